@@ -1,0 +1,32 @@
+# The two commands a player or developer needs: `make run` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+BENCH_DIR := build/bench
+WERROR ?= OFF
+SANITIZE ?= ON
+
+.PHONY: run test bench deps build clean sounds
+
+deps:
+	./tools/install-deps.sh
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_WERROR=$(WERROR)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target qelvarin
+
+run: build
+	./tools/run-game.sh $(RELEASE_DIR)/qelvarin $(ARGS)
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=$(SANITIZE) -DQEL_WERROR=$(WERROR)
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench
+	./tools/bench-ratio.sh $(BENCH_DIR)/qel_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,55 @@
+#pragma once
+// Weak handles: a slot and a generation. Once an entity is removed its slot's
+// generation moves on, so every handle to it (or to its components) reads empty.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace qel {
+
+class Entity;
+class Component;
+
+struct EntityHandle {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;  // 0 is never issued: the empty handle
+    bool operator==(const EntityHandle&) const = default;
+};
+
+// The process-wide slot table; handles stay valid across scene loads.
+namespace handles {
+EntityHandle issue(Entity* entity);
+void retire(EntityHandle handle);
+Entity* resolve(EntityHandle handle);
+}  // namespace handles
+
+EntityHandle handle_of(const Entity* entity);
+EntityHandle handle_of(const Component* component);
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    explicit Ref(T* object) : object_(object) {
+        if (object) handle_ = handle_of(object);
+    }
+
+    T* get() const { return handles::resolve(handle_) ? object_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    template <class U>
+    bool operator==(const Ref<U>& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+
+    void reset() { *this = Ref{}; }
+
+private:
+    EntityHandle handle_{};
+    T* object_ = nullptr;
+};
+
+}  // namespace qel
