@@ -26,6 +26,8 @@ public:
     virtual void on_collision_stay(Entity& /*other*/) {}
     virtual void on_quit() {}
     virtual void on_pause(bool /*paused*/) {}
+    // Immediate-mode UI pass, once per frame after the late ticks.
+    virtual void on_gui() {}
 
     // Runs the routine at once up to its first wait; the scene resumes it later.
     // Routines stop when the entity is removed or deactivated.

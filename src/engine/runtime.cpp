@@ -130,6 +130,7 @@ void Runtime::step(float real_dt) {
         s.resume_routines();
         s.late_ticks();
         s.runtime_ticks(ts.delta, real_dt);
+        s.gui_pass();
     }
     for (FrameSystem* sys : std::vector<FrameSystem*>(systems_)) sys->advance(ts.delta, real_dt);
     if (scene_) scene_->end_of_frame();

@@ -299,6 +299,14 @@ void Scene::late_ticks() {
     }
 }
 
+void Scene::gui_pass() {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (ticks(b)) guarded(*b, "on_gui", [&] { b->on_gui(); });
+    }
+}
+
 void Scene::runtime_ticks(float dt, float unscaled_dt) {
     std::size_t n = others_.size();
     for (std::size_t i = 0; i < n; ++i) {

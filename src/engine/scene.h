@@ -76,6 +76,7 @@ public:
     void frame_ticks();
     void resume_routines();
     void late_ticks();
+    void gui_pass();
     void runtime_ticks(float dt, float unscaled_dt);
     void end_of_frame();
 
