@@ -1,0 +1,26 @@
+#include "weapons/Bullet.h"
+
+#include "engine/entity.h"
+#include "engine/runtime.h"
+#include "engine/time.h"
+
+void Bullet::describe(qel::Schema<Bullet>& s) {
+    s.field("lifetime", &Bullet::lifetime).field("speed", &Bullet::speed).field("DestroyParticle", &Bullet::DestroyParticle);
+}
+
+void Bullet::start() { qel::destroy(entity(), lifetime); }
+
+void Bullet::frame_tick() { entity().translate({speed * qel::time::delta(), 0.0f, 0.0f}); }
+
+void Bullet::on_trigger_begin(qel::Entity& other) {
+    if (other.compare_tag("Player")) {
+        qel::destroy(entity());
+    }
+    if (other.compare_tag("Wall")) {
+        qel::destroy(entity());
+        qel::Vec3 p = entity().position();
+        qel::spawn(DestroyParticle, {p.x, p.y, 0.0f}, 0.0f);
+    }
+}
+
+QEL_REGISTER_TYPE(Bullet);
