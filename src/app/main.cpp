@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/runtime.h"
 
 int main() {
