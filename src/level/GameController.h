@@ -1,14 +1,18 @@
 #pragma once
-// The level controller: spawns the player figure, answers its death with the
-// continue offer or game over, resumes after a continue, ends the level and
-// shows the two tutorial panels.
+// Runs one level: spawns the player figure, answers its death with the
+// continue offer or game over, brings it back after a continue, ends the
+// level at the finish, paces interstitials and shows the tutorial panels.
+#include <optional>
+
 #include "engine/assets.h"
 #include "engine/behaviour.h"
 #include "engine/ref.h"
+#include "engine/routine.h"
 #include "engine/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {
+class Entity;
 class Image;
 }  // namespace qel
 
@@ -18,16 +22,19 @@ public:
     qel::Ref<qel::Entity> WatchVideoToContinuePanel;
     qel::Ref<qel::Entity> GameOverPanel;
     qel::Ref<qel::Entity> GameOverPanelBG;
-    qel::Ref<qel::Entity> ContinueFiller;
+    qel::Ref<qel::Image> ContinueFiller;
     qel::Ref<qel::Entity> TestMinePanel;
     qel::Ref<qel::Entity> TestTurretPanel;
     bool DeathFlag = false;
+
+    // The figure spawned last; AfterContinue destroys it.
     qel::Ref<qel::Entity> GO;
 
     void start() override;
     void frame_tick() override;
 
     void SpawnPlayer();
+    // Called by the player figure when it dies; each call starts its own wait.
     void Death();
     qel::Routine GetData();
     void GameOver();
@@ -42,4 +49,12 @@ public:
     void TestTurretPanelUnPause();
 
     static void describe(qel::Schema<GameController>& s);
+
+private:
+    void RefusalPacing();
+    void SetEnemiesEnabled(bool on);
+
+    // GameOver repeats every frame once the gauge is empty; the store is
+    // written only when the balance changed since this controller wrote it.
+    std::optional<int> moneyWritten;
 };

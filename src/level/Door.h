@@ -1,0 +1,20 @@
+#pragma once
+// Swaps the locked look for the unlocked one once its gate is gone.
+#include "engine/behaviour.h"
+#include "engine/ref.h"
+#include "engine/schema.h"
+
+namespace qel {
+class Entity;
+}
+
+class Door : public qel::Behaviour {
+public:
+    qel::Ref<qel::Entity> trigger;
+    qel::Ref<qel::Entity> locked;
+    qel::Ref<qel::Entity> unlocked;
+
+    void frame_tick() override;
+
+    static void describe(qel::Schema<Door>& s);
+};
