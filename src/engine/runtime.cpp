@@ -126,6 +126,7 @@ void Runtime::step(float real_dt) {
             physics_debt_ -= step_size;
         }
         s.run_pending_starts();
+        for (FrameSystem* sys : std::vector<FrameSystem*>(systems_)) sys->before_ticks();
         s.frame_ticks();
         s.resume_routines();
         s.late_ticks();

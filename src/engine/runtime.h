@@ -29,6 +29,8 @@ class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
     virtual void advance(float dt, float unscaled_dt) = 0;
+    // Before the behaviours' frame ticks (UI touch routing).
+    virtual void before_ticks() {}
     // Runs even while the application is paused (a full-screen ad overlay).
     virtual bool runs_while_paused() const { return false; }
     virtual void on_scene_unloaded() {}

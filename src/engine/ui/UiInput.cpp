@@ -1,0 +1,110 @@
+#include "engine/ui/UiInput.h"
+
+#include <memory>
+#include <set>
+
+#include "engine/entity.h"
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace qel {
+
+UiInput& UiInput::install() {
+    Runtime& rt = Runtime::get();
+    if (UiInput* existing = rt.service<UiInput>()) return *existing;
+    UiInput& ui = rt.set_service(std::make_shared<UiInput>());
+    rt.add_system(&ui);
+    // Installed mid-frame (a first gui call): touches of this frame still count as begun.
+    for (const Touch& t : rt.input().touches())
+        if (t.phase == TouchPhase::Began) ui.starts_[t.id] = t.position;
+    return ui;
+}
+
+Button* UiInput::button_at(Vec2 p) const {
+    if (!Runtime::get().has_scene()) return nullptr;
+    struct Hit {
+        int order;
+        std::size_t index;
+        Button* button;
+    };
+    std::optional<Hit> top;
+    std::vector<Entity*> all = Runtime::get().scene().all_entities();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Entity* e = all[i];
+        if (!e->active() || e->removal_pending()) continue;
+        auto* rt = e->get_component<RectTransform>();
+        if (!rt) continue;
+        Button* button = e->get_component<Button>();
+        Image* image = e->get_component<Image>();
+        // A button whose own image is switched off shows nothing to touch.
+        bool is_button = button && (!image || image->image_enabled());
+        bool blocks = image && image->image_enabled() && image->blocks_touches;
+        if (!is_button && !blocks) continue;
+        if (!rt->contains(p)) continue;
+        Canvas* canvas = rt->canvas();
+        Hit hit{canvas ? canvas->sorting_order : 0, i, is_button ? button : nullptr};
+        if (!top || hit.order > top->order || (hit.order == top->order && hit.index > top->index)) top = hit;
+    }
+    if (!top || !top->button || !top->button->interactable) return nullptr;
+    return top->button;
+}
+
+std::optional<Vec2> UiInput::touch_start(int id) const {
+    auto it = starts_.find(id);
+    if (it == starts_.end()) return std::nullopt;
+    return it->second;
+}
+
+void UiInput::release(int id, const std::optional<Vec2>& end_point) {
+    auto it = pressed_.find(id);
+    if (it == pressed_.end()) return;
+    Ref<Button> ref = it->second;
+    pressed_.erase(it);
+    Button* b = ref.get();
+    if (!b) return;
+    b->press_count_ = std::max(0, b->press_count_ - 1);
+    b->pointer_up();
+    // pointer_up may have removed or disabled it; the handle tells.
+    b = ref.get();
+    if (b && end_point && button_at(*end_point) == b) b->click();
+}
+
+void UiInput::before_ticks() {
+    // The immediate-mode UI starts each frame empty and untinted.
+    gui_ = GuiState{};
+    const Input& in = Runtime::get().input();
+    std::set<int> live;
+    for (const Touch& t : in.touches()) live.insert(t.id);
+    // Touches that vanished without an end (input cleared) release without a click.
+    std::vector<int> gone;
+    for (auto& [id, ref] : pressed_)
+        if (!live.count(id)) gone.push_back(id);
+    for (int id : gone) release(id, std::nullopt);
+    std::erase_if(starts_, [&](const auto& kv) { return !live.count(kv.first); });
+
+    // Copy: a bound operation may change the input or the scene.
+    std::vector<Touch> touches = in.touches();
+    for (const Touch& t : touches) {
+        if (t.phase == TouchPhase::Began) {
+            starts_[t.id] = t.position;
+            if (Button* b = button_at(t.position)) {
+                pressed_[t.id] = Ref<Button>(b);
+                ++b->press_count_;
+                b->pointer_down();
+            }
+        } else if (t.phase == TouchPhase::Ended) {
+            release(t.id, t.position);
+        }
+    }
+}
+
+void UiInput::on_scene_unloaded() {
+    pressed_.clear();
+    gui_.commands.clear();
+}
+
+}  // namespace qel
