@@ -1,0 +1,61 @@
+#include "player/PlayerAIM.h"
+
+#include <cmath>
+
+#include "engine/entity.h"
+#include "engine/runtime.h"
+
+QEL_REGISTER_TYPE(PlayerAIM);
+
+namespace {
+constexpr float kSightLength = 20.0f;
+constexpr std::uint32_t kSightMask = 513;  // layers 0 (walls) and 9 (enemies)
+}  // namespace
+
+void PlayerAIM::describe(qel::Schema<PlayerAIM>& s) {
+    s.field("Marker", &PlayerAIM::Marker).field("maxdist", &PlayerAIM::maxdist);
+}
+
+void PlayerAIM::start() {
+    if (auto* marker = Marker.get()) marker->set_active(false);
+    Camera = qel::Ref<qel::Entity>(qel::find_with_tag("MainCamera"));
+}
+
+void PlayerAIM::frame_tick() {
+    nearest.reset();
+    mindist = 100.0f;
+
+    const qel::Vec3 own = entity().position();
+    for (qel::Entity* enemy : qel::find_all_with_tag("Enemy")) {
+        const qel::Vec3 target = enemy->position();
+        hit2 = qel::raycast(own.xy(), target.xy() - own.xy(), kSightLength, kSightMask);
+        if (!hit2) continue;
+        qel::Entity* first = hit2->entity.get();
+        if (!first || first->compare_tag("Wall")) continue;
+        const float d = qel::distance(own, target);
+        if (d < mindist && d < maxdist) {
+            mindist = d;
+            nearest = qel::Ref<qel::Entity>(enemy);
+        }
+    }
+
+    if (qel::Entity* target = nearest.get()) {
+        HasTarget = true;
+        if (auto* marker = Marker.get()) marker->set_active(true);
+        const qel::Vec3 delta = target->position() - own;
+        if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return;
+        entity().set_rotation(std::atan2(-delta.x, delta.y) * qel::kRadToDeg + 90.0f);
+    } else {
+        HasTarget = false;
+        if (auto* marker = Marker.get()) marker->set_active(false);
+        entity().set_rotation(PlayerShared::Move_Angle + 90.0f);
+    }
+}
+
+void PlayerAIM::late_tick() {
+    qel::Entity* marker = Marker.get();
+    qel::Entity* target = nearest.get();
+    if (marker && target && marker->active()) marker->set_position(target->position());
+    const qel::Vec3 own = entity().position();
+    if (auto* camera = Camera.get()) camera->set_position({own.x, own.y, -3.0f});
+}
