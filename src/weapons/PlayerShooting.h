@@ -70,4 +70,5 @@ private:
     qel::AudioSource* audio = nullptr;
     float Razbros = 0.0f;
     float curStabil = 0.0f;
+    bool warnedNoPlayer = false;
 };
