@@ -1,0 +1,20 @@
+#pragma once
+// Toggles an entity on and off at a fixed interval.
+#include "engine/behaviour.h"
+#include "engine/entity.h"
+#include "engine/ref.h"
+#include "engine/schema.h"
+
+class Blinking : public qel::Behaviour {
+public:
+    qel::Ref<qel::Entity> go;
+    float time = 0.0f;
+
+    void frame_tick() override;
+
+    static void describe(qel::Schema<Blinking>& s);
+
+private:
+    float timer = 0.0f;
+    bool warned_ = false;
+};

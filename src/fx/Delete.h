@@ -1,0 +1,13 @@
+#pragma once
+// Removes its entity a number of seconds after start-up.
+#include "engine/behaviour.h"
+#include "engine/schema.h"
+
+class Delete : public qel::Behaviour {
+public:
+    float timer = 0.0f;  // 0 keeps the entity
+
+    void start() override;
+
+    static void describe(qel::Schema<Delete>& s);
+};

@@ -1,0 +1,5 @@
+#include "fx/NativeReviewRequest.h"
+
+#include "engine/log.h"
+
+void NativeReviewRequest::RequestReview() { qel::log::info("review requested: no store on this platform"); }

@@ -1,0 +1,5 @@
+#include "fx/PEDestoryTimed.h"
+
+void PEDestoryTimed::describe(qel::Schema<PEDestoryTimed>&) {}
+
+QEL_REGISTER_TYPE(PEDestoryTimed);

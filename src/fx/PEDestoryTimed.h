@@ -1,0 +1,12 @@
+#pragma once
+// Kept so that scene data naming it still loads; it does nothing.
+#include "engine/behaviour.h"
+#include "engine/schema.h"
+
+class PEDestoryTimed : public qel::Behaviour {
+public:
+    void start() override {}
+    void frame_tick() override {}
+
+    static void describe(qel::Schema<PEDestoryTimed>& s);
+};
