@@ -1,0 +1,412 @@
+#include "menu/MainMenuController.h"
+
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/render/Animator.h"
+#include "engine/runtime.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "menu/MainMenuAnim.h"
+#include "services/AdsManager.h"
+#include "state/PrefKeys.h"
+
+namespace {
+
+constexpr qel::Colour kLockedLevel{0.0f, 0.3f, 0.3f, 1.0f};
+constexpr qel::Colour kGun1Short{0.5f, 0.4f, 0.1f, 1.0f};
+
+void SetImageEnabled(const qel::Ref<qel::Image>& image, bool enabled) {
+    if (qel::Image* i = image.get())
+        i->set_image_enabled(enabled);
+    else
+        qel::log::warn("MainMenuController: an image is not set");
+}
+
+void SetActive(const qel::Ref<qel::Entity>& entity, bool active) {
+    if (qel::Entity* e = entity.get())
+        e->set_active(active);
+    else
+        qel::log::warn("MainMenuController: an entity is not set");
+}
+
+void SetChildActive(const qel::Ref<qel::Image>& button, std::size_t index, bool active) {
+    qel::Image* image = button.get();
+    if (!image) {
+        qel::log::warn("MainMenuController: a gun button is not set");
+        return;
+    }
+    if (qel::Entity* child = image->entity().child(index))
+        child->set_active(active);
+    else
+        qel::log::warn("MainMenuController: gun button '" + image->entity().name() + "' lacks child " +
+                       std::to_string(index));
+}
+
+void SetMoneyText(const qel::Ref<qel::Entity>& holder, const std::string& text) {
+    if (qel::Entity* e = holder.get())
+        if (qel::Text* t = e->get_component<qel::Text>()) t->text = text;
+}
+
+void SendProgression(const std::string& name) { qel::log::info("progression: " + name); }
+
+void InitialiseAnalytics() {}
+
+}  // namespace
+
+bool MainMenuController::Owned(int gun) {
+    return qel::prefs().get_string(std::to_string(gun)) == "true";
+}
+
+MainMenuAnim* MainMenuController::Mover() {
+    MainMenuAnim* m = MMA.get();
+    if (!m) qel::log::warn("MainMenuController: no panel mover (MMA)");
+    return m;
+}
+
+MainMenuAnim* MainMenuController::SharedMover() {
+    MainMenuAnim* m = MainMenuAnimShared::instance.get();
+    if (!m) qel::log::warn("MainMenuController: MainMenuAnim.instance is not set");
+    return m;
+}
+
+void MainMenuController::Click() {
+    if (audio)
+        audio->play_one_shot(select, static_cast<float>(volume));
+    else
+        qel::log::warn("MainMenuController: no audio source for the click");
+}
+
+void MainMenuController::start() {
+    instance = qel::Ref<MainMenuController>(this);
+    InitialiseAnalytics();
+    audio = entity().get_component<qel::AudioSource>();
+    BGS = qel::Ref<qel::Entity>(qel::find("BGSound"));
+    if (!BGS) qel::log::warn("MainMenuController: no entity named BGSound");
+
+    qel::PrefStore& store = qel::prefs();
+    const int code = store.get_int(PrefKeys::MainMenuController);
+    MONEY = store.has_key(PrefKeys::money) ? store.get_int(PrefKeys::money) : 0;
+    LEVELS = store.has_key(PrefKeys::levels) ? store.get_int(PrefKeys::levels) : 1;
+    volume = store.has_key(PrefKeys::sound) ? store.get_int(PrefKeys::sound) : 1;
+
+    Colorise();
+
+    switch (code) {
+        case 0:
+        case 1:
+            if (MainMenuAnim* m = Mover()) m->MenuBtnMoveIn();
+            break;
+        case 2:
+            LevelSelection();
+            break;
+        case 3:
+            if (MainMenuAnim* m = Mover()) m->WeaponSelectionIn();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainMenuController::frame_tick() {
+    const std::string money = "$" + std::to_string(MONEY);
+    SetMoneyText(moneytext, money);
+    SetMoneyText(moneytextforweapon, money);
+
+    AdsManager* ads = AdsManagerShared::instance.get();
+    if (ads && ads->AdLoaded && AdButtonArmed) {
+        SetActive(WatchAdsToGetMoneyBtn, true);
+        AdButtonArmed = false;
+    }
+}
+
+void MainMenuController::Colorise() {
+    // 1. Sound icons and the background music.
+    const bool on = volume != 0;
+    SetImageEnabled(SoundOn, on);
+    SetImageEnabled(SoundOff, !on);
+    if (qel::Entity* bgs = BGS.get()) bgs->set_active(on);
+
+    // 2. Touch-zone preview.
+    if (qel::Image* j = joy.get())
+        j->entity().set_local_scale({2.0f * joystickSize, 2.0f * joystickSize, 0.0f});
+
+    // 3.
+    qel::log::debug(std::to_string(LEVELS) + " " + std::to_string(Level));
+
+    // 4. Locked level buttons.
+    const qel::Ref<qel::Image>* levels[10] = {&L1, &L2, &L3, &L4, &L5, &L6, &L7, &L8, &L9, &L10};
+    for (int n = 1; n <= 10; ++n)
+        if (LEVELS < n)
+            if (qel::Image* i = levels[n - 1]->get()) i->colour = kLockedLevel;
+
+    // 5. Level gates of the gun buttons; no gate opens at 3.
+    if (LEVELS >= 2) SetActive(a2R2, false);
+    if (LEVELS >= 4) SetActive(a3R3, false);
+    if (LEVELS >= 5) SetActive(a4R4, false);
+    if (LEVELS >= 6) SetActive(a5R5, false);
+    if (LEVELS >= 7) SetActive(a6R6, false);
+
+    // 6. Owned guns lose their price element.
+    const qel::Ref<qel::Image>* guns[6] = {&a1, &a2, &a3, &a4, &a5, &a6};
+    for (int k = 2; k <= 6; ++k)
+        if (Owned(k)) SetChildActive(*guns[k - 1], 0, false);
+
+    // 7. The chosen gun's picture and marks.
+    const int g = PlayerShootingShared::GUN;
+    if (g >= 1 && g <= 6) {
+        const qel::Ref<qel::Image>* pictures[6] = {&Pistol, &Kar, &AK, &SHotgun, &Sniper, &Machinegun};
+        for (int k = 1; k <= 6; ++k) {
+            SetImageEnabled(*pictures[k - 1], k == g);
+            SetChildActive(*guns[k - 1], 2, k == g);
+            SetChildActive(*guns[k - 1], 3, k == g);
+        }
+    }
+}
+
+void MainMenuController::LevelSelection() {
+    if (MainMenuAnim* m = Mover()) {
+        m->MenuBtnMoveOut();
+        m->LevelSelectionIn();
+    }
+    for (int k = 1; k <= 10; ++k) {
+        if (LEVELS >= k) {
+            Level = k;
+            Colorise();
+            if (k == 10) SendProgression("Level 10 Button Press");
+        }
+    }
+    Click();
+}
+
+void MainMenuController::Level1Selection(int LevelNum) {
+    if (LEVELS < LevelNum) return;
+    Level = LevelNum;
+    Colorise();
+    Click();
+    if (MainMenuAnim* m = Mover()) m->WeaponSelectionIn();
+}
+
+void MainMenuController::LevelSelectionBack() {
+    if (MainMenuAnim* m = Mover()) {
+        m->MenuBtnMoveIn();
+        m->LevelSelectionOut();
+    }
+    Click();
+}
+
+void MainMenuController::SettingBtn() {
+    if (MainMenuAnim* m = SharedMover()) {
+        m->MenuBtnMoveOut();
+        m->SettingMoveIn();
+    }
+    Click();
+}
+
+void MainMenuController::SettingBackBtn() {
+    if (MainMenuAnim* m = Mover()) {
+        m->MenuBtnMoveIn();
+        m->SettingMoveOut();
+    }
+    Click();
+}
+
+void MainMenuController::SoundBtn() {
+    if (volume >= 1)
+        volume = 0;
+    else if (volume == 0)
+        volume = 1;
+    Colorise();
+    Click();
+    qel::prefs().set_int(PrefKeys::sound, volume);
+}
+
+void MainMenuController::JoyStickSize() {
+    joystickSize += 0.05f;
+    Colorise();
+    Click();
+    qel::prefs().set_float(PrefKeys::joystick, joystickSize);
+}
+
+void MainMenuController::ResetBtn() {
+    qel::prefs().delete_all();
+    qel::load_scene(0);
+    Level = 1;
+    PlayerShootingShared::GUN = 1;
+    Click();
+}
+
+void MainMenuController::QuitBtn() {
+    qel::quit_application();
+    Click();
+}
+
+void MainMenuController::StartBtn() {
+    if (qel::prefs().get_int(PrefKeys::FirstTime) == 1)
+        start_routine(StartBtnCR(0.5f));
+    else
+        start_routine(StartBtnCS(1.0f));
+}
+
+qel::Routine MainMenuController::StartBtnCR(float waitTime) {
+    if (MainMenuAnim* m = SharedMover()) m->MenuBtnMoveOut();
+    Click();
+    co_await qel::wait_seconds(waitTime);
+    qel::load_scene(Level);
+}
+
+qel::Routine MainMenuController::StartBtnCS(float waitTime) {
+    if (MainMenuAnim* m = SharedMover()) m->WeaponSelectionOutForCS();
+    Click();
+    co_await qel::wait_seconds(waitTime);
+    qel::prefs().set_int(PrefKeys::FirstTime, 1);
+    if (qel::Animator* a = CameraAnim.get())
+        a->set_bool("Cutscene", true);
+    else
+        qel::log::warn("MainMenuController: no camera animator");
+    SetActive(CutScene, true);
+    SetActive(SkipBtn, true);
+}
+
+void MainMenuController::SkipBtnFunction() { start_routine(StartBtnCR(0.5f)); }
+
+void MainMenuController::WatchAdToGetMoney() {
+    SetActive(WatchAdsToGetMoneyBtn, false);
+    if (AdsManager* ads = AdsManagerShared::instance.get())
+        ads->ShowRewardedVideo("WatchAdToGetMoney");
+    else
+        qel::log::warn("MainMenuController: AdsManager.instance is not set");
+    SendProgression("Press Money Button");
+}
+
+void MainMenuController::AddMoneyOnWatchingAds() {
+    MONEY += MoneyGivenForWatchingAd;
+    qel::prefs().set_int(PrefKeys::money, MONEY);
+    AdButtonArmed = true;
+}
+
+void MainMenuController::WeaponSelection(int WeaponNum, int WeaponPrice) {
+    qel::log::debug(std::to_string(volume));
+    WP = WeaponPrice;
+    WN = WeaponNum;
+    const bool owned = Owned(WeaponNum);
+    if (WeaponPrice != 0 && MONEY >= WeaponPrice && !owned) {
+        SetActive(AreYouSurePanel, true);
+        return;
+    }
+    if (WeaponPrice != 0 && !owned) {
+        SetActive(NotEnoughMoneyPanel, true);
+        return;
+    }
+    PlayerShootingShared::GUN = WeaponNum;
+    Colorise();
+    Click();
+}
+
+void MainMenuController::AreYouSureYES() {
+    MONEY -= WP;
+    qel::PrefStore& store = qel::prefs();
+    store.set_int(PrefKeys::money, MONEY);
+    const std::string key = std::to_string(WN);
+    store.set_string(key, "true");
+    qel::log::debug(store.get_string(key) + " " + key);
+    PlayerShootingShared::GUN = WN;
+    Colorise();
+    SetActive(AreYouSurePanel, false);
+}
+
+void MainMenuController::AreYouSureNO() { SetActive(AreYouSurePanel, false); }
+
+void MainMenuController::NotEnoughMoneyOkayBtn() { SetActive(NotEnoughMoneyPanel, false); }
+
+void MainMenuController::WeaponSelectionBack() {
+    SetActive(LevelPanel, true);
+    SetActive(WeaponPanel, false);
+}
+
+void MainMenuController::Weapon1Selection() {
+    if (MONEY < price1)
+        if (qel::Image* i = a1.get()) i->colour = kGun1Short;
+}
+
+void MainMenuController::describe(qel::Schema<MainMenuController>& s) {
+    using C = MainMenuController;
+    s.field("MainMenuPanel", &C::MainMenuPanel)
+        .field("SettingPanel", &C::SettingPanel)
+        .field("LevelPanel", &C::LevelPanel)
+        .field("WeaponPanel", &C::WeaponPanel)
+        .field("joy", &C::joy)
+        .field("vol", &C::vol)
+        .field("SoundOn", &C::SoundOn)
+        .field("SoundOff", &C::SoundOff)
+        .field("moneytext", &C::moneytext)
+        .field("moneytextforweapon", &C::moneytextforweapon)
+        .field("select", &C::select)
+        .field("select2", &C::select2)
+        .field("L1", &C::L1)
+        .field("L2", &C::L2)
+        .field("L3", &C::L3)
+        .field("L4", &C::L4)
+        .field("L5", &C::L5)
+        .field("L6", &C::L6)
+        .field("L7", &C::L7)
+        .field("L8", &C::L8)
+        .field("L9", &C::L9)
+        .field("L10", &C::L10)
+        .field("a1", &C::a1)
+        .field("a2", &C::a2)
+        .field("a3", &C::a3)
+        .field("a4", &C::a4)
+        .field("a5", &C::a5)
+        .field("a6", &C::a6)
+        .field("a1R1", &C::a1R1)
+        .field("a2R2", &C::a2R2)
+        .field("a3R3", &C::a3R3)
+        .field("a4R4", &C::a4R4)
+        .field("a5R5", &C::a5R5)
+        .field("a6R6", &C::a6R6)
+        .field("price1", &C::price1)
+        .field("price2", &C::price2)
+        .field("price3", &C::price3)
+        .field("price4", &C::price4)
+        .field("price5", &C::price5)
+        .field("price6", &C::price6)
+        .field("Pistol", &C::Pistol)
+        .field("Kar", &C::Kar)
+        .field("AK", &C::AK)
+        .field("SHotgun", &C::SHotgun)
+        .field("Sniper", &C::Sniper)
+        .field("Machinegun", &C::Machinegun)
+        .field("AreYouSurePanel", &C::AreYouSurePanel)
+        .field("NotEnoughMoneyPanel", &C::NotEnoughMoneyPanel)
+        .field("MMA", &C::MMA)
+        .field("CameraAnim", &C::CameraAnim)
+        .field("CutScene", &C::CutScene)
+        .field("SkipBtn", &C::SkipBtn)
+        .field("WatchAdsToGetMoneyBtn", &C::WatchAdsToGetMoneyBtn)
+        .field("MoneyGivenForWatchingAd", &C::MoneyGivenForWatchingAd)
+        .op("LevelSelection", &C::LevelSelection)
+        .op("LevelSelectionBack", &C::LevelSelectionBack)
+        .op("Level1Selection", &C::Level1Selection)
+        .op("SettingBtn", &C::SettingBtn)
+        .op("SettingBackBtn", &C::SettingBackBtn)
+        .op("SoundBtn", &C::SoundBtn)
+        .op("JoyStickSize", &C::JoyStickSize)
+        .op("ResetBtn", &C::ResetBtn)
+        .op("QuitBtn", &C::QuitBtn)
+        .op("StartBtn", &C::StartBtn)
+        .op("SkipBtnFunction", &C::SkipBtnFunction)
+        .op("WatchAdToGetMoney", &C::WatchAdToGetMoney)
+        .op("AddMoneyOnWatchingAds", &C::AddMoneyOnWatchingAds)
+        .op("Colorise", &C::Colorise)
+        .op("AreYouSureYES", &C::AreYouSureYES)
+        .op("AreYouSureNO", &C::AreYouSureNO)
+        .op("NotEnoughMoneyOkayBtn", &C::NotEnoughMoneyOkayBtn)
+        .op("WeaponSelectionBack", &C::WeaponSelectionBack)
+        .op("Weapon1Selection", &C::Weapon1Selection);
+}
+
+QEL_REGISTER_TYPE(MainMenuController);

@@ -1,0 +1,18 @@
+#pragma once
+// One gun button of the shop: its gun number and price, handed to the menu
+// controller when pressed.
+#include "engine/behaviour.h"
+#include "engine/schema.h"
+#include "state/SharedState.h"
+
+class WeaponPrice : public qel::Behaviour, public WeaponPriceShared {
+public:
+    int GunNum = 0;
+    int GunPrice = 0;
+
+    void start() override;
+    void frame_tick() override;
+    void WeaponSelected();
+
+    static void describe(qel::Schema<WeaponPrice>& s);
+};
