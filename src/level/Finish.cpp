@@ -1,0 +1,34 @@
+#include "level/Finish.h"
+
+#include <string>
+
+#include "engine/entity.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "level/GameController.h"
+#include "state/PrefKeys.h"
+
+void Finish::start() {
+    instance = qel::Ref<Finish>(this);
+    currentKills = 0;
+}
+
+void Finish::on_trigger_begin(qel::Entity& other) {
+    if (other.tag() != "Player" || currentKills < Kills) return;
+    qel::prefs().set_int(PrefKeys::money, MainMenuControllerShared::MONEY);
+    const int index = qel::active_scene_index();
+    qel::log::info(std::to_string(MainMenuControllerShared::LEVELS) + " " + std::to_string(index));
+    if (index >= MainMenuControllerShared::LEVELS) {
+        MainMenuControllerShared::LEVELS = index + 1;
+        qel::prefs().set_int(PrefKeys::levels, MainMenuControllerShared::LEVELS);
+    }
+    if (auto* gc = GameControllerShared::instance.get())
+        gc->LevelCompleteDeath();
+    else
+        qel::log::warn("Finish: no GameController");
+}
+
+void Finish::describe(qel::Schema<Finish>& s) { s.field("Kills", &Finish::Kills); }
+
+QEL_REGISTER_TYPE(Finish);
