@@ -7,13 +7,15 @@
 
 namespace qel::test {
 
-Sim::Sim(float frame_time, bool load_templates) : frame_time_(frame_time) {
+Sim::Sim(float frame_time, bool load_templates) : Sim(make_memory_store(), frame_time, load_templates) {}
+
+Sim::Sim(std::unique_ptr<PrefStore> store, float frame_time, bool load_templates) : frame_time_(frame_time) {
     shared_state::reset_all();
     RuntimeOptions options;
     auto audio = std::make_unique<NullAudio>();
     audio_ = audio.get();
     options.audio = std::move(audio);
-    options.prefs = make_memory_store();
+    options.prefs = std::move(store);
     options.load_templates = load_templates;
     runtime_ = std::make_unique<Runtime>(std::move(options));
     log::set_observer([this](log::Level, const std::string& text) { log_.push_back(text); });

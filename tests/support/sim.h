@@ -18,6 +18,8 @@ namespace qel::test {
 class Sim {
 public:
     explicit Sim(float frame_time = 1.0f / 60.0f, bool load_templates = true);
+    // With a given preference store (a file store reopened to act as a restart).
+    explicit Sim(std::unique_ptr<PrefStore> store, float frame_time = 1.0f / 60.0f, bool load_templates = true);
     ~Sim();
 
     // Scene from inline JSON text (a scene document) or by name from the project.
