@@ -1,21 +1,19 @@
-// Start-up: steps the first scene headless until the platform layer lands.
+// Start-up: parse the command line and hand over to the app.
 #include <cstdio>
 #include <exception>
 
-#include "engine/audio.h"
+#include "app/App.h"
+#include "app/Options.h"
 #include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        qel::Runtime runtime;
-        runtime.load_scene_now(0);
-        for (int i = 0; i < 120; ++i) runtime.step(1.0f / 60.0f);
-        std::printf("stepped 120 frames of '%s' headless\n", runtime.scene().name().c_str());
+        return qel::app::run(qel::app::parse_options(argc, argv));
+    } catch (const qel::app::OptionsError& e) {
+        std::fprintf(stderr, "qelvarin: %s\n%s", e.what(), qel::app::usage_text());
+        return 2;
     } catch (const std::exception& e) {
         qel::log::error(e.what());
         return 1;
     }
-    return 0;
 }

@@ -1,0 +1,276 @@
+#include "app/App.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <SDL.h>
+
+#include "app/StateDump.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "platform/headless/Screenshot.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlWindow.h"
+#include "state/SharedState.h"
+
+namespace qel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ScriptAction;
+using platform::ScriptEvent;
+
+constexpr std::int64_t kDemoFrames = 300;
+constexpr const char* kFallbackScene = "Showcase";
+constexpr double kMinFrameSeconds = 0.015;
+
+bool take_screenshot(Runtime& runtime, const Frontend& frontend, const LoopConfig& config, const std::string& path) {
+    if (frontend.renderer) {
+        frontend.renderer->draw(runtime);
+        return frontend.renderer->save_png(path);
+    }
+    return platform::render_screenshot(runtime, path, config.width, config.height);
+}
+
+bool load_first_scene(Runtime& runtime, const std::string& requested) {
+    bool by_index = !requested.empty() && requested.find_first_not_of("0123456789") == std::string::npos &&
+                    requested.size() < 6;
+    try {
+        if (requested.empty())
+            runtime.load_scene_now(0);
+        else if (by_index)
+            runtime.load_scene_now(std::stoi(requested));
+        else
+            runtime.load_scene_now(requested);
+    } catch (const std::exception& e) {
+        log::error(std::string("scene load failed: ") + e.what());
+    }
+    if (runtime.has_scene() || !requested.empty()) return runtime.has_scene();
+    // Until the menu exists the first build-list scene may be missing.
+    log::error(std::string("the first scene of the build list did not load; showing '") + kFallbackScene + "'");
+    try {
+        runtime.load_scene_now(kFallbackScene);
+    } catch (const std::exception& e) {
+        log::error(std::string("scene load failed: ") + e.what());
+    }
+    return runtime.has_scene();
+}
+
+}  // namespace
+
+bool display_available() {
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s != nullptr && *s != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& frontend) {
+    LoopResult result;
+    platform::ScriptPlayer player(config.script);
+    platform::ScriptRecorder recorder;
+    if (!config.screenshot_dir.empty() && config.screenshot_every > 0 && !paths::ensure_directory(config.screenshot_dir)) {
+        log::error("cannot create screenshot folder " + config.screenshot_dir);
+        result.ok = false;
+    }
+    auto shot = [&](const std::string& path) {
+        if (take_screenshot(runtime, frontend, config, path)) {
+            result.screenshots.push_back(path);
+        } else {
+            result.ok = false;
+        }
+    };
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool quit = false;
+    for (std::int64_t frame = 0; !quit; ++frame) {
+        if (config.frames && frame >= *config.frames) break;
+        Uint64 frame_start = SDL_GetPerformanceCounter();
+        std::vector<ScriptEvent> applied;
+        if (frontend.pump) {
+            applied = frontend.pump->poll();
+            if (frontend.pump->close_requested()) {
+                runtime.quit();
+                break;
+            }
+        }
+        std::vector<std::string> shots;
+        for (ScriptEvent& e : player.events_for(frame)) {
+            if (e.action == ScriptAction::Screenshot)
+                shots.push_back(e.file);
+            else if (e.action == ScriptAction::Quit)
+                quit = true;
+            else
+                applied.push_back(e);
+        }
+        for (ScriptEvent& e : applied) {
+            e.frame = frame;
+            platform::apply_event(e, runtime.input());
+            recorder.record(e);
+        }
+        float dt;
+        if (config.dt) {
+            dt = *config.dt;
+        } else {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = static_cast<float>(static_cast<double>(now - last) / freq);
+            last = now;
+        }
+        runtime.step(dt);
+        result.frames = frame + 1;
+        if (frontend.window && frontend.renderer) {
+            frontend.renderer->draw(runtime);
+            frontend.window->present();
+            // Without vsync the loop would spin; hold it near 60 frames a second.
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / freq;
+            if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+        }
+        for (const std::string& f : shots) shot(f);
+        if (config.screenshot_every > 0 && (frame + 1) % config.screenshot_every == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame));
+            shot((fs::path(config.screenshot_dir) / name).string());
+        }
+        if (runtime.quit_requested()) quit = true;
+    }
+    if (!config.final_screenshot.empty()) shot(config.final_screenshot);
+    if (!config.record.empty()) {
+        if (result.frames > 0) {
+            // Ends the replay on the same frame as this run.
+            ScriptEvent end;
+            end.frame = result.frames - 1;
+            end.action = ScriptAction::Quit;
+            recorder.record(end);
+        }
+        if (!recorder.save(config.record)) {
+            log::error("cannot write the recording " + config.record);
+            result.ok = false;
+        }
+    }
+    return result;
+}
+
+int run(Options options) {
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    bool demo = false;
+    if (!options.headless && !display_available()) {
+        demo = true;
+        options.headless = true;
+        if (!options.frames) options.frames = kDemoFrames;
+    }
+    if (options.headless) {
+        // Forced, so a headless run never opens a window or a sound device.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    std::string data_dir = paths::resolve_data_dir(options.data_dir);
+    if (!paths::ensure_directory(data_dir)) {
+        log::error("cannot create the data directory " + data_dir);
+        return 1;
+    }
+    paths::set_data_dir(data_dir);
+    log::open_file(paths::data_file("qelvarin.log"));
+    if (demo) {
+        log::info("no display: running a short headless demo");
+        if (options.screenshot.empty()) options.screenshot = paths::data_file("demo.png");
+    }
+
+    LoopConfig loop;
+    loop.frames = options.frames;
+    loop.dt = options.dt;
+    if (options.headless && !loop.dt) loop.dt = 1.0f / 60.0f;
+    loop.record = options.record;
+    loop.final_screenshot = options.screenshot;
+    loop.screenshot_every = options.screenshot_every;
+    loop.screenshot_dir = options.screenshot_dir;
+    loop.width = options.window_width;
+    loop.height = options.window_height;
+    if (!options.input_script.empty()) {
+        try {
+            loop.script = platform::load_input_script(options.input_script);
+        } catch (const std::exception& e) {
+            log::error(e.what());
+            return 2;
+        }
+    }
+    // A headless run ends at the script's quit, else after a fixed number of frames.
+    bool script_quits = std::any_of(loop.script.begin(), loop.script.end(),
+                                    [](const ScriptEvent& e) { return e.action == ScriptAction::Quit; });
+    if (options.headless && !loop.frames && !script_quits) loop.frames = kDemoFrames;
+
+    std::unique_ptr<platform::SdlWindow> window;
+    std::unique_ptr<platform::EventPump> pump;
+    std::unique_ptr<platform::Renderer> renderer;
+    {
+        platform::WindowConfig wc;
+        wc.width = options.window_width;
+        wc.height = options.window_height;
+        wc.fullscreen = options.fullscreen;
+        wc.offscreen = options.headless;
+        std::string error;
+        window = platform::SdlWindow::open(wc, &error);
+        if (!window) {
+            if (!options.headless) {
+                log::error(error);
+                return 1;
+            }
+            // Headless screenshots still work through a renderer in memory.
+            log::warn(error + "; screenshots are drawn in memory");
+        }
+    }
+
+    RuntimeOptions ro;
+    ro.prefs = open_sqlite_store(paths::data_file("prefs.sqlite"));
+    ro.audio = platform::SdlAudio::open();
+    ro.seed = options.seed.value_or(1);
+    int exit_code = 0;
+    {
+        Runtime runtime(std::move(ro));
+        runtime.input().set_screen_size(options.window_width, options.window_height);
+        if (window) {
+            renderer = std::make_unique<platform::Renderer>(window->renderer());
+            if (!options.headless) {
+                pump = std::make_unique<platform::EventPump>(runtime, *window);
+                runtime.set_url_opener(platform::open_url_with_desktop);
+            }
+        }
+        if (options.gun) PlayerShootingShared::GUN = *options.gun;
+        if (!load_first_scene(runtime, options.scene)) {
+            log::error("no scene to show");
+            exit_code = 1;
+        } else {
+            Frontend fe{options.headless ? nullptr : window.get(), pump.get(), renderer.get()};
+            LoopResult r = run_loop(runtime, loop, fe);
+            if (!r.ok) exit_code = 1;
+            log::info("ran " + std::to_string(r.frames) + " frames of '" + runtime.scene().name() + "'");
+            for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
+            runtime.quit();
+            if (!options.dump_state.empty() && !write_state_dump(options.dump_state, runtime.prefs())) {
+                log::error("cannot write the state dump " + options.dump_state);
+                exit_code = 1;
+            }
+        }
+        renderer.reset();
+        pump.reset();
+        // The window outlives nothing that draws into it.
+    }
+    window.reset();
+    log::close_file();
+    return exit_code;
+}
+
+}  // namespace qel::app

@@ -1,0 +1,108 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/log.h"
+
+namespace qel::platform {
+namespace {
+
+constexpr int kChannels = 32;
+constexpr int kMusicChannel = 0;  // reserved: one-shots never take it
+constexpr int kShotGroup = 1;
+
+int mix_volume(float v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> SdlAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::warn(std::string("no sound device, playing silently: ") + SDL_GetError());
+        return std::make_unique<NullAudio>();
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log::warn(std::string("no sound device, playing silently: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::make_unique<NullAudio>();
+    }
+    Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(1);
+    Mix_GroupChannels(1, kChannels - 1, kShotGroup);
+    return std::unique_ptr<AudioBackend>(new SdlAudio());
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& path) {
+    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    if (failed_.count(path)) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) {
+        log::warn("cannot load sound " + path + ": " + Mix_GetError());
+        failed_[path] = true;
+        return nullptr;
+    }
+    chunks_[path] = c;
+    return c;
+}
+
+void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
+    // A paused mixer stays silent, as a paused listener would.
+    if (paused_ || !clip) return;
+    Mix_Chunk* c = chunk(clip.path);
+    if (!c) return;
+    // The volume is set before the channel starts, so no buffer plays at the old one.
+    int channel = Mix_GroupAvailable(kShotGroup);
+    if (channel < 0) channel = Mix_GroupOldest(kShotGroup);
+    if (channel < 0) return;
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, mix_volume(volume));
+    Mix_PlayChannel(channel, c, 0);
+}
+
+void SdlAudio::play_music(const AudioClip& clip, float volume) {
+    if (!clip) return;
+    Mix_Chunk* c = chunk(clip.path);
+    if (!c) return;
+    if (music_path_ == clip.path && Mix_Playing(kMusicChannel)) {
+        Mix_Volume(kMusicChannel, mix_volume(volume));
+        return;
+    }
+    Mix_HaltChannel(kMusicChannel);
+    music_path_ = clip.path;
+    Mix_Volume(kMusicChannel, mix_volume(volume));
+    if (Mix_PlayChannel(kMusicChannel, c, -1) < 0) {
+        log::warn(std::string("cannot play music: ") + Mix_GetError());
+        music_path_.clear();
+        return;
+    }
+    if (paused_) Mix_Pause(kMusicChannel);
+}
+
+void SdlAudio::stop_music() {
+    Mix_HaltChannel(kMusicChannel);
+    music_path_.clear();
+}
+
+void SdlAudio::set_paused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+}  // namespace qel::platform

@@ -1,0 +1,37 @@
+#pragma once
+// Sound through SDL2_mixer: one-shots from a per-file cache, looping music,
+// a global pause. Without a sound device the game stays silent (one warning).
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+
+struct Mix_Chunk;
+
+namespace qel::platform {
+
+class SdlAudio : public AudioBackend {
+public:
+    // The mixer backend, or NullAudio with one warning when no device opens.
+    static std::unique_ptr<AudioBackend> open();
+    ~SdlAudio() override;
+
+    void play_one_shot(const AudioClip& clip, float volume) override;
+    void play_music(const AudioClip& clip, float volume) override;
+    void stop_music() override;
+    void set_paused(bool paused) override;
+    bool paused() const override { return paused_; }
+
+private:
+    SdlAudio() = default;
+    Mix_Chunk* chunk(const std::string& path);
+
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, bool> failed_;
+    // Music loops on a reserved channel, so every clip format that plays as a one-shot loops too.
+    std::string music_path_;
+    bool paused_ = false;
+};
+
+}  // namespace qel::platform

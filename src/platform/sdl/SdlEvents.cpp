@@ -1,0 +1,134 @@
+#include "platform/sdl/SdlEvents.h"
+
+#include <map>
+
+#include <SDL.h>
+
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace qel::platform {
+namespace {
+
+std::optional<PadButton> pad_button(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+struct EventPump::Pads {
+    std::map<SDL_JoystickID, SDL_GameController*> open;
+    ~Pads() {
+        for (auto& [id, pad] : open) SDL_GameControllerClose(pad);
+    }
+};
+
+EventPump::EventPump(Runtime& runtime, SdlWindow& window)
+    : runtime_(runtime), window_(window), pads_(std::make_unique<Pads>()) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::warn(std::string("game controllers unavailable: ") + SDL_GetError());
+    sync_screen_size();
+}
+
+EventPump::~EventPump() {
+    pads_.reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void EventPump::sync_screen_size() { runtime_.input().set_screen_size(window_.pixel_width(), window_.pixel_height()); }
+
+std::vector<ScriptEvent> EventPump::poll() {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_.window(), &ww, &wh);
+    auto fx = [&](int x) { return static_cast<double>(x) / std::max(1, ww); };
+    auto fy = [&](int y) { return static_cast<double>(y) / std::max(1, wh); };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: close_requested_ = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!ev.key.repeat) translator_.key(key_from_scancode(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                    translator_.mouse_button(ev.type == SDL_MOUSEBUTTONDOWN, fx(ev.button.x), fy(ev.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which != SDL_TOUCH_MOUSEID) translator_.mouse_motion(fx(ev.motion.x), fy(ev.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                FingerPhase phase = ev.type == SDL_FINGERDOWN   ? FingerPhase::Down
+                                    : ev.type == SDL_FINGERUP ? FingerPhase::Up
+                                                              : FingerPhase::Move;
+                translator_.finger(static_cast<std::int64_t>(ev.tfinger.fingerId), phase, ev.tfinger.x, ev.tfinger.y);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    if (pads_->open.count(id))
+                        SDL_GameControllerClose(pad);
+                    else
+                        pads_->open[id] = pad;
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = pads_->open.find(ev.cdevice.which); it != pads_->open.end()) {
+                    SDL_GameControllerClose(it->second);
+                    pads_->open.erase(it);
+                    translator_.pad_removed();
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (auto b = pad_button(ev.cbutton.button))
+                    translator_.pad_button(*b, ev.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                    translator_.pad_axis(ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadAxis::LeftX : PadAxis::LeftY,
+                                         static_cast<float>(ev.caxis.value) / 32767.0f);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: sync_screen_size(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // An ad overlay may already hold the pause; only undo a pause of our own.
+                        if (!runtime_.application_paused()) {
+                            runtime_.set_application_paused(true);
+                            paused_by_focus_ = true;
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (paused_by_focus_) {
+                            paused_by_focus_ = false;
+                            runtime_.set_application_paused(false);
+                        }
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+    return translator_.take();
+}
+
+}  // namespace qel::platform

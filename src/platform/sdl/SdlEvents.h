@@ -1,0 +1,41 @@
+#pragma once
+// Drains SDL's event queue once per frame: input goes through the translator,
+// window changes reach the runtime (screen size, application pause, close).
+#include <memory>
+#include <vector>
+
+#include "platform/headless/InputScript.h"
+#include "platform/sdl/InputTranslator.h"
+
+namespace qel {
+class Runtime;
+}
+
+namespace qel::platform {
+
+class SdlWindow;
+
+class EventPump {
+public:
+    EventPump(Runtime& runtime, SdlWindow& window);
+    ~EventPump();
+    EventPump(const EventPump&) = delete;
+    EventPump& operator=(const EventPump&) = delete;
+
+    // The input events of this frame (not yet applied to the runtime's input).
+    std::vector<ScriptEvent> poll();
+    bool close_requested() const { return close_requested_; }
+    // Sets the runtime's screen size from the drawable size.
+    void sync_screen_size();
+
+private:
+    struct Pads;
+    Runtime& runtime_;
+    SdlWindow& window_;
+    InputTranslator translator_;
+    std::unique_ptr<Pads> pads_;
+    bool close_requested_ = false;
+    bool paused_by_focus_ = false;
+};
+
+}  // namespace qel::platform

@@ -1,0 +1,77 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "engine/log.h"
+
+namespace qel::platform {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string* error) {
+    if (config.offscreen) {
+        // Forced, so a headless run never opens a window on a desktop that happens to be there.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Fingers arrive as finger events; synthetic mouse copies would be a second touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("video start-up failed: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen && !config.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                  config.height, flags);
+    if (!w->window_) {
+        if (error) *error = std::string("window creation failed: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!config.offscreen) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+        if (!w->renderer_) log::warn(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+    }
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        if (error) *error = std::string("renderer creation failed: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlWindow::pixel_width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlWindow::pixel_height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+bool open_url_with_desktop(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        log::warn(std::string("could not open address: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qel::platform

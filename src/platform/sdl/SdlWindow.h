@@ -1,0 +1,45 @@
+#pragma once
+// The game window and its SDL renderer (accelerated when the system offers
+// it, else software). Offscreen windows serve headless runs and screenshots.
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace qel::platform {
+
+struct WindowConfig {
+    std::string title = "Qelvarin";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool offscreen = false;  // the SDL offscreen video driver and the software renderer
+    bool vsync = true;
+};
+
+class SdlWindow {
+public:
+    // Null (with a reason in *error) when the video system or the window fails.
+    static std::unique_ptr<SdlWindow> open(const WindowConfig& config, std::string* error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Drawable size in pixels (may exceed the window size on high-density screens).
+    int pixel_width() const;
+    int pixel_height() const;
+    void present();
+
+private:
+    SdlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Hands a web address to the desktop (the runtime has already checked it).
+bool open_url_with_desktop(const std::string& url);
+
+}  // namespace qel::platform
