@@ -89,16 +89,17 @@ void UiInput::before_ticks() {
     // Copy: a bound operation may change the input or the scene.
     std::vector<Touch> touches = in.touches();
     for (const Touch& t : touches) {
-        if (t.phase == TouchPhase::Began) {
+        // A click quicker than a frame arrives already ended: it began here too.
+        bool began = t.phase == TouchPhase::Began || (t.phase == TouchPhase::Ended && !starts_.count(t.id));
+        if (began) {
             starts_[t.id] = t.position;
             if (Button* b = button_at(t.position)) {
                 pressed_[t.id] = Ref<Button>(b);
                 ++b->press_count_;
                 b->pointer_down();
             }
-        } else if (t.phase == TouchPhase::Ended) {
-            release(t.id, t.position);
         }
+        if (t.phase == TouchPhase::Ended) release(t.id, t.position);
     }
 }
 
