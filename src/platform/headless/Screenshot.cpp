@@ -1,6 +1,9 @@
 #include "platform/headless/Screenshot.h"
 
+#include <algorithm>
+
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -38,6 +41,30 @@ bool render_screenshot(Runtime& runtime, const std::string& png_path, int w, int
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     return ok;
+}
+
+Picture::Pixel Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::optional<Picture> read_picture(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    Picture pic;
+    pic.width = s->w;
+    pic.height = s->h;
+    pic.rgba.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4);
+    const auto* src = static_cast<const std::uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y)
+        std::copy(src + y * s->pitch, src + y * s->pitch + s->w * 4,
+                  pic.rgba.begin() + static_cast<std::ptrdiff_t>(y) * s->w * 4);
+    SDL_FreeSurface(s);
+    return pic;
 }
 
 }  // namespace qel::platform

@@ -1,0 +1,112 @@
+#include "platform/headless/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "support/sim.h"
+
+namespace qel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 320 x 180: camera size 5 gives 18 pixels a world unit; the canvas scale is 1/6.
+constexpr const char* kFixture = R"({
+  "name": "ScreenshotFixture",
+  "entities": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "size": 5, "background": [0, 0, 0, 1]}]},
+    {"name": "Red", "position": [2, 1, 0],
+     "components": [{"type": "Sprite", "shape": "box", "size": [1, 1], "colour": [1, 0, 0, 1]}]},
+    {"name": "BlueOver", "position": [-3, -1, 0],
+     "components": [{"type": "Sprite", "shape": "circle", "size": [2, 2], "colour": [0, 0, 1, 1], "sorting_order": 5}]},
+    {"name": "YellowUnder", "position": [-3, -1, 0],
+     "components": [{"type": "Sprite", "shape": "box", "size": [3, 3], "colour": [1, 1, 0, 1], "sorting_order": 1}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Green", "position": [0, 0],
+       "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0],
+                       "size": [240, 240]},
+                      {"type": "Image", "colour": [0, 1, 0, 1]}]},
+      {"name": "Gauge", "position": [0, 0],
+       "components": [{"type": "RectTransform", "anchor_min": [1, 1], "anchor_max": [1, 1], "pivot": [1, 1],
+                       "size": [600, 120]},
+                      {"type": "Image", "colour": [1, 1, 1, 1], "fill_method": "horizontal", "fill_amount": 0.5}]}
+    ]}
+  ]
+})";
+
+struct Sample {
+    const char* what;
+    int x, y;  // pixels from the top-left of the picture
+    int r, g, b;
+};
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = (fs::path(::testing::TempDir()) / ("qel_shot_" + std::to_string(::getpid()) + ".png")).string();
+    }
+    void TearDown() override { fs::remove(path_); }
+    std::string path_;
+};
+
+TEST_F(ScreenshotTest, ShowsSpritesWhereTheCameraPutsThemAndUiInItsCorners) {
+    test::Sim sim(1.0f / 60.0f, false);
+    sim.load_json(kFixture);
+    sim.step();
+    ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    ASSERT_EQ(pic->width, 320);
+    ASSERT_EQ(pic->height, 180);
+    // The screen size is given back after drawing.
+    EXPECT_EQ(sim.runtime().input().screen_width(), 1280);
+
+    const Sample samples[] = {
+        {"red box centre: world (2, 1)", 160 + 36, 90 - 18, 255, 0, 0},
+        {"red box, just inside its right edge", 160 + 36 + 7, 90 - 18, 255, 0, 0},
+        {"background right of the red box", 160 + 36 + 12, 90 - 18, 0, 0, 0},
+        {"background at the screen centre", 160, 90, 0, 0, 0},
+        {"blue circle drawn over the yellow box (higher order)", 160 - 54, 90 + 18, 0, 0, 255},
+        {"yellow box corner outside the circle", 160 - 54 - 24, 90 + 18 + 24, 255, 255, 0},
+        {"green image in the lower-left corner", 10, 170, 0, 255, 0},
+        {"green image edge at 40 px", 38, 142, 0, 255, 0},
+        {"background above the green image", 10, 130, 0, 0, 0},
+        {"gauge filled half from the left: right of its start", 320 - 90, 5, 255, 255, 255},
+        {"gauge unfilled right half", 320 - 20, 5, 0, 0, 0},
+    };
+    for (const Sample& s : samples) {
+        auto p = pic->at(s.x, s.y);
+        EXPECT_NEAR(p.r, s.r, 8) << s.what;
+        EXPECT_NEAR(p.g, s.g, 8) << s.what;
+        EXPECT_NEAR(p.b, s.b, 8) << s.what;
+    }
+}
+
+TEST_F(ScreenshotTest, FollowsTheCameraWhenItMoves) {
+    test::Sim sim(1.0f / 60.0f, false);
+    sim.load_json(kFixture);
+    sim.get("Cam").set_position({2, 1, -10});
+    sim.step();
+    ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    auto centre = pic->at(160, 90);
+    EXPECT_GT(centre.r, 240);
+    EXPECT_LT(centre.g, 16);
+    auto old_spot = pic->at(160 + 36 + 12, 90 - 18 - 12);
+    EXPECT_LT(old_spot.r, 16);
+}
+
+TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
+    test::Sim sim(1.0f / 60.0f, false);
+    sim.load_json(kFixture);
+    EXPECT_FALSE(render_screenshot(sim.runtime(), path_, 0, 180));
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+}  // namespace
+}  // namespace qel::platform
