@@ -15,6 +15,7 @@
 #include "level/UI.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"
+#include "services/GameAnalytics.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -32,10 +33,6 @@ Player* CurrentPlayer(const char* what) {
     if (!p) qel::log::warn(std::string("GameController: no Player for ") + what);
     return p;
 }
-
-// Analytics progression event (status Complete, score 1). The analytics
-// service is not in the tree yet; until it is, the event is only logged.
-void ReportProgression(const std::string& name) { qel::log::info("progression Complete \"" + name + "\" 1"); }
 
 void SetActive(const qel::Ref<qel::Entity>& e, bool on) {
     if (auto* x = e.get()) x->set_active(on);
@@ -118,7 +115,7 @@ void GameController::LevelCompleteDeath() {
 
 void GameController::ContinueBtn() {
     if (auto* ads = Ads("ContinueBtn")) ads->ShowRewardedVideo("Continue_Panel");
-    ReportProgression("Press Continue Button");
+    GameAnalytics::SendPressContinueButton();
 }
 
 void GameController::NoThanksBtn() {
