@@ -38,6 +38,28 @@ TEST(Shake, DecaysToZeroAfterFadeOut) {
     EXPECT_EQ(shake::rotation_offset(), Vec3{});
 }
 
+TEST(Shake, FadesInAndOutAlongItsEnvelope) {
+    // fade in 0.1 s, out 1 s, 0.01 s frames: at age a the envelope is a / 0.1
+    // on the way in and 1 - (a - 0.1) on the way out.
+    Sim sim(0.01f, false);
+    sim.load_json(R"({"name": "S", "entities": []})");
+    shake::shake_once(4.0f, 4.0f, 0.1f, 1.0f);
+    const float limit = 4.0f * shake::position_influence().length();
+    float late_peak = 0.0f;
+    float middle_peak = 0.0f;
+    for (int frame = 1; frame <= 110; ++frame) {
+        sim.step();
+        float age = 0.01f * static_cast<float>(frame);
+        float envelope = age < 0.1f ? age / 0.1f : std::max(0.0f, 1.0f - (age - 0.1f));
+        float len = shake::offset().length();
+        EXPECT_LE(len, limit * envelope + 1e-3f) << "frame " << frame;
+        if (frame >= 100) late_peak = std::max(late_peak, len);
+        if (frame >= 20 && frame <= 60) middle_peak = std::max(middle_peak, len);
+    }
+    EXPECT_GT(middle_peak, 0.1f * limit);
+    EXPECT_LT(late_peak, 0.11f * limit);
+}
+
 TEST(Shake, TwoShakesSum) {
     // The second shake of a run uses the same noise whatever the first one's magnitude.
     for (int frames : {3, 10, 25}) {
