@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "menu/MainMenuAnim.h"
 #include "services/AdsManager.h"
+#include "services/GameAnalytics.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -51,10 +52,6 @@ void SetMoneyText(const qel::Ref<qel::Entity>& holder, const std::string& text) 
         if (qel::Text* t = e->get_component<qel::Text>()) t->text = text;
 }
 
-void SendProgression(const std::string& name) { qel::log::info("progression: " + name); }
-
-void InitialiseAnalytics() {}
-
 }  // namespace
 
 bool MainMenuController::Owned(int gun) {
@@ -82,7 +79,7 @@ void MainMenuController::Click() {
 
 void MainMenuController::start() {
     instance = qel::Ref<MainMenuController>(this);
-    InitialiseAnalytics();
+    GameAnalytics::Initialize();
     audio = entity().get_component<qel::AudioSource>();
     BGS = qel::Ref<qel::Entity>(qel::find("BGSound"));
     if (!BGS) qel::log::warn("MainMenuController: no entity named BGSound");
@@ -176,7 +173,7 @@ void MainMenuController::LevelSelection() {
         if (LEVELS >= k) {
             Level = k;
             Colorise();
-            if (k == 10) SendProgression("Level 10 Button Press");
+            if (k == 10) GameAnalytics::SendLevel10ButtonPress();
         }
     }
     Click();
@@ -279,7 +276,7 @@ void MainMenuController::WatchAdToGetMoney() {
         ads->ShowRewardedVideo("WatchAdToGetMoney");
     else
         qel::log::warn("MainMenuController: AdsManager.instance is not set");
-    SendProgression("Press Money Button");
+    GameAnalytics::SendPressMoneyButton();
 }
 
 void MainMenuController::AddMoneyOnWatchingAds() {
