@@ -1,0 +1,181 @@
+#include "services/CrossAdPromotion.h"
+
+#include <memory>
+
+#include "engine/entity.h"
+#include "engine/gif/GifPlayer.h"
+#include "engine/gif/ImageDecoder.h"
+#include "engine/log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/prefs.h"
+#include "engine/runtime.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "services/GameData.h"
+#include "state/PrefKeys.h"
+
+namespace {
+
+// Downloaded text goes to the log with control characters shown as '?', so a
+// feed cannot forge log lines.
+std::string printable(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
+    return out;
+}
+
+}  // namespace
+
+void CrossAdPromotion::describe(qel::Schema<CrossAdPromotion>& s) {
+    s.field("id", &CrossAdPromotion::id)
+        .field("HitURL", &CrossAdPromotion::HitURL)
+        .field("AdPanel", &CrossAdPromotion::AdPanel)
+        .field("image", &CrossAdPromotion::image)
+        .field("Title", &CrossAdPromotion::Title)
+        .field("m_gifPlayer", &CrossAdPromotion::m_gifPlayer)
+        .field("RequestTimeout", &CrossAdPromotion::RequestTimeout)
+        .op("StoreURL", &CrossAdPromotion::StoreURL)
+        .op("PanelMoveIn", &CrossAdPromotion::PanelMoveIn)
+        .op("PanelMoveOut", &CrossAdPromotion::PanelMoveOut)
+        .op("Initilization", &CrossAdPromotion::Initilization);
+}
+
+QEL_REGISTER_TYPE(CrossAdPromotion);
+
+void CrossAdPromotion::start() {
+    instance = qel::Ref<CrossAdPromotion>(this);
+    PanelPosition = qel::Ref<qel::Entity>(qel::find("AdPosition"));
+    StartingPosition = qel::Ref<qel::Entity>(qel::find("AdStartPosition"));
+    FetchFeed();
+}
+
+void CrossAdPromotion::Initilization() { FetchFeed(); }
+
+void CrossAdPromotion::FetchFeed() {
+    MainURL = HitURL;
+    platform = "Android";
+    str = "?gameId=" + std::to_string(id) + "&Plateform=" + platform;
+    qel::log::info(str);
+    if (MainURL.empty()) {
+        // No promotion service configured: nothing to promote.
+        qel::log::info("CrossAdPromotion: no HitURL set; no request, panel hidden");
+        if (qel::Entity* panel = AdPanel.get(); panel && panel != &entity()) panel->set_active(false);
+        return;
+    }
+    start_routine(FeedRoutine());
+}
+
+qel::Routine CrossAdPromotion::FeedRoutine() {
+    co_await qel::wait_seconds(0.5f);
+    qel::net::HttpOptions options;
+    options.max_body_bytes = qel::net::kFeedBodyCap;
+    options.timeout_seconds = RequestTimeout;
+    options.chunked_transfer = false;
+    qel::net::HttpRequestPtr request = qel::net::HttpClient::get().get(MainURL + str, options);
+    co_await qel::net::until_done(request);
+    if (!request->ok()) {
+        qel::log::info("Error Downloading: " + request->error());
+        co_return;
+    }
+    const std::string& text = request->body();
+    qel::log::debug("feed received, " + std::to_string(text.size()) + " bytes");
+    qel::log::info(printable(text));
+    std::string why;
+    std::optional<GameData> data = GameData::FromJson(text, &why);
+    if (!data) {
+        qel::log::warn("CrossAdPromotion: feed not mapped: " + why);
+        co_return;
+    }
+    APKuRL = data->gameUrl;
+    if (qel::Text* t = Title.get())
+        t->text = data->title;
+    else
+        qel::log::warn("CrossAdPromotion: no Title text");
+
+    if (data->type == "Image" || data->type == "image") {
+        URL = data->adUrl;
+        qel::log::info("asdasd");
+        if (qel::GifPlayer* shared = qel::GifPlayer::instance.get())
+            shared->clear_completely();
+        else
+            qel::log::warn("CrossAdPromotion: no GIF player to clear");
+        if (qel::GifPlayer* player = m_gifPlayer.get()) player->set_enabled(false);
+        start_routine(ImageRoutine(URL));
+    } else if (data->type == "Gif" || data->type == "gif") {
+        qel::GifPlayer* player = m_gifPlayer.get();
+        if (player) player->set_enabled(true);
+        URL = data->adUrl;
+        // The desktop and headless runtimes never stop in the background.
+        qel::log::debug("CrossAdPromotion: run in background");
+        if (m_mutex || !player || URL.empty()) co_return;
+        m_mutex = true;
+        start_routine(GifRoutine(URL));
+    }
+}
+
+qel::Routine CrossAdPromotion::ImageRoutine(std::string address) {
+    qel::net::HttpOptions options;
+    options.max_body_bytes = qel::net::kPictureBodyCap;
+    options.timeout_seconds = RequestTimeout;
+    qel::net::HttpRequestPtr request = qel::net::HttpClient::get().get(address, options);
+    co_await qel::net::until_done(request);
+    if (!request->ok()) {
+        qel::log::info(request->error());
+        co_return;
+    }
+    std::string why;
+    std::optional<qel::gif::DecodedImage> picture = qel::gif::decode_still_image(request->body(), &why);
+    if (!picture) {
+        qel::log::info("CrossAdPromotion: picture not shown: " + why);
+        co_return;
+    }
+    qel::RawImage* target = image.get();
+    if (!target) {
+        qel::log::warn("CrossAdPromotion: no image to show the picture in");
+        co_return;
+    }
+    target->set_pixels(picture->width, picture->height, std::move(picture->rgba));
+    Adloaded = true;
+}
+
+qel::Routine CrossAdPromotion::GifRoutine(std::string address) {
+    if (qel::GifPlayer* player = m_gifPlayer.get()) {
+        std::shared_ptr<const qel::GifPlayer::Load> load = player->load_from_address(address, true);
+        co_await qel::wait_until([load] { return load->done; });
+    }
+    m_mutex = false;
+}
+
+// Routines stop when the panel is deactivated; a GIF load it started no longer counts.
+void CrossAdPromotion::on_disable() { m_mutex = false; }
+
+void CrossAdPromotion::on_quit() { qel::prefs().set_int(PrefKeys::MainMenuController, 1); }
+
+void CrossAdPromotion::StoreURL() {
+    if (APKuRL.empty()) {
+        qel::log::info("CrossAdPromotion: no store address yet");
+        return;
+    }
+    qel::Runtime::get().open_url(APKuRL);
+}
+
+void CrossAdPromotion::PanelMoveIn() {
+    qel::Entity* panel = AdPanel.get();
+    qel::Entity* to = PanelPosition.get();
+    if (!panel || !to) {
+        qel::log::warn("CrossAdPromotion: PanelMoveIn without AdPanel or AdPosition");
+        return;
+    }
+    panel->set_position(to->position());
+}
+
+void CrossAdPromotion::PanelMoveOut() {
+    qel::Entity* panel = AdPanel.get();
+    qel::Entity* to = StartingPosition.get();
+    if (!panel || !to) {
+        qel::log::warn("CrossAdPromotion: PanelMoveOut without AdPanel or AdStartPosition");
+        return;
+    }
+    panel->set_position(to->position());
+}
