@@ -3,6 +3,7 @@
 #include "engine/entity.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/shake.h"
 
 namespace qel {
 
@@ -23,6 +24,10 @@ float Camera::aspect() {
     return in.screen_height() > 0 ? static_cast<float>(in.screen_width()) / static_cast<float>(in.screen_height())
                                   : 1.0f;
 }
+
+Vec2 Camera::view_centre() const { return entity().position().xy() + shake::offset().xy(); }
+
+float Camera::view_rotation() const { return entity().rotation() + shake::rotation_offset().z; }
 
 float Camera::units_per_pixel() const {
     int h = Runtime::exists() ? Runtime::get().input().screen_height() : 0;

@@ -21,6 +21,9 @@ public:
     // Screen pixels (lower-left origin) and world points, without shake.
     Vec2 world_to_screen(Vec2 world) const;
     Vec2 screen_to_world(Vec2 pixels) const;
+    // Where the view is drawn from: the entity's pose plus the camera shake.
+    Vec2 view_centre() const;
+    float view_rotation() const;
     // World units per screen pixel.
     float units_per_pixel() const;
 

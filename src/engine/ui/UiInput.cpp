@@ -85,12 +85,14 @@ void UiInput::before_ticks() {
         if (!live.count(id)) gone.push_back(id);
     for (int id : gone) release(id, std::nullopt);
     std::erase_if(starts_, [&](const auto& kv) { return !live.count(kv.first); });
+    std::erase_if(seen_, [&](int id) { return !live.count(id); });
 
     // Copy: a bound operation may change the input or the scene.
     std::vector<Touch> touches = in.touches();
     for (const Touch& t : touches) {
         // A click quicker than a frame arrives already ended: it began here too.
-        bool began = t.phase == TouchPhase::Began || (t.phase == TouchPhase::Ended && !starts_.count(t.id));
+        bool began = t.phase == TouchPhase::Began ||
+                     (t.phase == TouchPhase::Ended && !starts_.count(t.id) && !seen_.count(t.id));
         if (began) {
             starts_[t.id] = t.position;
             if (Button* b = button_at(t.position)) {
@@ -103,8 +105,14 @@ void UiInput::before_ticks() {
     }
 }
 
+void UiInput::advance(float, float) {
+    for (const Touch& t : Runtime::get().input().touches()) seen_.insert(t.id);
+}
+
 void UiInput::on_scene_unloaded() {
+    // A touch held across a scene change presses nothing in the new scene.
     pressed_.clear();
+    starts_.clear();
     gui_.commands.clear();
 }
 

@@ -8,6 +8,7 @@
 // is. Also holds the immediate-mode UI's per-frame state.
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/math.h"
@@ -26,7 +27,10 @@ public:
     static UiInput& install();
 
     void before_ticks() override;
-    void advance(float, float) override {}
+    // Notes every live touch, also during an application pause, so a touch
+    // that began unseen (under a full-screen ad) never counts as a press.
+    void advance(float, float) override;
+    bool runs_while_paused() const override { return true; }
     void on_scene_unloaded() override;
 
     // The control a touch at this point (pixels, lower-left) would reach:
@@ -49,6 +53,7 @@ private:
 
     std::map<int, Ref<Button>> pressed_;
     std::map<int, Vec2> starts_;
+    std::set<int> seen_;  // touches alive at the end of an earlier frame
     GuiState gui_;
 };
 

@@ -1,5 +1,9 @@
 // Touches reach buttons through their rect transforms; bindings are checked at load.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/time.h"
+#include "engine/template.h"
 
 #include "engine/scene_loader.h"
 #include "engine/ui/Button.h"
@@ -85,6 +89,59 @@ TEST(Button, TouchIsRoutedBeforeTheFrameTicksOfThatFrame) {
     sim.step();
     EXPECT_EQ(k.hits, 1);
     EXPECT_EQ(k.hits_at_first_frame, 1);
+}
+
+TEST(Button, WorksAtTimeScaleZeroBehindAPausePanel) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(button_scene());
+    time::set_scale(0.0f);
+    sim.tap(0.5f, 0.5f);
+    sim.step(2);
+    time::set_scale(1.0f);
+    EXPECT_EQ(counter(sim).hits, 1);
+}
+
+TEST(Button, TouchThatBeganUnseenDoesNotClick) {
+    struct Case {
+        const char* what;
+        bool pause;  // else a scene reload
+    };
+    for (const Case& c : {Case{"began under an application pause", true}, Case{"began in the previous scene", false}}) {
+        Sim sim(1.0f / 60.0f, false);
+        sim.load_json(button_scene());
+        if (c.pause) sim.runtime().set_application_paused(true);
+        sim.touch_down(4, 0.5f, 0.5f);
+        sim.step(2);
+        if (c.pause)
+            sim.runtime().set_application_paused(false);
+        else
+            sim.load_json(button_scene());
+        sim.step();
+        sim.touch_up(4);
+        sim.step(2);
+        EXPECT_EQ(counter(sim).hits, 0) << c.what;
+        EXPECT_EQ(counter(sim).total, 0) << c.what;
+        // The next touch works as usual.
+        sim.tap(0.5f, 0.5f);
+        sim.step(2);
+        EXPECT_EQ(counter(sim).hits, 1) << c.what;
+    }
+}
+
+TEST(Button, BindingsInATemplateAreRelativeToTheClone) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.runtime().templates().add("<fixture>", nlohmann::json::parse(R"({"name": "Popup",
+        "components": [{"type": "OpCounterProbe"}], "children": [
+        {"name": "Ok", "components": [{"type": "RectTransform", "size": [400, 200]},
+            {"type": "Button", "on_click": [{"target": ".", "component": "OpCounterProbe", "op": "Add", "int": 5}]}]}]})"));
+    sim.load_json(R"({"name": "Fixture", "entities": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+    TemplateRef popup{"Popup", sim.runtime().templates().find("Popup")};
+    Entity* a = spawn(popup, {}, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->set_parent(&sim.get("Canvas"), false);
+    sim.tap(0.5f, 0.5f);
+    sim.step(2);
+    EXPECT_EQ(a->get_component<OpCounterProbe>()->total, 5);
 }
 
 TEST(Button, NotInteractableIgnoresTouches) {
