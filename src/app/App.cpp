@@ -38,31 +38,31 @@ bool take_screenshot(Runtime& runtime, const Frontend& frontend, const LoopConfi
         frontend.renderer->draw(runtime);
         return frontend.renderer->save_png(path);
     }
+    if (frontend.offscreen) return frontend.offscreen->shoot(runtime, path);
     return platform::render_screenshot(runtime, path, config.width, config.height);
 }
 
-bool load_first_scene(Runtime& runtime, const std::string& requested) {
-    bool by_index = !requested.empty() && requested.find_first_not_of("0123456789") == std::string::npos &&
-                    requested.size() < 6;
+// Loads by name or build index; a scene whose data fails is not shown.
+bool try_load(Runtime& runtime, const std::string& which) {
+    bool by_index = !which.empty() && which.size() < 6 && which.find_first_not_of("0123456789") == std::string::npos;
     try {
-        if (requested.empty())
-            runtime.load_scene_now(0);
-        else if (by_index)
-            runtime.load_scene_now(std::stoi(requested));
+        if (by_index)
+            runtime.load_scene_now(std::stoi(which));
         else
-            runtime.load_scene_now(requested);
+            runtime.load_scene_now(which);
     } catch (const std::exception& e) {
         log::error(std::string("scene load failed: ") + e.what());
-    }
-    if (runtime.has_scene() || !requested.empty()) return runtime.has_scene();
-    // Until the menu exists the first build-list scene may be missing.
-    log::error(std::string("the first scene of the build list did not load; showing '") + kFallbackScene + "'");
-    try {
-        runtime.load_scene_now(kFallbackScene);
-    } catch (const std::exception& e) {
-        log::error(std::string("scene load failed: ") + e.what());
+        return false;
     }
     return runtime.has_scene();
+}
+
+bool load_first_scene(Runtime& runtime, const std::string& requested) {
+    if (!requested.empty()) return try_load(runtime, requested);
+    if (try_load(runtime, "0")) return true;
+    // Until the menu exists the first build-list scene may be missing.
+    log::error(std::string("the first scene of the build list did not load; showing '") + kFallbackScene + "'");
+    return try_load(runtime, kFallbackScene);
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ int run(Options options) {
         if (!options.frames) options.frames = kDemoFrames;
     }
     if (options.headless) {
-        // Forced, so a headless run never opens a window or a sound device.
+        // Forced, so nothing in a headless run reaches a desktop or a sound device.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
@@ -215,21 +215,17 @@ int run(Options options) {
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::EventPump> pump;
     std::unique_ptr<platform::Renderer> renderer;
-    {
+    std::unique_ptr<platform::OffscreenCanvas> offscreen;
+    if (!options.headless) {
         platform::WindowConfig wc;
         wc.width = options.window_width;
         wc.height = options.window_height;
         wc.fullscreen = options.fullscreen;
-        wc.offscreen = options.headless;
         std::string error;
         window = platform::SdlWindow::open(wc, &error);
         if (!window) {
-            if (!options.headless) {
-                log::error(error);
-                return 1;
-            }
-            // Headless screenshots still work through a renderer in memory.
-            log::warn(error + "; screenshots are drawn in memory");
+            log::error(error);
+            return 1;
         }
     }
 
@@ -243,17 +239,19 @@ int run(Options options) {
         runtime.input().set_screen_size(options.window_width, options.window_height);
         if (window) {
             renderer = std::make_unique<platform::Renderer>(window->renderer());
-            if (!options.headless) {
-                pump = std::make_unique<platform::EventPump>(runtime, *window);
-                runtime.set_url_opener(platform::open_url_with_desktop);
-            }
+            pump = std::make_unique<platform::EventPump>(runtime, *window);
+            runtime.set_url_opener(platform::open_url_with_desktop);
+        } else if (!loop.final_screenshot.empty() || loop.screenshot_every > 0 ||
+                   std::any_of(loop.script.begin(), loop.script.end(),
+                               [](const ScriptEvent& e) { return e.action == ScriptAction::Screenshot; })) {
+            offscreen = std::make_unique<platform::OffscreenCanvas>(options.window_width, options.window_height);
         }
         if (options.gun) PlayerShootingShared::GUN = *options.gun;
         if (!load_first_scene(runtime, options.scene)) {
             log::error("no scene to show");
             exit_code = 1;
         } else {
-            Frontend fe{options.headless ? nullptr : window.get(), pump.get(), renderer.get()};
+            Frontend fe{window.get(), pump.get(), renderer.get(), offscreen.get()};
             LoopResult r = run_loop(runtime, loop, fe);
             if (!r.ok) exit_code = 1;
             log::info("ran " + std::to_string(r.frames) + " frames of '" + runtime.scene().name() + "'");
@@ -264,9 +262,10 @@ int run(Options options) {
                 exit_code = 1;
             }
         }
+        offscreen.reset();
         renderer.reset();
         pump.reset();
-        // The window outlives nothing that draws into it.
+        // Everything that draws goes before the window it draws into.
     }
     window.reset();
     log::close_file();

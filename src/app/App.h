@@ -14,6 +14,7 @@ class Runtime;
 
 namespace qel::platform {
 class EventPump;
+class OffscreenCanvas;
 class Renderer;
 class SdlWindow;
 }  // namespace qel::platform
@@ -33,11 +34,13 @@ struct LoopConfig {
     int height = 720;
 };
 
-// The window side of a loop; all null for a run without SDL.
+// The window side of a loop (all null headless); screenshots without a
+// window are drawn by the offscreen canvas, or by a temporary one.
 struct Frontend {
     platform::SdlWindow* window = nullptr;
     platform::EventPump* pump = nullptr;
     platform::Renderer* renderer = nullptr;
+    platform::OffscreenCanvas* offscreen = nullptr;
 };
 
 struct LoopResult {

@@ -18,7 +18,8 @@ void AudioSource::describe(Schema<AudioSource>& s) {
     s.field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("play_on_start", &AudioSource::play_on_start)
-        .field("volume", &AudioSource::volume);
+        .field("volume", &AudioSource::volume)
+        .op("play", &AudioSource::play);
 }
 
 void AudioSource::play_one_shot(const AudioClip& c, float vol) {

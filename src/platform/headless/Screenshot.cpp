@@ -11,36 +11,48 @@
 
 namespace qel::platform {
 
-bool render_screenshot(Runtime& runtime, const std::string& png_path, int w, int h) {
+OffscreenCanvas::OffscreenCanvas(int w, int h) : w_(w), h_(h) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
         log::warn("screenshot size out of range");
-        return false;
+        return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log::warn(std::string("cannot make a screenshot surface: ") + SDL_GetError());
-        return false;
+        return;
     }
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) {
         log::warn(std::string("cannot make a software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
-        return false;
+        return;
     }
+    surface_ = surface;
+    sdl_renderer_ = sdl;
+    renderer_ = std::make_unique<Renderer>(sdl);
+}
+
+OffscreenCanvas::~OffscreenCanvas() {
+    renderer_.reset();
+    if (sdl_renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdl_renderer_));
+    if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
+}
+
+bool OffscreenCanvas::shoot(Runtime& runtime, const std::string& png_path) {
+    if (!renderer_) return false;
     Input& input = runtime.input();
     int old_w = input.screen_width();
     int old_h = input.screen_height();
-    input.set_screen_size(w, h);
-    bool ok;
-    {
-        Renderer renderer(sdl);
-        renderer.draw(runtime);
-        ok = renderer.save_png(png_path);
-    }
+    input.set_screen_size(w_, h_);
+    renderer_->draw(runtime);
+    bool ok = renderer_->save_png(png_path);
     input.set_screen_size(old_w, old_h);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
     return ok;
+}
+
+bool render_screenshot(Runtime& runtime, const std::string& png_path, int w, int h) {
+    OffscreenCanvas canvas(w, h);
+    return canvas.shoot(runtime, png_path);
 }
 
 Picture::Pixel Picture::at(int x, int y) const {

@@ -2,6 +2,7 @@
 // A picture of the current scene without any window: a software renderer
 // draws into memory, the result goes to a PNG file.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,28 @@ class Runtime;
 }
 
 namespace qel::platform {
+
+class Renderer;
+
+// A software renderer drawing into memory at a fixed size; kept across frames
+// so a run that saves many screenshots loads its fonts and textures once.
+class OffscreenCanvas {
+public:
+    OffscreenCanvas(int w, int h);
+    ~OffscreenCanvas();
+    OffscreenCanvas(const OffscreenCanvas&) = delete;
+    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+    bool valid() const { return renderer_ != nullptr; }
+    // Draws the active scene (the runtime's screen size is w x h meanwhile) and saves a PNG.
+    bool shoot(Runtime& runtime, const std::string& png_path);
+
+private:
+    int w_;
+    int h_;
+    void* surface_ = nullptr;
+    void* sdl_renderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
 
 // Draws the runtime's active scene at w x h pixels (the runtime's screen size
 // is w x h while it draws, then restored) and saves it as a PNG.

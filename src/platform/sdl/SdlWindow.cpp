@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlWindow.h"
 
-#include <cstdlib>
-
 #include <SDL.h>
 
 #include "engine/log.h"
@@ -9,11 +7,6 @@
 namespace qel::platform {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string* error) {
-    if (config.offscreen) {
-        // Forced, so a headless run never opens a window on a desktop that happens to be there.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     // Fingers arrive as finger events; synthetic mouse copies would be a second touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -24,19 +17,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen && !config.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                   config.height, flags);
     if (!w->window_) {
         if (error) *error = std::string("window creation failed: ") + SDL_GetError();
         return nullptr;
     }
-    if (!config.offscreen) {
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
-        if (!w->renderer_) log::warn(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
-    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+    if (!w->renderer_) log::warn(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
         if (error) *error = std::string("renderer creation failed: ") + SDL_GetError();

@@ -1,6 +1,6 @@
 #pragma once
 // The game window and its SDL renderer (accelerated when the system offers
-// it, else software). Offscreen windows serve headless runs and screenshots.
+// it, else software). Headless runs draw with platform/headless instead.
 #include <memory>
 #include <string>
 
@@ -14,7 +14,6 @@ struct WindowConfig {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    bool offscreen = false;  // the SDL offscreen video driver and the software renderer
     bool vsync = true;
 };
 
