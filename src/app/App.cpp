@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include <SDL.h>
-
 #include "app/StateDump.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -19,6 +17,7 @@
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 #include "state/SharedState.h"
 
@@ -90,12 +89,11 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
             result.ok = false;
         }
     };
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double last = platform::clock_seconds();
     bool quit = false;
     for (std::int64_t frame = 0; !quit; ++frame) {
         if (config.frames && frame >= *config.frames) break;
-        Uint64 frame_start = SDL_GetPerformanceCounter();
+        double frame_start = platform::clock_seconds();
         std::vector<ScriptEvent> applied;
         if (frontend.pump) {
             applied = frontend.pump->poll();
@@ -122,8 +120,8 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
         if (config.dt) {
             dt = *config.dt;
         } else {
-            Uint64 now = SDL_GetPerformanceCounter();
-            dt = static_cast<float>(static_cast<double>(now - last) / freq);
+            double now = platform::clock_seconds();
+            dt = static_cast<float>(now - last);
             last = now;
         }
         runtime.step(dt);
@@ -132,8 +130,7 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
             frontend.renderer->draw(runtime);
             frontend.window->present();
             // Without vsync the loop would spin; hold it near 60 frames a second.
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / freq;
-            if (spent < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+            platform::sleep_seconds(kMinFrameSeconds - (platform::clock_seconds() - frame_start));
         }
         for (const std::string& f : shots) shot(f);
         if (config.screenshot_every > 0 && (frame + 1) % config.screenshot_every == 0) {
@@ -268,6 +265,7 @@ int run(Options options) {
         // Everything that draws goes before the window it draws into.
     }
     window.reset();
+    platform::shutdown_sdl();
     log::close_file();
     return exit_code;
 }
