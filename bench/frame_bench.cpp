@@ -26,7 +26,7 @@ public:
     void start() override { body_ = entity().get_component<qel::Body>(); }
     void frame_tick() override {
         qel::Vec3 p = entity().position();
-        if (qel::raycast(p.xy(), {-p.x + 0.01f, -p.y}, 5.0f, 1025u)) ++hits;
+        if (qel::raycast(p.xy(), {-p.x + 0.01f, -p.y}, 5.0f, 513u)) ++hits;
     }
     void physics_tick() override {
         qel::Vec3 p = entity().position();
@@ -81,6 +81,12 @@ void BM_Box2DFrame(benchmark::State& state) {
         b2CircleShape shape;
         shape.m_radius = 0.4f;
         b->CreateFixture(&shape, 1.0f);
+        // Same mass as the runtime's bodies (mass 1, not density 1).
+        b2MassData md;
+        b->GetMassData(&md);
+        md.I *= 1.0f / md.mass;
+        md.mass = 1.0f;
+        b->SetMassData(&md);
         bodies.push_back(b);
     }
     struct Closest : b2RayCastCallback {

@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/prefs.h"
 #include "engine/project.h"
 #include "engine/template.h"
 
 namespace qel {
 
-class AudioBackend;
 class Entity;
-class PrefStore;
 class Scene;
 
 // Per-frame work of the runtime itself (tweens, camera shake, overlays).
