@@ -192,6 +192,10 @@ void Animator::apply_pose(const AnimationClip& clip) const {
         if (t->active_self() != v) t->set_active(v);
 }
 
+void Animator::on_active_changed(bool active) {
+    if (active) current_ = -1;
+}
+
 void Animator::runtime_tick(float dt, float) {
     int chosen = choose();
     if (chosen != current_) {

@@ -49,6 +49,8 @@ public:
     const std::string& current_clip() const;
     float clip_time() const { return time_; }
 
+    // Reactivated, it starts its clip over (flags are kept).
+    void on_active_changed(bool active) override;
     bool wants_runtime_tick() const override { return true; }
     void runtime_tick(float dt, float unscaled_dt) override;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/UiInput.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -24,33 +25,36 @@ UiInput& UiInput::install() {
     return ui;
 }
 
+std::vector<Entity*> ui_draw_order() {
+    std::vector<std::pair<int, Entity*>> items;
+    if (!Runtime::exists() || !Runtime::get().has_scene()) return {};
+    for (Entity* e : Runtime::get().scene().all_entities()) {
+        if (!e->active() || e->removal_pending() || !e->get_component<RectTransform>()) continue;
+        Canvas* c = e->get_component_in_parent<Canvas>();
+        if (c) items.push_back({c->sorting_order, e});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Entity*> out;
+    out.reserve(items.size());
+    for (auto& [order, e] : items) out.push_back(e);
+    return out;
+}
+
 Button* UiInput::button_at(Vec2 p) const {
-    if (!Runtime::get().has_scene()) return nullptr;
-    struct Hit {
-        int order;
-        std::size_t index;
-        Button* button;
-    };
-    std::optional<Hit> top;
-    std::vector<Entity*> all = Runtime::get().scene().all_entities();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        Entity* e = all[i];
-        if (!e->active() || e->removal_pending()) continue;
-        auto* rt = e->get_component<RectTransform>();
-        if (!rt) continue;
+    std::vector<Entity*> order = ui_draw_order();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Entity* e = *it;
         Button* button = e->get_component<Button>();
         Image* image = e->get_component<Image>();
         // A button whose own image is switched off shows nothing to touch.
         bool is_button = button && (!image || image->image_enabled());
         bool blocks = image && image->image_enabled() && image->blocks_touches;
         if (!is_button && !blocks) continue;
-        if (!rt->contains(p)) continue;
-        Canvas* canvas = rt->canvas();
-        Hit hit{canvas ? canvas->sorting_order : 0, i, is_button ? button : nullptr};
-        if (!top || hit.order > top->order || (hit.order == top->order && hit.index > top->index)) top = hit;
+        if (!e->get_component<RectTransform>()->contains(p)) continue;
+        // The topmost control takes the touch, even one that is not interactable.
+        return is_button && button->interactable ? button : nullptr;
     }
-    if (!top || !top->button || !top->button->interactable) return nullptr;
-    return top->button;
+    return nullptr;
 }
 
 std::optional<Vec2> UiInput::touch_start(int id) const {

@@ -20,6 +20,12 @@ namespace qel {
 
 class Button;
 class Component;
+class Entity;
+
+// Active UI elements (entities with a rect transform under a canvas) in the
+// order they are drawn: by canvas sorting order, then tree order. Touches
+// test them in reverse.
+std::vector<Entity*> ui_draw_order();
 
 class UiInput : public FrameSystem {
 public:

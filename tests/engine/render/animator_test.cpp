@@ -98,6 +98,22 @@ TEST(Animator, LoopingClipFiresItsEventsEveryPass) {
     EXPECT_EQ(f.gun->total, 4);
 }
 
+TEST(Animator, ReactivatedEntityStartsItsClipOver) {
+    AnimFixture f;
+    f.anim->set_bool("Intro", true);
+    f.sim.step(10);
+    EXPECT_EQ(f.level->hits, 1);
+    Entity& gun = f.sim.get("Gun");
+    gun.set_active(false);
+    f.sim.step(3);
+    gun.set_active(true);
+    f.sim.step();
+    EXPECT_FLOAT_EQ(f.anim->clip_time(), 0.0f);
+    EXPECT_TRUE(f.anim->get_bool("Intro")) << "flags are kept";
+    f.sim.step(7);
+    EXPECT_EQ(f.level->hits, 2);
+}
+
 TEST(Animator, BadClipDataIsALoadError) {
     struct Case {
         const char* what;

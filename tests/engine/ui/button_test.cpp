@@ -144,6 +144,19 @@ TEST(Button, BindingsInATemplateAreRelativeToTheClone) {
     EXPECT_EQ(a->get_component<OpCounterProbe>()->total, 5);
 }
 
+TEST(Button, NotInteractableButtonOnTopStillTakesTheTouch) {
+    const std::string cover = R"(,
+        {"name": "Cover", "components": [{"type": "RectTransform", "size": [400, 200]},
+            {"type": "Button", "interactable": false,
+             "on_click": [{"target": "Counter", "component": "OpCounterProbe", "op": "Add", "int": 1}]}]})";
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(button_scene(cover));
+    sim.tap(0.5f, 0.5f);
+    sim.step(2);
+    EXPECT_EQ(counter(sim).hits, 0);
+    EXPECT_EQ(counter(sim).total, 0);
+}
+
 TEST(Button, NotInteractableIgnoresTouches) {
     Sim sim(1.0f / 60.0f, false);
     sim.load_json(button_scene("", R"(, "interactable": false)"));
