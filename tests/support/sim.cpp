@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/ads/FakeAdNetwork.h"
+#include "engine/analytics/RecordingAnalytics.h"
 #include "engine/shared_reset.h"
 
 namespace qel::test {
@@ -18,6 +20,9 @@ Sim::Sim(std::unique_ptr<PrefStore> store, float frame_time, bool load_templates
     options.prefs = std::move(store);
     options.load_templates = load_templates;
     runtime_ = std::make_unique<Runtime>(std::move(options));
+    // Tests drive the ads themselves and keep analytics in memory.
+    runtime_->set_service<ads::AdNetwork>(std::make_shared<ads::FakeAdNetwork>());
+    runtime_->set_service<analytics::Analytics>(std::make_shared<analytics::RecordingAnalytics>());
     log::set_observer([this](log::Level, const std::string& text) { log_.push_back(text); });
 }
 

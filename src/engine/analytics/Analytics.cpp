@@ -3,6 +3,11 @@
 #include <memory>
 
 #include "engine/analytics/JsonlAnalytics.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/project.h"
 #include "engine/runtime.h"
 
 namespace qel::analytics {
@@ -20,7 +25,20 @@ const char* status_name(ProgressionStatus status) {
 Analytics& service() {
     Runtime& rt = Runtime::get();
     if (Analytics* a = rt.service<Analytics>()) return *a;
-    return rt.set_service<Analytics>(std::make_shared<JsonlAnalytics>());
+    // settings.analytics.file: a file name inside the data directory.
+    std::string file = "analytics.jsonl";
+    const nlohmann::json& cfg = rt.project().setting("analytics");
+    if (cfg.is_object()) {
+        auto it = cfg.find("file");
+        if (it != cfg.end() && it->is_string()) {
+            const std::string name = it->get<std::string>();
+            if (!name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..")
+                file = name;
+            else
+                log::warn("analytics: settings.analytics.file must be a plain file name; using analytics.jsonl");
+        }
+    }
+    return rt.set_service<Analytics>(std::make_shared<JsonlAnalytics>(paths::data_file(file)));
 }
 
 }  // namespace qel::analytics
