@@ -78,6 +78,7 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
     LoopResult result;
     platform::ScriptPlayer player(config.script);
     platform::ScriptRecorder recorder;
+    recorder.set_header(config.record_header);
     if (!config.screenshot_dir.empty() && config.screenshot_every > 0 && !paths::ensure_directory(config.screenshot_dir)) {
         log::error("cannot create screenshot folder " + config.screenshot_dir);
         result.ok = false;
@@ -191,6 +192,16 @@ int run(Options options) {
     loop.dt = options.dt;
     if (options.headless && !loop.dt) loop.dt = 1.0f / 60.0f;
     loop.record = options.record;
+    {
+        char dt_text[32];
+        std::snprintf(dt_text, sizeof dt_text, "%.9g", loop.dt ? *loop.dt : 1.0f / 60.0f);
+        std::string scene = options.scene.empty() ? "0" : options.scene;
+        loop.record_header = {
+            "same state needs the same scene, screen size, seed and frame time:",
+            "--scene " + scene + " --window " + std::to_string(options.window_width) + "x" +
+                std::to_string(options.window_height) + " --seed " + std::to_string(options.seed.value_or(1)) +
+                (loop.dt ? std::string(" --dt ") + dt_text : std::string(" (real-time frames; use --dt to fix them)"))};
+    }
     loop.final_screenshot = options.screenshot;
     loop.screenshot_every = options.screenshot_every;
     loop.screenshot_dir = options.screenshot_dir;

@@ -27,6 +27,7 @@ struct LoopConfig {
     std::optional<float> dt;                  // fixed frame time; else the clock
     std::vector<platform::ScriptEvent> script;  // scripted input (and screenshots, quit)
     std::string record;                       // write the applied input here at the end
+    std::vector<std::string> record_header;   // comment lines at the top of the recording
     std::string final_screenshot;
     int screenshot_every = 0;
     std::string screenshot_dir;

@@ -214,6 +214,7 @@ std::string format_event(const ScriptEvent& e) {
 
 void ScriptRecorder::write(std::ostream& out) const {
     out << "# recorded input: replay with --input\n";
+    for (const std::string& line : header_) out << "# " << line << "\n";
     for (const ScriptEvent& e : events_) out << format_event(e) << "\n";
 }
 

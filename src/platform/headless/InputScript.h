@@ -76,11 +76,14 @@ class ScriptRecorder {
 public:
     void record(const ScriptEvent& event) { events_.push_back(event); }
     const std::vector<ScriptEvent>& events() const { return events_; }
+    // Comment lines written at the top (how the run was made, to replay it alike).
+    void set_header(std::vector<std::string> lines) { header_ = std::move(lines); }
     void write(std::ostream& out) const;
     bool save(const std::string& path) const;
 
 private:
     std::vector<ScriptEvent> events_;
+    std::vector<std::string> header_;
 };
 
 }  // namespace qel::platform
