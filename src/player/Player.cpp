@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/render/Animator.h"
 #include "engine/random.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime.h"
@@ -27,6 +28,7 @@ void Player::describe(qel::Schema<Player>& s) {
         .field("YouareDead", &Player::YouareDead)
         .field("regen", &Player::regen)
         .field("isDead", &Player::isDead)
+        .field("PlayerAnim", &Player::PlayerAnim)
         .field("isDeadinReal", &Player::isDeadinReal)
         .field("PickUpsPartical", &Player::PickUpsPartical)
         .field("inControl", &Player::inControl)
