@@ -1,0 +1,126 @@
+// The shipped menu scenes: they load, start as a first launch, and their
+// controls reach the controller's operations.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "menu/MainMenuController.h"
+#include "menu/WeaponPrice.h"
+#include "menu/MenuFixture.h"
+#include "state/PrefKeys.h"
+#include "support/sim.h"
+
+namespace qel::test {
+namespace {
+
+using menu::entity;
+
+bool no_errors(const Sim& sim) {
+    for (const auto& l : sim.log_lines())
+        if (l.find("failed") != std::string::npos || l.find("error") != std::string::npos) {
+            ADD_FAILURE() << l;
+            return false;
+        }
+    return true;
+}
+
+// Taps the centre of a control as it is laid out now.
+void tap_control(Sim& sim, const std::string& path) {
+    Entity* e = sim.scene().find(path);
+    ASSERT_NE(e, nullptr) << path;
+    const ScreenRect r = e->get_component<RectTransform>()->screen_rect();
+    const float w = static_cast<float>(sim.runtime().input().screen_width());
+    const float h = static_cast<float>(sim.runtime().input().screen_height());
+    sim.tap((r.x + r.w / 2.0f) / w, (r.y + r.h / 2.0f) / h);
+    sim.step(2);
+}
+
+TEST(MenuScene, FirstLaunchOfTheShippedMenu) {
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_scene("MainMenu");
+    sim.step();
+    EXPECT_EQ(sim.scene().build_index(), 0);
+    EXPECT_EQ(MainMenuControllerShared::MONEY, 0);
+    EXPECT_EQ(MainMenuControllerShared::LEVELS, 1);
+    EXPECT_EQ(MainMenuControllerShared::volume, 1);
+    EXPECT_TRUE(sim.find("BGSound") != nullptr);
+    EXPECT_EQ(entity(sim, "Canvas").find_child("PlayBtn/MoneyBox/MoneyText")->get_component<Text>()->text, "$0");
+    menu::settle(sim);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/PlayBtn").local_position().x, -724.0f);
+    EXPECT_FALSE(entity(sim, "CutScene").active_self());
+    EXPECT_FALSE(entity(sim, "SkipBtn").active_self());
+    EXPECT_FALSE(entity(sim, "WatchAdsToGetMoneyBtn").active_self());
+    const Colour locked{0.0f, 0.3f, 0.3f, 1.0f};
+    for (int n = 2; n <= 10; ++n)
+        EXPECT_EQ(sim.get("Canvas/LevelPanel/L" + std::to_string(n)).get_component<Image>()->colour, locked);
+    EXPECT_NE(sim.get("Canvas/LevelPanel/L1").get_component<Image>()->colour, locked);
+    EXPECT_TRUE(no_errors(sim));
+}
+
+TEST(MenuScene, GunButtonsCarryTheirPricesAndChildren) {
+    Sim sim;
+    sim.load_scene("MainMenu");
+    sim.step();
+    const int prices[6] = {0, 100, 200, 350, 400, 500};
+    auto& c = *MainMenuControllerShared::instance.get();
+    const int table[6] = {c.price1, c.price2, c.price3, c.price4, c.price5, c.price6};
+    for (int k = 1; k <= 6; ++k) {
+        Entity& button = sim.get("Canvas/WeaponPanel/a" + std::to_string(k));
+        EXPECT_GE(button.child_count(), 4u);
+        EXPECT_EQ(table[k - 1], prices[k - 1]);
+        const WeaponPrice* wp = button.get_component<WeaponPrice>();
+        ASSERT_NE(wp, nullptr);
+        EXPECT_EQ(wp->GunNum, k);
+        EXPECT_EQ(wp->GunPrice, prices[k - 1]);
+    }
+}
+
+TEST(MenuScene, TappingThroughLevelAndGunToTheIntroAndTheLevel) {
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_scene("MainMenu");
+    sim.step();
+    menu::settle(sim);
+    tap_control(sim, "Canvas/PlayBtn");
+    menu::settle(sim);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/LevelPanel").local_position().x, 0.0f);
+    EXPECT_EQ(MainMenuControllerShared::Level, 1);
+    tap_control(sim, "Canvas/LevelPanel/L2");  // locked
+    menu::settle(sim);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/WeaponPanel").local_position().x, 2350.0f);
+    tap_control(sim, "Canvas/LevelPanel/L1");
+    menu::settle(sim);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/WeaponPanel").local_position().x, 0.0f);
+    // Gun 2 is behind its level gate: the overlay takes the press.
+    MainMenuControllerShared::MONEY = 500;
+    tap_control(sim, "Canvas/WeaponPanel/a2");
+    EXPECT_FALSE(entity(sim, "AreYouSurePanel").active_self());
+    tap_control(sim, "Canvas/WeaponPlayBtn");
+    sim.step(65);
+    EXPECT_EQ(sim.prefs().get_int(PrefKeys::FirstTime), 1);
+    EXPECT_TRUE(entity(sim, "CutScene").active_self());
+    EXPECT_TRUE(sim.get("Main Camera").get_component<Animator>()->get_bool("Cutscene"));
+    sim.step(120);
+    EXPECT_FALSE(sim.get("Canvas/CutScene/Story").get_component<Text>()->text.empty());
+    EXPECT_TRUE(no_errors(sim));
+}
+
+TEST(MenuScene, LegacyMenuLoadsOnTheGunsTab) {
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_scene("MainMenuLegacy");
+    sim.step(2);
+    EXPECT_TRUE(entity(sim, "Guns").active_self());
+    EXPECT_FALSE(entity(sim, "Settings").active_self());
+    EXPECT_EQ(sim.get("Canvas/Tab2").get_component<Image>()->colour, (Colour{0.0f, 1.0f, 0.0f, 0.9f}));
+    EXPECT_EQ(sim.get("Canvas/MoneyCorner/Money").get_component<Text>()->text, "0");
+    EXPECT_TRUE(no_errors(sim));
+}
+
+}  // namespace
+}  // namespace qel::test
