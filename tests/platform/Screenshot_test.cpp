@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/ui/RawImage.h"
 #include "support/sim.h"
 
 namespace qel::platform {
@@ -99,6 +100,48 @@ TEST_F(ScreenshotTest, FollowsTheCameraWhenItMoves) {
     EXPECT_LT(centre.g, 16);
     auto old_spot = pic->at(160 + 36 + 12, 90 - 18 - 12);
     EXPECT_LT(old_spot.r, 16);
+}
+
+TEST_F(ScreenshotTest, DrawsRawPixelsAndText) {
+    test::Sim sim(1.0f / 60.0f, false);
+    sim.load_json(R"({"name": "RawFixture", "entities": [
+      {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "background": [0, 0, 0, 1]}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Raw", "components": [
+          {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "pivot": [0, 1], "size": [120, 120]},
+          {"type": "RawImage"}]},
+        {"name": "Label", "components": [
+          {"type": "RectTransform", "anchor_min": [0.5, 0], "anchor_max": [0.5, 0], "pivot": [0.5, 0], "size": [900, 150]},
+          {"type": "Text", "text": "WWWWWW", "font_size": 60, "alignment": "center", "vertical": "middle"}]}]}]})");
+    // 2 x 2 pixels: blue on top, magenta below (rows from the top).
+    sim.get("Raw").get_component<RawImage>()->set_pixels(
+        2, 2, {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255});
+    sim.step();
+    ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    auto top = pic->at(10, 4);
+    EXPECT_GT(top.b, 240);
+    EXPECT_LT(top.r, 16);
+    auto bottom = pic->at(10, 16);
+    EXPECT_GT(bottom.r, 240);
+    EXPECT_GT(bottom.b, 240);
+    EXPECT_LT(pic->at(30, 10).b, 16);  // right of the 20-pixel image
+
+    // The text's rectangle: 150 x 25 pixels centred at the bottom; six glyphs
+    // 10 pixels high light up its middle and nothing at its ends or beside it.
+    int lit_middle = 0, lit_ends = 0, lit_outside = 0;
+    for (int y = 155; y < 180; ++y) {
+        for (int x = 85; x < 235; ++x) {
+            bool lit = pic->at(x, y).r > 128;
+            (x >= 125 && x < 195 ? lit_middle : lit_ends) += lit;
+        }
+        for (int x = 45; x < 80; ++x) lit_outside += pic->at(x, y).r > 128;
+    }
+    EXPECT_GT(lit_middle, 60);
+    EXPECT_LT(lit_middle, 70 * 25 / 2);
+    EXPECT_EQ(lit_ends, 0);
+    EXPECT_EQ(lit_outside, 0);
 }
 
 TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
