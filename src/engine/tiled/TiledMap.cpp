@@ -314,6 +314,7 @@ json TiledMap::object_tree(const MapObject& o) const {
     root_component_types(t->definition(), comps);
 
     json settings = json::object();
+    json entity_basics = json::object();
     for (const Property& p : o.properties) {
         json value = p.value;
         if (p.type == "object") {
@@ -333,6 +334,11 @@ json TiledMap::object_tree(const MapObject& o) const {
                 value = json::parse(s, nullptr, false);
                 if (value.is_discarded()) fail(where, "property '" + p.name + "': bad JSON list");
             }
+        }
+        // A few entity basics are not component fields: they are set on the instance.
+        if (p.name == "scale" || p.name == "active" || p.name == "tag") {
+            entity_basics[p.name] = value;
+            continue;
         }
         std::string comp, field = p.name;
         if (auto dot = p.name.find('.'); dot != std::string::npos) {
@@ -358,6 +364,7 @@ json TiledMap::object_tree(const MapObject& o) const {
                  {"template", o.type},
                  {"position", {o.position.x, o.position.y, 0.0f}}};
     if (o.rotation != 0.0f) tree["rotation"] = o.rotation;
+    for (auto& [k, v] : entity_basics.items()) tree[k] = v;
     if (!settings.empty()) tree["settings"] = settings;
     return tree;
 }

@@ -1,0 +1,136 @@
+#include "level/UI.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/time.h"
+#include "engine/ui/Image.h"
+#include "level/LevelFixture.h"
+#include "weapons/PlayerShooting.h"
+
+namespace qel::test {
+namespace {
+
+int live_bullets(Sim& sim) {
+    int n = 0;
+    for (Entity* e : sim.scene().all_entities())
+        if (e->template_name() == "Bullet 1" && !e->removal_pending()) ++n;
+    return n;
+}
+
+float fill(UI& ui, Ref<Image> UI::*gauge) { return (ui.*gauge)->fill_amount(); }
+
+TEST(UI, GaugesShowTheSharedPlayerAndGunState) {
+    LevelSim L;
+    using S = PlayerShootingShared;
+    S::KD = 0.2f;
+    S::curKD = 0.05f;
+    S::Reload = 0.7f;
+    S::curReload = 0.0f;
+    S::Magazine = 12;
+    S::curMagazine = 3;
+    S::Ammo = 100;
+    S::curAmmo = 25;
+    S::turret = true;
+    S::mines = 3;
+    S::curmine = 2;
+    PlayerShared::HP = 75.0f;
+    PlayerShared::delayTimer = 100.0f;  // no regeneration during the check
+    time::set_scale(0.0f);  // the gun's own timers stand still; the HUD still draws
+    L.sim.step();
+    UI& ui = L.ui();
+    EXPECT_NEAR(fill(ui, &UI::cooldown), 0.75f, 1e-4f);
+    EXPECT_NEAR(fill(ui, &UI::reload), 0.25f, 1e-4f);
+    EXPECT_NEAR(fill(ui, &UI::HP), 0.5f, 1e-4f);
+    EXPECT_NEAR(fill(ui, &UI::Ammo), 0.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(fill(ui, &UI::Turret), 1.0f);
+    EXPECT_NEAR(fill(ui, &UI::Mine), 2.0f / 3.0f, 1e-4f);
+    S::curReload = 0.175f;
+    S::turret = false;
+    L.sim.step();
+    EXPECT_NEAR(fill(ui, &UI::reload), 0.75f, 1e-4f);
+    EXPECT_FLOAT_EQ(fill(ui, &UI::Turret), 0.0f);
+    time::set_scale(1.0f);
+}
+
+TEST(UI, HeldFireButtonFiresUntilReleased) {
+    LevelSim L;
+    L.ui().OnPointerDown();
+    L.sim.step(30);  // half a second of pistol fire, 0.2 s cooldown
+    const int fired = PlayerShootingShared::Ammo - PlayerShootingShared::curAmmo;
+    EXPECT_GE(fired, 2);
+    EXPECT_LE(fired, 3);
+    L.ui().OnPointerUp();
+    const int ammo = PlayerShootingShared::curAmmo;
+    L.sim.step(30);
+    EXPECT_EQ(PlayerShootingShared::curAmmo, ammo);
+}
+
+TEST(UI, TheHudFreezesWhileDeadAndStaysLiveAtLevelComplete) {
+    LevelSim L;
+    L.sim.step();
+    L.kill_player();
+    ASSERT_FALSE(L.player().inControl);
+    UI& ui = L.ui();
+    const float ammo_fill = fill(ui, &UI::Ammo);
+    const int bullets = live_bullets(L.sim);
+    PlayerShootingShared::curAmmo = PlayerShootingShared::Ammo / 2;
+    PlayerShootingShared::curmine = 2;
+    const int mines = PlayerShootingShared::curmine;
+    ui.OnPointerDown();
+    ui.ReloadBtn();
+    ui.MineBtn();
+    ui.TurrentBtn();
+    L.sim.step(20);
+    EXPECT_FLOAT_EQ(fill(ui, &UI::Ammo), ammo_fill);
+    EXPECT_EQ(live_bullets(L.sim), bullets);
+    EXPECT_EQ(PlayerShootingShared::curAmmo, PlayerShootingShared::Ammo / 2);
+    EXPECT_EQ(PlayerShootingShared::curmine, mines);
+    ui.OnPointerUp();
+
+    LevelSim W;
+    W.sim.step();
+    W.gc().LevelCompleteDeath();
+    PlayerShootingShared::curAmmo = PlayerShootingShared::Ammo / 4;
+    W.sim.step();
+    EXPECT_NEAR(fill(W.ui(), &UI::Ammo), 0.25f, 1e-3f);
+    W.ui().OnPointerDown();
+    W.sim.step(5);
+    EXPECT_LT(PlayerShootingShared::curAmmo, PlayerShootingShared::Ammo / 4);
+}
+
+TEST(UI, PauseAndResumeSwitchTimeAndThePanel) {
+    LevelSim L;
+    UI& ui = L.ui();
+    L.sim.audio().clear();
+    ui.PauseBtn();
+    EXPECT_EQ(time::scale(), 0.0f);
+    EXPECT_TRUE(ui.PausePanel->active_self());
+    L.sim.step(5);
+    ui.ResumeBtn();
+    EXPECT_EQ(time::scale(), 1.0f);
+    EXPECT_FALSE(ui.PausePanel->active_self());
+    int clicks = 0;
+    for (const auto& s : L.sim.audio().one_shots()) clicks += s.clip == "click" ? 1 : 0;
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(UI, TheVictoryPanelSlidesIn) {
+    LevelSim L;
+    MainMenuControllerShared::volume = 1;
+    L.sim.audio().clear();
+    L.ui().LevelCompletePanelMoveIn();
+    EXPECT_TRUE(L.ui().CompletePanel->active_self());
+    ASSERT_FALSE(L.sim.audio().one_shots().empty());
+    EXPECT_EQ(L.sim.audio().one_shots().back().clip, "victory");
+    EXPECT_FLOAT_EQ(L.sim.audio().one_shots().back().volume, 1.0f);
+    L.sim.step(15);
+    const float mid = L.ui().CompletePanelBG->local_position().x;
+    EXPECT_GT(mid, -1920.0f);
+    EXPECT_LT(mid, 0.0f);
+    L.sim.step(30);
+    EXPECT_FLOAT_EQ(L.ui().CompletePanelBG->local_position().x, 0.0f);
+    EXPECT_FLOAT_EQ(L.ui().CompletePanelBGCharacter->local_position().x, -414.0f);
+}
+
+}  // namespace
+}  // namespace qel::test
