@@ -38,7 +38,7 @@ void invoke_all(const std::vector<OpBinding>& bindings) {
     for (const OpBinding& b : copy) b.invoke();
 }
 
-OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity& self) {
+OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity* dot) {
     if (!j.is_object()) fail_load(ctx, "a binding is an object with target, component and op");
     for (auto& [k, v] : j.items())
         if (k != "target" && k != "component" && k != "op" && k != "int" && k != "text" && k != "_comment")
@@ -48,8 +48,8 @@ OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity& sel
     OpBinding b;
     const nlohmann::json& target = j["target"];
     Entity* e = nullptr;
-    if (target.is_string() && target.get<std::string>() == "." && !ctx.base)
-        e = &self;
+    if (dot && target.is_string() && target.get<std::string>() == ".")
+        e = dot;
     else
         e = read_entity_ref(target, ctx);
     if (!e) fail_load(ctx, "a binding needs a target entity");
@@ -73,11 +73,11 @@ OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity& sel
     return b;
 }
 
-std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity& self) {
+std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity* dot) {
     std::size_t n = read_array_size(j, ctx);
     std::vector<OpBinding> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(read_op_binding(array_element(j, i), ctx, self));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(read_op_binding(array_element(j, i), ctx, dot));
     return out;
 }
 

@@ -28,10 +28,11 @@ struct OpBinding {
     bool invoke() const;
 };
 
-// `self` is the entity that "." names in a scene (in a template "." is its root).
+// The target "." names `dot` when it is given; otherwise target paths follow
+// the loader's rules (in a template, relative to its root, "." the root).
 // Unknown target, component type or operation is a load error.
-OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity& self);
-std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity& self);
+OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity* dot);
+std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity* dot);
 void invoke_all(const std::vector<OpBinding>& bindings);
 
 }  // namespace qel

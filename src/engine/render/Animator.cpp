@@ -105,7 +105,8 @@ void Animator::read_clips(const nlohmann::json& j, LoadContext& ctx) {
                     binding.erase("time");
                     AnimationClip::Event out{0.0f, {}};
                     read_value(ev["time"], out.time, ctx);
-                    out.binding = read_op_binding(binding, ctx, entity());
+                    // Animation events always call on the animator's own entity for ".", also in a template.
+                    out.binding = read_op_binding(binding, ctx, &entity());
                     clip.events.push_back(std::move(out));
                 }
             } else if (k == "tracks") {

@@ -3,7 +3,12 @@
 // whose flag is true, else the default clip); a clip keys the entity's local
 // position and rotation, the active flag of children, the colour of the
 // entity's Sprite, and events that call a bound operation when clip time
-// passes them. Runs on game time.
+// passes them. Runs on game time. An event's target "." is the animator's
+// own entity, also inside a template (other paths follow the loader).
+// Data: "clips": [{"name", "flag", "loop", "length", "tracks": {"position":
+// [[t,x,y]...], "rotation": [[t,deg]...], "active": [[t,"child path",bool]...],
+// "colour": [[t,r,g,b,a]...]}, "events": [{"time", "target", "component",
+// "op", "int"|"text"}]}], "default_clip": name, "bools": {"Fire": false}.
 #include <map>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/entity.h"
+#include "engine/load_context.h"
 #include "engine/ui/UiInput.h"
 
 namespace qel {
@@ -12,12 +13,17 @@ void Button::describe(Schema<Button>& s) {
         .custom("on_pointer_up", &Button::read_on_pointer_up);
 }
 
-void Button::read_on_click(const nlohmann::json& j, LoadContext& ctx) { on_click = read_op_bindings(j, ctx, entity()); }
+namespace {
+// "." is the button itself in a scene; in a template the template's root, like every path there.
+Entity* dot_of(Button& b, const LoadContext& ctx) { return ctx.base ? nullptr : &b.entity(); }
+}  // namespace
+
+void Button::read_on_click(const nlohmann::json& j, LoadContext& ctx) { on_click = read_op_bindings(j, ctx, dot_of(*this, ctx)); }
 void Button::read_on_pointer_down(const nlohmann::json& j, LoadContext& ctx) {
-    on_pointer_down = read_op_bindings(j, ctx, entity());
+    on_pointer_down = read_op_bindings(j, ctx, dot_of(*this, ctx));
 }
 void Button::read_on_pointer_up(const nlohmann::json& j, LoadContext& ctx) {
-    on_pointer_up = read_op_bindings(j, ctx, entity());
+    on_pointer_up = read_op_bindings(j, ctx, dot_of(*this, ctx));
 }
 
 void Button::click() {

@@ -1,5 +1,8 @@
 // Animator: flags choose clips, keyframes pose the entity, events call bound operations.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/template.h"
 
 #include "engine/render/Animator.h"
 #include "engine/render/Sprite.h"
@@ -112,6 +115,24 @@ TEST(Animator, ReactivatedEntityStartsItsClipOver) {
     EXPECT_TRUE(f.anim->get_bool("Intro")) << "flags are kept";
     f.sim.step(7);
     EXPECT_EQ(f.level->hits, 2);
+}
+
+TEST(Animator, EventDotIsTheAnimatorsOwnEntityAlsoInATemplate) {
+    Sim sim(0.1f, false);
+    sim.runtime().templates().add("<fixture>", nlohmann::json::parse(R"({"name": "Intro",
+        "components": [{"type": "OpCounterProbe"}], "children": [
+        {"name": "Cam", "components": [{"type": "OpCounterProbe"}, {"type": "Animator", "clips": [
+            {"name": "Run", "length": 1, "events": [
+                {"time": 0.2, "target": ".", "component": "OpCounterProbe", "op": "Hit"},
+                {"time": 0.3, "target": "Cam", "component": "OpCounterProbe", "op": "Add", "int": 3}]}]}]}]})"));
+    sim.load_json(R"({"name": "A", "entities": []})");
+    Entity* root = spawn(TemplateRef{"Intro", sim.runtime().templates().find("Intro")}, {}, 0.0f);
+    ASSERT_NE(root, nullptr);
+    sim.step(5);
+    auto* cam = root->find_child("Cam")->get_component<OpCounterProbe>();
+    EXPECT_EQ(cam->hits, 1);
+    EXPECT_EQ(cam->total, 3) << "other paths are relative to the template root";
+    EXPECT_EQ(root->get_component<OpCounterProbe>()->hits, 0);
 }
 
 TEST(Animator, BadClipDataIsALoadError) {
