@@ -11,7 +11,7 @@ SCENES = os.path.join(HERE, "..", "data", "scenes")
 
 WHITE = [1, 1, 1, 1]
 GOLD = [1.0, 0.84, 0.3, 1]
-PANEL = [0.07, 0.09, 0.12, 0.94]
+PANEL = [0.07, 0.09, 0.12, 1]
 CARD = [0.16, 0.19, 0.24, 1]
 ORANGE = [0.96, 0.56, 0.16, 1]
 BLUE = [0.2, 0.46, 0.78, 1]
@@ -95,22 +95,20 @@ MONEY_REWARD = 50
 
 
 def main_screen():
-    """The three main buttons; the title, the balance and the ad and promotion
-    buttons ride on the play button so they slide with the main screen."""
+    """The three main buttons; the balance and the ad and promotion buttons
+    ride on the play button so they slide with the main screen. They stay on
+    the left so that they are off screen, on any screen shape, when it is out."""
     rel = lambda x, y: (x - MAIN_IN_X, y - 150)
     riders = [
-        ui("Title", rel(0, 390), [rt((1400, 170)), text("QELVARIN", 150, GOLD)]),
-        ui("Subtitle", rel(0, 280), [rt((1400, 70)), text("Clear the outpost. Reach the extraction point.", 46,
-                                                          [0.85, 0.9, 0.95, 1])]),
         ui("MoneyBox", rel(-760, 475), [rt((330, 96)), image([0, 0, 0, 0.55])],
            [ui("MoneyText", (0, 0), [rt((310, 96)), text("$0", 60, GOLD)])]),
         ui("WatchAdsToGetMoneyBtn", rel(-760, 365), [rt((360, 96)), image(GREEN), button(ctl("WatchAdToGetMoney"))],
            [label("Label", "WATCH AD +$%d" % MONEY_REWARD, 38, box=(360, 96))], active=False),
-        ui("MoreGamesBtn", rel(700, -430), [rt((400, 100)), image(GREY),
+        ui("MoreGamesBtn", rel(-724, -370), [rt((420, 100)), image(GREY),
                                             button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveIn"))],
-           [label("Label", "MORE GAMES", 44, box=(400, 100))]),
+           [label("Label", "MORE GAMES", 44, box=(420, 100))]),
     ]
-    size = (480, 140)
+    size = (420, 140)
     return [
         big_button("PlayBtn", (OUT_X["main"], 150), size, ORANGE, "PLAY", ctl("LevelSelection"), 72, extra=riders),
         big_button("SettingsBtn", (OUT_X["main"], -20), size, BLUE, "SETTINGS", ctl("SettingBtn")),
@@ -166,26 +164,29 @@ def gun_button(k):
     w, h = GUN_SIZE
     children = [
         # 0: price tag, hidden once the gun is owned
-        ui("PriceTag", (0, -95), [rt((200, 64)), image([0, 0, 0, 0.6])],
-           [ui("Price", (0, 0), [rt((200, 64)), text(tag_text, 44, GOLD)])]),
+        ui("PriceTag", (0, -99), [rt((210, 72)), image([0.05, 0.06, 0.08, 1])],
+           [ui("Price", (0, 0), [rt((210, 72)), text(tag_text, 44, GOLD)])]),
         # 1: picture
         ui("Picture", (0, 40), [rt((210, 105)), image(WHITE, "menu_gun_%d" % k)]),
         # 2 and 3: marks of the chosen gun
         ui("ChosenBar", (0, h / 2 + 14), [rt((w, 16)), image(GOLD, shape="box")]),
         ui("ChosenLabel", (0, -h / 2 - 34), [rt((w + 40, 50)), text("EQUIPPED", 36, GOLD)]),
-        label("Name", GUN_NAMES[k - 1], 36, (0, -30), (w, 50)),
+        label("Name", GUN_NAMES[k - 1], 32, (0, -30), (w, 50)),
     ]
-    return ui("a%d" % k, (GUN_X[k - 1], GUN_Y), [rt(GUN_SIZE), image(CARD),
-                                                 {"type": "WeaponPrice", "GunNum": k, "GunPrice": price},
-                                                 {"type": "Button", "on_click": bindings}], children)
+    comps = [rt(GUN_SIZE), image(CARD), {"type": "WeaponPrice", "GunNum": k, "GunPrice": price},
+             {"type": "Button", "on_click": bindings}]
+    if k != 1:
+        # Under the price tag; shows once the tag is hidden for an owned gun.
+        comps.append(text("OWNED", 40, [0.45, 0.85, 0.5, 1], "center", "bottom"))
+    return ui("a%d" % k, (GUN_X[k - 1], GUN_Y), comps, children)
 
 
 def gate(k):
     active = k != 1  # gun 1 has no gate
     need = GATE_LEVELS.get(k, 1) - 1
-    return ui("a%dR%d" % (k, k), (GUN_X[k - 1], GUN_Y), [rt(GUN_SIZE), image([0.02, 0.03, 0.05, 0.82], blocks=True)], [
-        ui("Lock", (0, 45), [rt((90, 90)), image(WHITE, "menu_lock")]),
-        label("Need", "BEAT\nLEVEL %d" % need, 38, (0, -65), (GUN_SIZE[0], 110), [0.9, 0.9, 0.9, 1]),
+    return ui("a%dR%d" % (k, k), (GUN_X[k - 1], GUN_Y), [rt(GUN_SIZE), image([0.05, 0.06, 0.08, 0.94], blocks=True)], [
+        ui("Lock", (0, 55), [rt((90, 90)), image(WHITE, "menu_lock")]),
+        label("Need", "BEAT\nLEVEL %d" % need, 38, (0, -60), (GUN_SIZE[0], 110), [0.9, 0.9, 0.9, 1]),
     ], active=active)
 
 
@@ -202,7 +203,9 @@ def weapon_panel():
 
 
 def bottom_button(name, x, colour, caption, binding):
-    return big_button(name, (x, BOTTOM_OUT_Y), (420, 130), colour, caption, binding, 56, pivot=(0.5, 0))
+    # The pivot below the rectangle keeps it clear of a bottom banner at y -518
+    # (bottom edge 90 px up) and wholly below the screen at y -719.
+    return big_button(name, (x, BOTTOM_OUT_Y), (420, 110), colour, caption, binding, 56, pivot=(0.5, -0.62))
 
 
 def dialog(name, message, detail, buttons):
@@ -224,9 +227,9 @@ INTRO_PATH = [(0.0, 0, 0), (1.5, 4, 1), (5.0, 16, 2), (9.0, 30, -1), (13.0, 44, 
 def cut_scene():
     return ui("CutScene", (0, 0), [stretch()], [
         ui("TopBar", (0, 0), [rt((0, 170), (0, 1), (1, 1), (0.5, 1)), image([0, 0, 0, 1], shape="box")]),
-        ui("BottomBar", (0, 0), [rt((0, 240), (0, 0), (1, 0), (0.5, 0)), image([0, 0, 0, 1], shape="box")]),
-        ui("Story", (0, 120), [rt((1600, 200), (0.5, 0), pivot=(0.5, 0.5)),
-                               text("", 50, WHITE, "center", "middle"),
+        ui("BottomBar", (0, 0), [rt((0, 300), (0, 0), (1, 0), (0.5, 0)), image([0, 0, 0, 1], shape="box")]),
+        ui("Story", (0, 190), [rt((1600, 200), (0.5, 0), pivot=(0.5, 0.5)),
+                               text("", 46, WHITE, "center", "middle"),
                                {"type": "AudioSource"},
                                {"type": "UITextTypeWriter", "playOnAwake": False, "delayBetweenChars": 0.07,
                                 "delayAfterPunctuation": 0.4, "AS": "Canvas/CutScene/Story", "typeSOund": "typing"}]),
@@ -250,8 +253,15 @@ def world():
     for i, x in enumerate(range(-10, 60, 4)):
         sprite("RoadMark%d" % i, (x, -2.2), (1.4, 0.15), [0.75, 0.72, 0.5, 1], order=-8)
     # the yard: crates and a soldier beside the main screen's right half
-    for i, (x, y, s) in enumerate([(4.5, 1.5, 1.2), (5.7, 1.5, 1.0), (5.1, 2.6, 0.9), (-6.5, 3.2, 1.1)]):
+    for i, (x, y, s) in enumerate([(4.5, 0.9, 1.2), (5.7, 0.9, 1.0), (5.1, 2.0, 0.9)]):
         sprite("Crate%d" % i, (x, y), (s, s), [0.5, 0.36, 0.2, 1], order=-2)
+    title = {"name": "Title", "position": [1.2, 3.9], "components": [
+        {"type": "WorldText", "text": "QELVARIN", "character_size": 0.15, "font_size": 100, "colour": GOLD,
+         "sorting_order": 5}]}
+    subtitle = {"name": "Subtitle", "position": [1.2, 2.75], "components": [
+        {"type": "WorldText", "text": "Clear the outpost. Reach the extraction point.", "character_size": 0.046,
+         "font_size": 100, "colour": [0.85, 0.9, 0.95, 1], "sorting_order": 5}]}
+    ents.extend([title, subtitle])
     sprite("HeroBody", (3.2, -0.6), (0.9, 0.9), [0.25, 0.45, 0.85, 1], "circle", 2)
     sprite("HeroGun", (3.85, -0.6), (0.8, 0.18), [0.15, 0.15, 0.18, 1], order=3)
     # the outpost: walls, a tower, guards, and the landing pad at the far end
