@@ -62,8 +62,12 @@ void Player::start() {
     Move_Arrow = qel::Ref<qel::Entity>(qel::find_with_tag("Arrow"));
 }
 
-void Player::frame_tick() {
+void Player::FindController() {
     if (!GC) GC = qel::Ref<GameController>(qel::scene().find_component<GameController>());
+}
+
+void Player::frame_tick() {
+    FindController();
 
     const float dt = qel::time::delta();
     if (inControl) {
@@ -143,6 +147,8 @@ void Player::AfterDeath() {
     if (deathHandled) return;
     deathHandled = true;
 
+    // An enemy may report the death before this figure's first frame tick.
+    FindController();
     inControl = false;
     isDeadinReal = true;
     if (auto* visual = DeadBady.get()) visual->set_active(false);

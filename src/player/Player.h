@@ -50,6 +50,7 @@ public:
     static void describe(qel::Schema<Player>& s);
 
 private:
+    void FindController();
     void Take(qel::Entity& other);
     void Sparkle();
     void PlayBonus();
