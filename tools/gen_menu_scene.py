@@ -395,7 +395,7 @@ def legacy_menu():
     settings = ui("Settings", (0, 0), [stretch()], [
         ui("TouchZoneTile", (0, 0), [frac_rect(0.2, 0.3, 0.2, 0.2), image(CARD)], [
             ui("Caption", (0, 0), [frac_rect(0, 0.7, 1, 0.3), text("TOUCH ZONE", 36)]),
-            ui("Joy", (0, 0), [rt((120, 90), (0.5, 0.6), pivot=(0.5, 0.5)), image([0.3, 0.8, 1, 0.6], shape="box")]),
+            ui("Joy", (0, 0), [rt((220, 165), (0.5, 0.6), pivot=(0.5, 0.5)), image([0.3, 0.8, 1, 0.6], shape="box")]),
         ]),
         ui("VolumeTile", (0, 0), [frac_rect(0.4, 0.3, 0.2, 0.2), image(CARD)], [
             ui("Caption", (0, 0), [frac_rect(0, 0.7, 1, 0.3), text("VOLUME", 36)]),
@@ -410,7 +410,11 @@ def legacy_menu():
                     "menu_gun_%d" % k) for k in range(1, 7)])
     levels = ui("Levels", (0, 0), [stretch()],
                 [tile("Lv%d" % k, lefts[k - 1], dim, "LEVEL %d" % k) for k in range(1, 7)], active=False)
+    # The marker's anchors are set by the menu; its parent spans the screen, and
+    # as a child of the lines it is hidden with them on the settings tab.
+    marker = ui("Selected", (0, 0), [rt((0, 0), (0.05, 0.41), (0.2, 0.7)), image([1, 1, 1, 0.18])])
     lines = ui("Lines", (0, 0), [stretch()], [
+        marker,
         ui("Upper", (0, 0), [frac_rect(0.03, 0.27, 0.94, 0.006), image(GOLD, shape="box")]),
         ui("Lower", (0, 0), [frac_rect(0.03, 0.6, 0.94, 0.006), image(GOLD, shape="box")]),
     ])
@@ -422,11 +426,9 @@ def legacy_menu():
     money = ui("MoneyCorner", (0, 0), [frac_rect(0, 0.8, 0.2, 0.2), image([0, 0, 0, 0.6], shape="box")],
                [ui("Money", (0, 0), [stretch(), text("0", 64, GOLD)])])
     title = ui("Title", (0, 0), [frac_rect(0, 0.03, 1, 0.17), text("QELVARIN", 110, GOLD)])
-    # The marker's anchors are set by the menu; it only needs a parent that spans the screen.
-    marker = ui("Selected", (0, 0), [rt((0, 0), (0.05, 0.41), (0.2, 0.7)), image([1, 1, 1, 0.18])])
     menu = {"type": "MainMenu", "joy": "Canvas/Settings/TouchZoneTile/Joy", "vol": "Canvas/Settings/VolumeTile/Vol",
             "canvas1": "Canvas/Settings", "canvas2": "Canvas/Guns", "canvas3": "Canvas/Levels",
-            "s1": "Canvas/Tab1", "s2": "Canvas/Tab2", "s3": "Canvas/Tab3", "selected": "Canvas/Selected",
+            "s1": "Canvas/Tab1", "s2": "Canvas/Tab2", "s3": "Canvas/Tab3", "selected": "Canvas/Lines/Selected",
             "lines": "Canvas/Lines", "moneytext": "Canvas/MoneyCorner/Money", "select": "click", "select2": "click",
             "Lite": {"background": [1, 1, 1, 0.05], "text": [1, 1, 1, 1]}}
     for k in range(1, 7):
@@ -434,7 +436,7 @@ def legacy_menu():
         menu["L%d" % k] = "Canvas/Levels/Lv%d" % k
         menu["price%d" % k] = PRICES[k - 1]
     canvas = {"name": "Canvas", "layer": "UI", "components": [{"type": "Canvas"}, stretch()],
-              "children": [title, settings, guns, levels, lines, marker, tabs[0], tabs[1], tabs[2], play, money]}
+              "children": [title, settings, guns, levels, lines, tabs[0], tabs[1], tabs[2], play, money]}
     return {"name": "MainMenuLegacy", "entities": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -3],
          "components": [{"type": "Camera", "size": 5, "background": [0.07, 0.09, 0.11, 1]}]},
