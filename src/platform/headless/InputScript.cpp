@@ -60,9 +60,13 @@ private:
     std::vector<std::string> words_;
 };
 
+// The shortest text that reads back as exactly v.
 std::string number_text(double v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
     return buf;
 }
 
