@@ -33,7 +33,7 @@ json gun_button(int k, int price) {
 
 }  // namespace
 
-std::string fixture_json() {
+std::string fixture_json(bool with_ads) {
     json controller = {{"type", "MainMenuController"},
                        {"LevelPanel", "LevelPanel"},
                        {"WeaponPanel", "WeaponPanel"},
@@ -107,6 +107,7 @@ std::string fixture_json() {
                         {"tag", "MainCamera"},
                         {"components", json::array({json{{"type", "Animator"}, {"clips", clips}},
                                                     json{{"type", "ScriptOnCameraAnim"}}})}});
+    if (with_ads) entities.push_back({{"name", "Ads"}, {"components", json::array({json{{"type", "AdsManager"}}})}});
     json doc = {{"name", "MainMenu"}, {"entities", entities}};
     return doc.dump();
 }
@@ -135,8 +136,8 @@ Entity& entity(Sim& sim, const std::string& name) {
     throw std::runtime_error("missing entity " + name);
 }
 
-void load_menu(Sim& sim) {
-    sim.load_json(fixture_json());
+void load_menu(Sim& sim, bool with_ads) {
+    sim.load_json(fixture_json(with_ads));
     sim.step();
 }
 

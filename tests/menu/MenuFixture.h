@@ -8,15 +8,15 @@
 
 namespace qel::test::menu {
 
-// The scene document.
-std::string fixture_json();
+// The scene document; with_ads adds an entity carrying the ad wrapper.
+std::string fixture_json(bool with_ads = false);
 
 // Replaces the build list: 0 is the fixture menu (a file the helper writes),
 // 1 … 10 are empty levels named "Level1" … "Level10".
 void use_fixture_project(Sim& sim);
 
 // Loads the fixture and runs the first frame (start-ups).
-void load_menu(Sim& sim);
+void load_menu(Sim& sim, bool with_ads = false);
 
 // Finds an entity by name, inactive ones included; fails the test if absent.
 Entity& entity(Sim& sim, const std::string& name);
