@@ -5,6 +5,7 @@
 #include "engine/time.h"
 #include "engine/ui/Image.h"
 #include "level/LevelFixture.h"
+#include "state/PrefKeys.h"
 #include "weapons/PlayerShooting.h"
 
 namespace qel::test {
@@ -130,6 +131,48 @@ TEST(UI, TheVictoryPanelSlidesIn) {
     L.sim.step(30);
     EXPECT_FLOAT_EQ(L.ui().CompletePanelBG->local_position().x, 0.0f);
     EXPECT_FLOAT_EQ(L.ui().CompletePanelBGCharacter->local_position().x, -414.0f);
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST(UI, RestartAndMainMenuLeaveTimeScaleOneInTheNextScene) {
+    struct Case {
+        void (UI::*button)();
+        const char* next_scene;
+        int return_code;  // stored under "MainMenuController"; -1: nothing stored
+    };
+    const Case cases[] = {{&UI::RestartBtn, "Level1Tutorial", -1}, {&UI::MainMenuBtn, "MainMenu", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next_scene);
+        Sim sim;
+        sim.load_scene("Level1Tutorial");
+        sim.step();
+        MainMenuControllerShared::MONEY = 25;
+        FinishShared::currentKills = 2;
+        UI* ui = UIShared::instance.get();
+        ASSERT_NE(ui, nullptr);
+        ui->PauseBtn();
+        ASSERT_EQ(time::scale(), 0.0f);
+        (ui->*c.button)();
+        EXPECT_EQ(time::scale(), 1.0f);
+        sim.step(2);
+        EXPECT_EQ(active_scene_name(), c.next_scene);
+        EXPECT_EQ(time::scale(), 1.0f);
+        EXPECT_NE(UIShared::instance.get(), ui);
+        if (c.return_code < 0) {
+            EXPECT_FALSE(sim.prefs().has_key(PrefKeys::MainMenuController));
+            EXPECT_EQ(FinishShared::currentKills, 0);  // the restarted level counts afresh
+            EXPECT_EQ(MainMenuControllerShared::MONEY, 25);
+        } else {
+            EXPECT_EQ(sim.prefs().get_int(PrefKeys::MainMenuController), c.return_code);
+        }
+        // Neither button saves the money earned in the level.
+        EXPECT_FALSE(sim.prefs().has_key(PrefKeys::money));
+    }
 }
 
 }  // namespace
