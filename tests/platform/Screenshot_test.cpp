@@ -144,6 +144,32 @@ TEST_F(ScreenshotTest, DrawsRawPixelsAndText) {
     EXPECT_EQ(lit_outside, 0);
 }
 
+TEST_F(ScreenshotTest, CanvasesDrawBySortingOrderNotByListing) {
+    test::Sim sim(1.0f / 60.0f, false);
+    auto corner = [](const char* name, int size, const char* colour) {
+        return std::string(R"({"name": ")") + name + R"(", "components": [
+          {"type": "RectTransform", "anchor_min": [1, 0], "anchor_max": [1, 0], "pivot": [1, 0], "size": [)" +
+               std::to_string(size) + "," + std::to_string(size) + R"(]},
+          {"type": "Image", "colour": )" + colour + "}]}";
+    };
+    sim.load_json(R"({"name": "Order", "entities": [
+      {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "background": [0, 0, 0, 1]}]},
+      {"name": "Top", "components": [{"type": "Canvas", "sorting_order": 10}], "children": [)" +
+                  corner("Small", 300, "[1, 0, 1, 1]") + R"(]},
+      {"name": "Bottom", "components": [{"type": "Canvas", "sorting_order": 0}], "children": [)" +
+                  corner("Large", 600, "[0, 1, 1, 1]") + "]}]}");
+    sim.step();
+    ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    auto both = pic->at(315, 175);  // inside the 50-pixel and the 100-pixel squares
+    EXPECT_GT(both.r, 240);
+    EXPECT_LT(both.g, 16);
+    auto lower_only = pic->at(240, 100);  // inside the 100-pixel square only
+    EXPECT_LT(lower_only.r, 16);
+    EXPECT_GT(lower_only.g, 240);
+}
+
 TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
     test::Sim sim(1.0f / 60.0f, false);
     sim.load_json(kFixture);

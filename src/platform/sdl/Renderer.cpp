@@ -184,7 +184,7 @@ void Renderer::draw_world(Runtime& runtime) {
         if (s->visible) items.push_back({s->sorting_order, s->entity().position().z, seq++, s});
     for (WorldText* t : scene.find_components<WorldText>())
         if (!t->text.empty()) items.push_back({t->sorting_order, t->entity().position().z, seq++, t});
-    for (ParticleSystem* p : scene.find_components<ParticleSystem>(true))
+    for (ParticleSystem* p : scene.find_components<ParticleSystem>())
         if (!p->particles().empty()) items.push_back({p->sorting_order, 0.0f, seq++, p});
     // Sorting order first; within one order, what lies deeper (larger z) draws first.
     std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -261,6 +261,8 @@ void Renderer::draw_canvases(Runtime& runtime) {
             const Entity* e = stack.back();
             stack.pop_back();
             if (!e->active()) continue;
+            // A nested canvas draws in its own turn, by its own sorting order.
+            if (e != &canvas->entity() && e->get_component<Canvas>()) continue;
             for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
             auto* rt = e->get_component<RectTransform>();
             if (!rt) continue;
