@@ -107,8 +107,14 @@ std::vector<std::pair<int, int>> ScriptedPlayer::path_to(int col, int row) const
 ScriptedPlayer::Goal ScriptedPlayer::choose_goal(Vec2 me) {
     std::vector<Goal> candidates;
     auto add = [&](Vec3 p, const std::string& what) { candidates.push_back({{p.x, p.y}, what, true}); };
-    if (FinishShared::currentKills >= quota_) {
-        if (Finish* f = sim_.scene().find_component<Finish>()) return {{f->entity().position().x, f->entity().position().y}, "finish", true};
+    // The tutorial's pickups come first; then the finish once the quota is met.
+    bool tutorial_left = false;
+    for (Entity* b : sim_.scene().find_all_with_tag("Bonus"))
+        tutorial_left |= !b->removal_pending() && b->name().find("Test") != std::string::npos &&
+                         std::find(tutorials_seen_.begin(), tutorials_seen_.end(), b->name()) == tutorials_seen_.end();
+    if (FinishShared::currentKills >= quota_ && !tutorial_left) {
+        if (Finish* f = sim_.scene().find_component<Finish>())
+            return {{f->entity().position().x, f->entity().position().y}, "finish", true};
     }
     for (Enemy* e : sim_.scene().find_components<Enemy>())
         if (!e->entity().removal_pending()) add(e->entity().position(), "enemy");
@@ -116,7 +122,8 @@ ScriptedPlayer::Goal ScriptedPlayer::choose_goal(Vec2 me) {
         if (!g->removal_pending()) add(g->position(), "gate");
     for (Entity* b : sim_.scene().find_all_with_tag("Bonus")) {
         const std::string& n = b->name();
-        const bool tutorial = n.find("Test") != std::string::npos;
+        const bool tutorial = n.find("Test") != std::string::npos &&
+                              std::find(tutorials_seen_.begin(), tutorials_seen_.end(), n) == tutorials_seen_.end();
         const bool health = n.find("HP") != std::string::npos && PlayerShared::HP < PlayerShared::maxHP * 0.6f;
         const bool ammo = n.find("Ammo") != std::string::npos &&
                           PlayerShootingShared::curAmmo < PlayerShootingShared::Ammo * 0.4f;
@@ -190,6 +197,13 @@ PlayResult ScriptedPlayer::play(int max_frames) {
             sim_.release(Key::Space);
             sim_.step(20);
             dismiss_tutorial_panel();
+            ++result.tutorial_panels;
+            if (p)
+                for (Entity* b : sim_.scene().find_all_with_tag("Bonus"))
+                    if (b->name().find("Test") != std::string::npos &&
+                        dist({b->position().x, b->position().y},
+                             {p->entity().position().x, p->entity().position().y}) < 1.5f)
+                        tutorials_seen_.push_back(b->name());
             sim_.step();
             continue;
         }

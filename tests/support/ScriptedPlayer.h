@@ -18,6 +18,7 @@ struct PlayResult {
     int frames = 0;
     int kills = 0;
     int quota = 0;
+    int tutorial_panels = 0;  // tutorial panels dismissed on the way
     std::string stopped_by;  // why the run ended without a victory
 };
 
@@ -53,6 +54,8 @@ private:
     int unstick_frames_ = 0;
     Vec2 last_pos_{};
     int wiggle_ = 0;
+    // Tutorial pickups whose panel has been seen (one may stay when not taken).
+    std::vector<std::string> tutorials_seen_;
 };
 
 }  // namespace qel::test
