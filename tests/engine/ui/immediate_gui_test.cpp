@@ -2,6 +2,7 @@
 // that began and ended inside the rectangle.
 #include <gtest/gtest.h>
 
+#include "engine/scene_loader.h"
 #include "engine/ui/ImmediateGui.h"
 #include "../presentation_probe.h"
 #include "support/sim.h"
@@ -69,6 +70,36 @@ TEST(ImmediateGui, CallsRecordThisFramesDrawList) {
     EXPECT_EQ(list[1].text, "money");
     f.sim.step(3);
     EXPECT_EQ(gui::draw_list().size(), 2u) << "the list starts over every frame";
+}
+
+class StyledMenuProbe : public Behaviour {
+public:
+    gui::Style Lite;
+    static void describe(Schema<StyledMenuProbe>& s) { s.field("Lite", &StyledMenuProbe::Lite); }
+};
+QEL_REGISTER_TYPE(StyledMenuProbe);
+
+TEST(ImmediateGui, ButtonStyleIsReadFromData) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(R"({"name": "Gui", "entities": [{"name": "Menu", "components": [{"type": "StyledMenuProbe",
+        "Lite": {"background": [0, 0, 0, 0], "text": [1, 0, 0, 1], "font_size": 30}}]}]})");
+    const gui::Style& st = sim.get("Menu").get_component<StyledMenuProbe>()->Lite;
+    EXPECT_FLOAT_EQ(st.background.a, 0.0f);
+    EXPECT_FLOAT_EQ(st.text.g, 0.0f);
+    EXPECT_EQ(st.font_size, 30);
+    gui::button(kTop, "", &st);
+    ASSERT_EQ(gui::draw_list().size(), 1u);
+    EXPECT_FLOAT_EQ(gui::draw_list()[0].fill.a, 0.0f) << "an invisible button over an image";
+    EXPECT_EQ(gui::draw_list()[0].font_size, 30);
+    try {
+        sim.load_json(R"({"name": "Gui", "entities": [{"name": "Menu", "components": [{"type": "StyledMenuProbe",
+            "Lite": {"border": 2}}]}]})");
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("StyledMenuProbe.Lite"), std::string::npos) << m;
+        EXPECT_NE(m.find("unknown key 'border'"), std::string::npos) << m;
+    }
 }
 
 TEST(ImmediateGui, HeldButtonIsMarked) {
