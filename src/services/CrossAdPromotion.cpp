@@ -73,7 +73,8 @@ qel::Routine CrossAdPromotion::FeedRoutine() {
     options.timeout_seconds = RequestTimeout;
     options.chunked_transfer = false;
     qel::net::HttpRequestPtr request = qel::net::HttpClient::get().get(MainURL + str, options);
-    co_await qel::net::until_done(request);
+    auto received = qel::net::until_done(request);
+    co_await received;
     if (!request->ok()) {
         qel::log::info("Error Downloading: " + request->error());
         co_return;
@@ -119,7 +120,8 @@ qel::Routine CrossAdPromotion::ImageRoutine(std::string address) {
     options.max_body_bytes = qel::net::kPictureBodyCap;
     options.timeout_seconds = RequestTimeout;
     qel::net::HttpRequestPtr request = qel::net::HttpClient::get().get(address, options);
-    co_await qel::net::until_done(request);
+    auto received = qel::net::until_done(request);
+    co_await received;
     if (!request->ok()) {
         qel::log::info(request->error());
         co_return;
@@ -142,7 +144,9 @@ qel::Routine CrossAdPromotion::ImageRoutine(std::string address) {
 qel::Routine CrossAdPromotion::GifRoutine(std::string address) {
     if (qel::GifPlayer* player = m_gifPlayer.get()) {
         std::shared_ptr<const qel::GifPlayer::Load> load = player->load_from_address(address, true);
-        co_await qel::wait_until([load] { return load->done; });
+        const qel::GifPlayer::Load* state = load.get();
+        auto finished = qel::wait_until([state] { return state->done; });
+        co_await finished;
     }
     m_mutex = false;
 }

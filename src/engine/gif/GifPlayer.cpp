@@ -54,7 +54,8 @@ Routine GifPlayer::load_routine(std::string url, bool autoplay, std::shared_ptr<
     options.max_body_bytes = net::kPictureBodyCap;
     options.timeout_seconds = timeout_seconds;
     net::HttpRequestPtr request = net::HttpClient::get().get(url, options);
-    co_await net::until_done(request);
+    auto received = net::until_done(request);
+    co_await received;
     load_id_ = 0;
     if (!request->ok()) {
         load->error = request->error();

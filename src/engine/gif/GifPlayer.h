@@ -37,7 +37,8 @@ public:
     void frame_tick() override;
 
     // Starts downloading and decoding; a load already running is cut short.
-    // Wait with: co_await wait_until([l] { return l->done; });
+    // Wait, holding the handle, on a named awaiter that captures a plain pointer:
+    //   auto finished = wait_until([p = load.get()] { return p->done; }); co_await finished;
     std::shared_ptr<const Load> load_from_address(const std::string& url, bool autoplay);
     // Removes the picture from its raw image, drops the frames, returns to
     // idle and forgets the raw image (the next load takes it up again).

@@ -123,6 +123,9 @@ void HttpClient::finish(void* easy, int curl_code) {
     if (r.over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
         r.error_ = "response body over " + std::to_string(r.options_.max_body_bytes) + " bytes";
         r.body_.clear();
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        r.error_ = "timeout after " + std::to_string(static_cast<long>(r.options_.timeout_seconds * 1000.0f)) + " ms";
+        r.body_.clear();
     } else if (code != CURLE_OK) {
         r.error_ = t.error_buffer[0] ? std::string(t.error_buffer) : std::string(curl_easy_strerror(code));
         r.body_.clear();

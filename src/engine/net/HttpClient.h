@@ -77,9 +77,13 @@ private:
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };
 
-// For routines: co_await net::until_done(request);
+// For routines, while the routine holds the request:
+//   auto done = net::until_done(request); co_await done;
+// The awaiter captures no owning handle: GCC 12 may destroy a co_await
+// operand's temporaries twice, which would drop a shared handle too early.
 inline WaitAwaiter until_done(const HttpRequestPtr& request) {
-    return wait_until([request] { return request->done(); });
+    const HttpRequest* r = request.get();
+    return wait_until([r] { return r->done(); });
 }
 
 }  // namespace qel::net
