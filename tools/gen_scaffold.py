@@ -33,7 +33,8 @@ def image(colour, shape="box", **kw):
 
 
 def text(t, size=48, colour=WHITE, align="center"):
-    return {"type": "Text", "text": t, "font_size": size, "colour": colour, "alignment": align}
+    return {"type": "Text", "text": t, "font_size": size, "colour": colour, "alignment": align,
+            "vertical": "middle"}
 
 
 def centred(size, pos=(0, 0)):
@@ -53,9 +54,9 @@ def button(name, label, r, clicks, colour=(0.25, 0.45, 0.75, 1), shape="rounded_
                 [node("Label", fill_all(), [text(label, label_size)])])
 
 
-def gauge(name, r, colour, method="horizontal", shape="box", origin=0):
-    """A dark back plate with the fill image as child named Fill."""
-    return node(name, r, [image(DARK, shape)],
+def gauge(name, r, colour, method="horizontal", shape="box", origin=0, back=DARK):
+    """A back plate with the fill image as child named Fill."""
+    return node(name, r, [image(back, shape)],
                 [node("Fill", fill_all(), [image(colour, shape, fill_method=method, fill_origin=origin)])])
 
 
@@ -86,29 +87,30 @@ hud = node("HUD", fill_all(), [
     # Touch zone: the lower-left steering area (its size follows the setting).
     # JSize stretches it to the zone the player reads: (0, 0) to (c, 1.5 c).
     node("TouchZone", rect([0, 0], [0.5, 0.75], [0, 0], [0, 0], [0, 0]),
-         [image([1, 1, 1, 0.06], "rounded_box"), {"type": "JSize"}],
+         [image([1, 1, 1, 0.035], "rounded_box"), {"type": "JSize"}],
          [node("Knob", centred([160, 160]), [image([1, 1, 1, 0.22], "circle")])]),
     gauge("HPGauge", rect([0, 1], [0, 1], [0, 1], [560, 36], [40, -40]), [0.85, 0.2, 0.2, 1]),
     node("HPLabel", rect([0, 1], [0, 1], [0, 1], [200, 36], [610, -40]), [text("HP", 32, align="left")]),
     gauge("AmmoGauge", rect([0, 1], [0, 1], [0, 1], [560, 24], [40, -92]), [0.9, 0.75, 0.2, 1]),
     node("AmmoLabel", rect([0, 1], [0, 1], [0, 1], [200, 30], [610, -88]), [text("AMMO", 28, align="left")]),
-    gauge("ReloadGauge", rect([1, 0], [1, 0], [1, 0], [300, 28], [-70, 360]), [0.35, 0.8, 0.95, 1]),
-    node("FireBtn", rect([1, 0], [1, 0], [1, 0], [280, 280], [-80, 60]), [
+    gauge("ReloadGauge", rect([1, 0], [1, 0], [1, 0], [280, 24], [-80, 384]), [0.35, 0.8, 0.95, 1]),
+    node("ReloadLabel", rect([1, 0], [1, 0], [1, 0], [280, 30], [-80, 412]), [text("MAGAZINE", 26)]),
+    node("FireBtn", rect([1, 0], [1, 0], [1, 0], [280, 280], [-80, 80]), [
         image([0.8, 0.25, 0.2, 0.9], "circle"),
         {"type": "Button",
          "on_pointer_down": [bind(UI_, "UI", "OnPointerDown")],
          "on_pointer_up": [bind(UI_, "UI", "OnPointerUp")]}
     ], [
-        gauge("Cooldown", centred([300, 300]), [1, 1, 1, 0.35], "radial", "circle", 2),
+        gauge("Cooldown", centred([300, 300]), [1, 1, 1, 0.3], "radial", "circle", 2, back=[0, 0, 0, 0]),
         node("Label", fill_all(), [text("FIRE", 56)]),
     ]),
-    button("ReloadBtn", "R", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 60]),
+    button("ReloadBtn", "R", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 80]),
            [bind(UI_, "UI", "ReloadBtn")], shape="circle", label_size=60),
-    node("MineBtn", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 240]), [
+    node("MineBtn", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 270]), [
         image([0.35, 0.35, 0.4, 0.9], "circle"), {"type": "Button", "on_click": [bind(UI_, "UI", "MineBtn")]}
     ], [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 1], [0, 14], [0, -6]), [0.95, 0.55, 0.15, 1]),
         node("Label", fill_all(), [text("MINE", 36)])]),
-    node("TurretBtn", rect([1, 0], [1, 0], [1, 0], [150, 150], [-230, 380]), [
+    node("TurretBtn", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 460]), [
         image([0.35, 0.35, 0.4, 0.9], "circle"), {"type": "Button", "on_click": [bind(UI_, "UI", "TurrentBtn")]}
     ], [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 1], [0, 14], [0, -6]), [0.3, 0.9, 0.4, 1]),
         node("Label", fill_all(), [text("TURRET", 30)])]),
@@ -178,7 +180,7 @@ canvas = {"name": "Canvas", "layer": "UI",
                          {"type": "AudioSource"}],
           "children": [hud, continue_panel, game_over, complete,
                        tutorial("TestMinePanel", "MINES",
-                                "Press MINE to drop a mine behind you.\nEnemies that step on it take heavy damage.",
+                                "Press MINE to drop a mine where you stand.\nEnemies that step on it take heavy damage.",
                                 "TestMinePanelUnPause"),
                        tutorial("TestTurretPanel", "TURRET",
                                 "Press TURRET to deploy an automatic turret.\nIt aims and fires on its own.",
