@@ -55,9 +55,6 @@ public:
     void on_trigger_begin(qel::Entity& other) override;
     void on_collision_stay(qel::Entity& other) override;
 
-    // True once the enemy has died; it is removed at the end of that frame.
-    bool dead() const { return isDead; }
-
     static void describe(qel::Schema<Enemy>& s);
 
 private:

@@ -145,5 +145,21 @@ TEST(Turret, CooldownSpacesVolleysAndEmptyTurretKeepsAimingWithoutFiring) {
     EXPECT_LE(shots(sim).size(), fired);
 }
 
+TEST(Turret, CooldownRunsDownAfterTheTargetIsGone) {
+    Sim sim;
+    sim.load_json(R"({"entities": [
+        {"name": "T", "template": "Turret 1", "settings": {"Turret": {"cooldown": 1}}},
+        {"name": "E", "tag": "Enemy", "layer": "Enemy", "position": [2, 0],
+         "components": [{"type": "CircleCollider", "radius": 0.3}]}]})");
+    sim.step();
+    Turret* t = sim.get("T").get_component<Turret>();
+    ASSERT_FLOAT_EQ(t->cur_cooldown_left(), 1.0f);
+    destroy(sim.get("E"));
+    sim.step(31);
+    EXPECT_FALSE(t->has_target());
+    EXPECT_NEAR(t->cur_cooldown_left(), 0.5f, 0.02f);
+    EXPECT_EQ(sim.scene().find("T/Marker"), nullptr);
+}
+
 }  // namespace
 }  // namespace qel::test
