@@ -172,6 +172,14 @@ def level1():
     m.obj("Box Ammo", 34, 14)
     m.obj("Pickup HP", 29, 4)
     m.finish(42, 8, kills=3)
+    hints = [(4, 10, "Move with W A S D or the touch zone"),
+             (12, 8, "Your gun aims by itself: hold FIRE"),
+             (19, 10, "Walk through the yellow zone: it opens the door"),
+             (25, 11, "Zones also wake spawn points"),
+             (30, 13, "Pick these up: a mine and a turret"),
+             (39, 8, "Kill 3 enemies, then step on the exit")]
+    for c, r, t in hints:
+        m.obj("Hint Text", c, r, text=t)
     m.write()
 
 
