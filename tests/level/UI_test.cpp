@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/shake.h"
 #include "engine/time.h"
 #include "engine/ui/Image.h"
 #include "level/LevelFixture.h"
@@ -53,6 +54,24 @@ TEST(UI, GaugesShowTheSharedPlayerAndGunState) {
     time::set_scale(1.0f);
 }
 
+TEST(UI, TheCameraShakesInEveryFrameOfTheCooldownOnly) {
+    LevelSim L;
+    time::set_scale(0.0f);  // hold the gun's cooldown where the test puts it
+    PlayerShootingShared::KD = 0.2f;
+    struct Case {
+        float curKD;
+        int new_shakes;
+    };
+    for (const Case c : {Case{0.1f, 3}, Case{0.0f, 0}}) {
+        SCOPED_TRACE(c.curKD);
+        shake::clear();
+        PlayerShootingShared::curKD = c.curKD;
+        L.sim.step(3);
+        EXPECT_EQ(shake::active_count(), c.new_shakes);
+    }
+    time::set_scale(1.0f);
+}
+
 TEST(UI, HeldFireButtonFiresUntilReleased) {
     LevelSim L;
     L.ui().OnPointerDown();
@@ -66,7 +85,7 @@ TEST(UI, HeldFireButtonFiresUntilReleased) {
     EXPECT_EQ(PlayerShootingShared::curAmmo, ammo);
 }
 
-TEST(UI, TheHudFreezesWhileDeadAndStaysLiveAtLevelComplete) {
+TEST(UI, TheHudFreezesWhileDead) {
     LevelSim L;
     L.sim.step();
     L.kill_player();
@@ -87,7 +106,9 @@ TEST(UI, TheHudFreezesWhileDeadAndStaysLiveAtLevelComplete) {
     EXPECT_EQ(PlayerShootingShared::curAmmo, PlayerShootingShared::Ammo / 2);
     EXPECT_EQ(PlayerShootingShared::curmine, mines);
     ui.OnPointerUp();
+}
 
+TEST(UI, TheHudStaysLiveAtLevelComplete) {
     LevelSim W;
     W.sim.step();
     W.gc().LevelCompleteDeath();
