@@ -323,6 +323,22 @@ TEST(Death, ASecondReportOfTheSameDeathDoesNothing) {
     EXPECT_EQ(ps.sim.prefs().get_int(PrefKeys::NoThanksCount), 1) << "one death reported to the level controller";
 }
 
+TEST(Death, TwoEnemiesInContactReportOneDeath) {
+    Sim sim{kStep, true};
+    add_player_test_templates(sim);
+    sim.load_json(player_scene(R"({"name": "Left", "template": "Enemy Melee", "position": [-0.66, 0]},
+                                  {"name": "Right", "template": "Enemy Melee", "position": [0.66, 0]})"));
+    sim.step();
+    Player::HP = 3.0f;
+    // Both enemies drain the figure, and each reports the death it finds.
+    const bool dead = sim.step_until([&] { return hero(sim).isDeadinReal; }, 100);
+    ASSERT_TRUE(dead);
+    sim.step(50);  // every later contact step, and the controller's half-second wait
+    EXPECT_EQ(count_sounds(sim, "death"), 1);
+    EXPECT_EQ(count_spawned(sim, "Test Corpse"), 1);
+    EXPECT_EQ(sim.prefs().get_int(PrefKeys::NoThanksCount), 1);
+}
+
 TEST(Death, ADeadFigureNoLongerSteersOrPublishes) {
     PlayerSim ps;
     Player::HP = 0.0f;
