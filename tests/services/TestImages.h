@@ -18,8 +18,12 @@
 namespace qel::test {
 
 struct GifFrameSpec {
-    int colour_index = 0;  // the whole frame in one colour of the palette
+    int colour_index = 0;  // the frame's rectangle in one colour of the palette
     int delay_hundredths = 10;
+    int disposal = DISPOSAL_UNSPECIFIED;
+    int transparent_index = NO_TRANSPARENT_COLOR;
+    // Rectangle inside the canvas; a width of 0 means the whole canvas.
+    int left = 0, top = 0, width = 0, height = 0;
 };
 
 // Palette: 0 red, 1 green, 2 blue, 3 white.
@@ -36,18 +40,19 @@ inline std::string make_gif(int width, int height, const std::vector<GifFrameSpe
     ColorMapObject* map = GifMakeMapObject(4, colours);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, width, height, 2, 0, map);
-    std::vector<GifPixelType> row(static_cast<std::size_t>(width));
     for (const GifFrameSpec& f : frames) {
         GraphicsControlBlock gcb{};
-        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.DisposalMode = f.disposal;
         gcb.DelayTime = f.delay_hundredths;
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        gcb.TransparentColor = f.transparent_index;
         GifByteType ext[4];
         const std::size_t len = EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
-        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-        std::fill(row.begin(), row.end(), static_cast<GifPixelType>(f.colour_index));
-        for (int y = 0; y < height; ++y) EGifPutLine(gif, row.data(), width);
+        const int w = f.width > 0 ? f.width : width;
+        const int h = f.width > 0 ? f.height : height;
+        EGifPutImageDesc(gif, f.left, f.top, w, h, false, nullptr);
+        std::vector<GifPixelType> row(static_cast<std::size_t>(w), static_cast<GifPixelType>(f.colour_index));
+        for (int y = 0; y < h; ++y) EGifPutLine(gif, row.data(), w);
     }
     EGifCloseFile(gif, &err);
     GifFreeMapObject(map);
