@@ -155,6 +155,8 @@ void Renderer::draw(Runtime& runtime) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     view_.width = static_cast<float>(w);
     view_.height = static_cast<float>(h);
+    // The whole output, also right after a resize the renderer has not caught up with.
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     Camera* cam = runtime.has_scene() ? Camera::main() : nullptr;
     SDL_Color bg = to_sdl(cam ? cam->background : Colour{0.08f, 0.08f, 0.1f, 1.0f});
