@@ -179,7 +179,11 @@ TEST(WeaponShop, FirstGunTurnsBrownOnlyWhenItsPriceIsShort) {
 TEST(WeaponShop, PurchaseSurvivesARestartOfTheProcess) {
     namespace fs = std::filesystem;
     const fs::path file = fs::temp_directory_path() / ("qel_shop_" + std::to_string(::getpid()) + ".db");
-    fs::remove(file);
+    // A crashed earlier process with the same id may have left the database or its side files.
+    auto remove_store = [&file] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix);
+    };
+    remove_store();
     {
         Sim sim(open_sqlite_store(file.string()));
         sim.prefs().set_int(PrefKeys::money, 400);
@@ -207,9 +211,7 @@ TEST(WeaponShop, PurchaseSurvivesARestartOfTheProcess) {
         EXPECT_FALSE(sim.prefs().has_key("4"));
         EXPECT_FALSE(sim.prefs().has_key(PrefKeys::money));
     }
-    fs::remove(file);
-    fs::remove(file.string() + "-wal");
-    fs::remove(file.string() + "-shm");
+    remove_store();
 }
 
 }  // namespace
