@@ -10,6 +10,8 @@
 #include "engine/audio.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldText.h"
+#include "engine/runtime.h"
+#include "engine/template.h"
 #include "engine/schema.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -202,6 +204,22 @@ TEST(TEXTS, FollowsThePlayerEveryFrame) {
     PlayerShared::Player_Pos = {0.2f, 0.0f};
     sim.step();
     EXPECT_FLOAT_EQ(mesh->character_size, 0.1f);
+}
+
+TEST(TEXTS, HintTextTemplateIsAProximityHint) {
+    Sim sim(kFrame);
+    sim.load_json(R"({"entities": []})");
+    const Template* hint_template = Runtime::get().templates().find("Hint Text");
+    ASSERT_NE(hint_template, nullptr);
+    Entity* hint = spawn(TemplateRef{"Hint Text", hint_template}, {10.0f, 10.0f, 0.0f}, 0.0f);
+    ASSERT_NE(hint, nullptr);
+    auto* mesh = hint->get_component<WorldText>();
+    PlayerShared::Player_Pos = {10.0f, 10.5f};
+    sim.step();
+    EXPECT_FLOAT_EQ(mesh->character_size, 0.1f);
+    PlayerShared::Player_Pos = {0.0f, 0.0f};
+    sim.step();
+    EXPECT_FLOAT_EQ(mesh->character_size, 0.0f);
 }
 
 struct TextSizeCase {
