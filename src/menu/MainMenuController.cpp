@@ -114,6 +114,11 @@ void MainMenuController::frame_tick() {
     SetMoneyText(moneytextforweapon, money);
 
     AdsManager* ads = AdsManagerShared::instance.get();
+    if (!ads && !warnedNoAds) {
+        // Once per scene: the tick runs every frame.
+        qel::log::warn("MainMenuController: AdsManager.instance is not set");
+        warnedNoAds = true;
+    }
     if (ads && ads->AdLoaded && AdButtonArmed) {
         SetActive(WatchAdsToGetMoneyBtn, true);
         AdButtonArmed = false;

@@ -98,6 +98,7 @@ private:
     qel::AudioSource* audio = nullptr;
     qel::Ref<qel::Entity> BGS;
     bool AdButtonArmed = true;
+    bool warnedNoAds = false;
     int WP = 0;
     int WN = 0;
 };
