@@ -159,8 +159,10 @@ void Entity::attach(std::unique_ptr<Component> component, const TypeInfo* type, 
 
 void Entity::moved() {
     if (body_) body_->entity_moved();
-    for (Entity* c : children_)
-        if (c->body_) c->moved();
+    if (has_own_collider_body_)
+        for (auto& c : components_)
+            if (auto* col = dynamic_cast<Collider*>(c.get())) col->entity_moved();
+    for (Entity* c : children_) c->moved();
 }
 
 }  // namespace qel

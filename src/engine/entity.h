@@ -111,6 +111,7 @@ public:
 private:
     friend class Scene;
     friend class Body;
+    friend class Collider;
     void attach(std::unique_ptr<Component> component, const TypeInfo* type, bool run_hooks);
     void moved();
     void propagate_active(bool was_active);
@@ -131,6 +132,7 @@ private:
     EntityHandle handle_{};
     std::string template_name_;
     Body* body_ = nullptr;
+    bool has_own_collider_body_ = false;
 };
 
 }  // namespace qel

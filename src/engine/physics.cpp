@@ -134,7 +134,7 @@ std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::ui
 // ---- Body
 
 void Body::describe(Schema<Body>& s) {
-    s.field("type", &Body::type)
+    s.field("body_type", &Body::body_type)
         .field("mass", &Body::mass)
         .field("linear_damping", &Body::linear_damping)
         .field("angular_damping", &Body::angular_damping)
@@ -142,7 +142,7 @@ void Body::describe(Schema<Body>& s) {
 }
 
 namespace {
-b2BodyType body_type(const std::string& t) {
+b2BodyType native_type(const std::string& t) {
     if (t == "static") return b2_staticBody;
     if (t == "kinematic") return b2_kinematicBody;
     return b2_dynamicBody;
@@ -151,11 +151,11 @@ b2Body* native(void* p) { return static_cast<b2Body*>(p); }
 }  // namespace
 
 void Body::on_attach() {
-    if (type != "dynamic" && type != "kinematic" && type != "static")
-        log::warn("body on '" + entity().path() + "' has unknown type '" + type + "', using dynamic");
+    if (body_type != "dynamic" && body_type != "kinematic" && body_type != "static")
+        log::warn("body on '" + entity().path() + "' has unknown type '" + body_type + "', using dynamic");
     PhysicsNative& pn = entity().scene().physics().native();
     b2BodyDef def;
-    def.type = body_type(type);
+    def.type = native_type(body_type);
     Vec3 p = entity().position();
     def.position.Set(p.x, p.y);
     def.angle = entity().rotation() * kDegToRad;
@@ -183,7 +183,7 @@ void Body::on_active_changed(bool active) {
 }
 
 void Body::refresh_mass() {
-    if (!native_ || type != "dynamic") return;
+    if (!native_ || body_type != "dynamic") return;
     b2Body* b = native(native_);
     b2MassData md;
     b->ResetMassData();
@@ -234,7 +234,7 @@ void Body::entity_moved() {
 }
 
 void Body::write_back() {
-    if (!native_ || type == "static") return;
+    if (!native_ || body_type == "static") return;
     b2Body* b = native(native_);
     if (!b->IsEnabled()) return;
     writing_back_ = true;
@@ -271,6 +271,7 @@ void Collider::on_attach() {
         def.enabled = entity().active();
         target = pn.world.CreateBody(&def);
         own_body_ = target;
+        entity().has_own_collider_body_ = true;
     }
     Vec3 sc = entity().scale();
     fixture_ = make_fixture(target, local_offset, local_rot, {std::fabs(sc.x), std::fabs(sc.y)});
@@ -289,6 +290,12 @@ void Collider::on_detach() {
     }
     fixture_ = nullptr;
     attached_to_ = nullptr;
+}
+
+void Collider::entity_moved() {
+    if (!own_body_) return;
+    Vec3 p = entity().position();
+    static_cast<b2Body*>(own_body_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
 }
 
 void Collider::on_active_changed(bool active) {

@@ -55,7 +55,7 @@ std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::ui
 
 class Body : public Component {
 public:
-    std::string type = "dynamic";  // dynamic, kinematic or static
+    std::string body_type = "dynamic";  // dynamic, kinematic or static
     float mass = 1.0f;
     float linear_damping = 0.0f;
     float angular_damping = 0.05f;
@@ -98,6 +98,8 @@ public:
     void on_active_changed(bool active) override;
     // Runtime-internal.
     void* native_fixture() const { return fixture_; }
+    // A collider without a body above it has a static body of its own that follows the entity.
+    void entity_moved();
 
 protected:
     virtual void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) = 0;

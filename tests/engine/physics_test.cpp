@@ -139,3 +139,21 @@ TEST(Body, ForcesMoveTheEntityAndSettingPositionMovesTheBody) {
 
 }  // namespace
 }  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST(Collider, WithoutABodyFollowsItsEntityAndItsParent) {
+    Sim sim;
+    sim.load_json(R"({"entities": [{"name": "Door", "children": [{"name": "Panel",
+        "components": [{"type": "BoxCollider", "size": [1, 1]}]}]}]})");
+    ASSERT_TRUE(raycast({0, -3}, {0, 1}, 5, 1));
+    sim.get("Door").set_position({10, 0, 0});
+    EXPECT_FALSE(raycast({0, -3}, {0, 1}, 5, 1)) << "the shape stayed behind";
+    auto hit = raycast({10, -3}, {0, 1}, 5, 1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->entity->name(), "Panel");
+}
+
+}  // namespace
+}  // namespace qel::test
