@@ -110,6 +110,68 @@ TEST(MenuScene, TappingThroughLevelAndGunToTheIntroAndTheLevel) {
     EXPECT_TRUE(no_errors(sim));
 }
 
+TEST(MenuScene, SettingsControlsReachTheController) {
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_scene("MainMenu");
+    sim.step();
+    menu::settle(sim);
+    tap_control(sim, "Canvas/SettingsBtn");
+    menu::settle(sim);
+    ASSERT_FLOAT_EQ(sim.get("Canvas/SettingPanel").local_position().x, 0.0f);
+    tap_control(sim, "Canvas/SettingPanel/SoundButton");
+    EXPECT_EQ(MainMenuControllerShared::volume, 0);
+    EXPECT_EQ(sim.find("BGSound"), nullptr);  // inactive
+    tap_control(sim, "Canvas/SettingPanel/TouchZoneButton");
+    EXPECT_NEAR(MainMenuControllerShared::joystickSize, 0.55f, 1e-6f);
+    EXPECT_NEAR(sim.get("Canvas/SettingPanel/TouchZonePreview/Joy").local_scale().x, 1.1f, 1e-5f);
+    tap_control(sim, "Canvas/SettingPanelBackBtn");
+    menu::settle(sim);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/SettingPanel").local_position().x, -2000.0f);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/PlayBtn").local_position().x, -724.0f);
+    EXPECT_TRUE(no_errors(sim));
+}
+
+TEST(MenuScene, ShopDialogsThroughTheirButtons) {
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.prefs().set_int(PrefKeys::money, 300);
+    sim.prefs().set_int(PrefKeys::levels, 7);
+    sim.prefs().set_int(PrefKeys::MainMenuController, 3);
+    sim.load_scene("MainMenu");
+    sim.step();
+    menu::settle(sim);
+    ASSERT_FLOAT_EQ(sim.get("Canvas/WeaponPanel").local_position().x, 0.0f);
+    // Too dear: the not-enough-money dialog, closed by its button.
+    tap_control(sim, "Canvas/WeaponPanel/a6");
+    ASSERT_NE(sim.find("Canvas/NotEnoughMoneyPanel"), nullptr);
+    tap_control(sim, "Canvas/NotEnoughMoneyPanel/Box/Okay");
+    EXPECT_EQ(sim.find("Canvas/NotEnoughMoneyPanel"), nullptr);
+    // Affordable: refused once, then bought.
+    tap_control(sim, "Canvas/WeaponPanel/a3");
+    ASSERT_NE(sim.find("Canvas/AreYouSurePanel"), nullptr);
+    tap_control(sim, "Canvas/AreYouSurePanel/Box/No");
+    EXPECT_EQ(sim.find("Canvas/AreYouSurePanel"), nullptr);
+    EXPECT_EQ(MainMenuControllerShared::MONEY, 300);
+    tap_control(sim, "Canvas/WeaponPanel/a3");
+    tap_control(sim, "Canvas/AreYouSurePanel/Box/Yes");
+    EXPECT_EQ(MainMenuControllerShared::MONEY, 100);
+    EXPECT_EQ(PlayerShootingShared::GUN, 3);
+    EXPECT_EQ(sim.prefs().get_string("3"), "true");
+    EXPECT_EQ(sim.find("Canvas/WeaponPanel/a3/PriceTag"), nullptr);
+    EXPECT_NE(sim.find("Canvas/WeaponPanel/a3/ChosenBar"), nullptr);
+    EXPECT_TRUE(sim.get("Canvas/WeaponPanel/AK").get_component<Image>()->image_enabled());
+    EXPECT_FALSE(sim.get("Canvas/WeaponPanel/Pistol").get_component<Image>()->image_enabled());
+    sim.step();
+    EXPECT_EQ(sim.get("Canvas/WeaponPanel/MoneyBox/MoneyText").get_component<Text>()->text, "$100");
+    // The animated way back to the level selection.
+    tap_control(sim, "Canvas/WeaponBackBtn");
+    menu::settle(sim);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/WeaponPanel").local_position().x, 2350.0f);
+    EXPECT_FLOAT_EQ(sim.get("Canvas/LevelPanel").local_position().x, 0.0f);
+    EXPECT_TRUE(no_errors(sim));
+}
+
 TEST(MenuScene, LegacyMenuLoadsOnTheGunsTab) {
     Sim sim;
     sim.set_screen(1920, 1080);
