@@ -386,22 +386,22 @@ json TiledMap::scene_document(const std::string& scene_name) const {
             {"entities", entities}};
 }
 
-void build_map_scene(Scene& scene, const std::string& relative_path) {
-    TiledMap map = TiledMap::load(relative_path);
-    build_scene(scene, map.scene_document(scene.name()), relative_path);
-    // Scaffold entities placed by the map stand where the map puts them before
-    // any start-up runs.
-    for (const MapObject& o : map.objects()) {
+void TiledMap::place_scaffold(Scene& scene) const {
+    for (const MapObject& o : objects_) {
         if (o.type != kScaffoldType) continue;
         Entity* target = nullptr;
         for (Entity* root : scene.roots())
             if (root->name() == o.name) target = root;
-        if (!target)
-            throw LoadError(relative_path + ": " + obj_where(o.id) + ": property 'name': no scaffold entity named '" +
-                            o.name + "'");
+        if (!target) fail(obj_where(o.id), "property 'name': no scaffold entity named '" + o.name + "'");
         target->set_position({o.position.x, o.position.y, target->position().z});
         if (o.rotation != 0.0f) target->set_rotation(o.rotation);
     }
+}
+
+void build_map_scene(Scene& scene, const std::string& relative_path) {
+    TiledMap map = TiledMap::load(relative_path);
+    build_scene(scene, map.scene_document(scene.name()), relative_path);
+    map.place_scaffold(scene);
 }
 
 namespace {

@@ -62,6 +62,9 @@ public:
 
     // The scene document: {"name", "include": [scaffold], "entities": [...]}.
     nlohmann::json scene_document(const std::string& scene_name) const;
+    // Moves the scaffold's top-level entities named by objects of type
+    // "Scaffold" to those objects, before any start-up has run.
+    void place_scaffold(Scene& scene) const;
 
 private:
     nlohmann::json object_tree(const MapObject& o) const;

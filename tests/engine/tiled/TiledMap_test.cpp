@@ -12,6 +12,7 @@
 #include "level/SpawnerPoint.h"
 #include "level/UI.h"
 #include "enemies/Enemy.h"
+#include "player/Player.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -96,6 +97,32 @@ TEST(TiledMap, PropertiesOverrideTemplateFieldsAndObjectReferencesBecomePaths) {
     EXPECT_TRUE(door["settings"]["Door"]["trigger"].is_null());
     EXPECT_EQ(door["scale"], json::array({1, 2}));
     EXPECT_EQ(doc["include"], json::array({"scenes/LevelScaffold.json"}));
+}
+
+TEST(TiledMap, ScaffoldObjectsPlaceTheScaffoldsEntities) {
+    Sim sim;
+    json objects = json::array({{{"id", 3}, {"name", "GameController"}, {"type", "Scaffold"}, {"x", 80}, {"y", 48}}});
+    TiledMap map = parse(small_map(objects));
+    sim.runtime().load_scene_document(map.scene_document("Probe"), "levels/Test.tmj");
+    map.place_scaffold(sim.scene());
+    Entity& gc = sim.get("GameController");
+    EXPECT_FLOAT_EQ(gc.position().x, 2.5f);
+    EXPECT_FLOAT_EQ(gc.position().y, 2.5f);
+    sim.step();
+    ASSERT_NE(PlayerShared::instance.get(), nullptr);  // the figure appears there
+    EXPECT_NEAR(PlayerShared::instance->entity().position().x, 2.5f, 1e-3f);
+
+    TiledMap wrong = parse(small_map(json::array({{{"id", 4}, {"name", "Nobody"}, {"type", "Scaffold"}, {"x", 80}, {"y", 48}}})));
+    Sim other;
+    other.runtime().load_scene_document(wrong.scene_document("Probe"), "levels/Test.tmj");
+    try {
+        wrong.place_scaffold(other.scene());
+        ADD_FAILURE() << "accepted";
+    } catch (const LoadError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("object 4"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("Nobody"), std::string::npos) << msg;
+    }
 }
 
 TEST(TiledMap, WallsMergeIntoFewStaticCollidersTaggedWall) {
