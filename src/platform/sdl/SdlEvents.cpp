@@ -109,19 +109,8 @@ std::vector<ScriptEvent> EventPump::poll() {
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED: sync_screen_size(); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        // An ad overlay may already hold the pause; only undo a pause of our own.
-                        if (!runtime_.application_paused()) {
-                            runtime_.set_application_paused(true);
-                            paused_by_focus_ = true;
-                        }
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (paused_by_focus_) {
-                            paused_by_focus_ = false;
-                            runtime_.set_application_paused(false);
-                        }
-                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: focus_.focus_lost(runtime_); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: focus_.focus_gained(runtime_); break;
                     default: break;
                 }
                 break;

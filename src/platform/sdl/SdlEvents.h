@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/InputScript.h"
+#include "platform/sdl/FocusPause.h"
 #include "platform/sdl/InputTranslator.h"
 
 namespace qel {
@@ -34,8 +35,8 @@ private:
     SdlWindow& window_;
     InputTranslator translator_;
     std::unique_ptr<Pads> pads_;
+    FocusPause focus_;
     bool close_requested_ = false;
-    bool paused_by_focus_ = false;
 };
 
 }  // namespace qel::platform

@@ -1,0 +1,19 @@
+#include "platform/sdl/FocusPause.h"
+
+#include "engine/runtime.h"
+
+namespace qel::platform {
+
+void FocusPause::focus_lost(Runtime& runtime) {
+    if (runtime.application_paused()) return;
+    runtime.set_application_paused(true);
+    paused_by_focus_ = true;
+}
+
+void FocusPause::focus_gained(Runtime& runtime) {
+    if (!paused_by_focus_) return;
+    paused_by_focus_ = false;
+    runtime.set_application_paused(false);
+}
+
+}  // namespace qel::platform

@@ -1,0 +1,20 @@
+#pragma once
+// A window that loses focus pauses the game, as a phone app is paused in the
+// background. Only a pause of its own is undone on regaining focus, so a
+// full-screen ad that holds the pause keeps it.
+namespace qel {
+class Runtime;
+}
+
+namespace qel::platform {
+
+class FocusPause {
+public:
+    void focus_lost(Runtime& runtime);
+    void focus_gained(Runtime& runtime);
+
+private:
+    bool paused_by_focus_ = false;
+};
+
+}  // namespace qel::platform
