@@ -23,7 +23,10 @@ Sim::Sim(std::unique_ptr<PrefStore> store, float frame_time, bool load_templates
     // Tests drive the ads themselves and keep analytics in memory.
     runtime_->set_service<ads::AdNetwork>(std::make_shared<ads::FakeAdNetwork>());
     runtime_->set_service<analytics::Analytics>(std::make_shared<analytics::RecordingAnalytics>());
-    log::set_observer([this](log::Level, const std::string& text) { log_.push_back(text); });
+    log::set_observer([this](log::Level level, const std::string& text) {
+        log_.push_back(text);
+        if (level == log::Level::Error) errors_.push_back(text);
+    });
 }
 
 Sim::~Sim() {

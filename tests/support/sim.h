@@ -60,6 +60,8 @@ public:
     // Log lines seen since construction (or since clear_log()).
     const std::vector<std::string>& log_lines() const { return log_; }
     bool logged(const std::string& part) const;
+    // Lines logged at error level.
+    const std::vector<std::string>& errors() const { return errors_; }
     void clear_log() { log_.clear(); }
 
 private:
@@ -67,6 +69,7 @@ private:
     NullAudio* audio_ = nullptr;
     std::unique_ptr<Runtime> runtime_;
     std::vector<std::string> log_;
+    std::vector<std::string> errors_;
     int next_tap_id_ = 1000;
     std::vector<int> taps_to_lift_;
 };
