@@ -21,16 +21,13 @@ std::uint64_t g_subscribed_network = 0;
 // The network's latest rewarded-video availability report, if any.
 std::optional<bool> g_latest_availability;
 
-std::string error_text(const AdError& e) {
-    return "code " + std::to_string(e.code) + ", description " + e.description;
-}
+std::string error_text(const AdError& e) { return "code " + std::to_string(e.code) + ", description " + e.description; }
 
 // The wrapper that receives the network's events: the current instance, or
 // any wrapper of the scene while the instance is gone (between scenes).
 AdsManager* receiver() {
     if (AdsManager* m = AdsManagerShared::instance.get()) return m;
-    if (qel::Runtime::exists() && qel::Runtime::get().has_scene())
-        return qel::scene().find_component<AdsManager>();
+    if (qel::Runtime::exists() && qel::Runtime::get().has_scene()) return qel::scene().find_component<AdsManager>();
     return nullptr;
 }
 
@@ -194,7 +191,8 @@ void AdsManager::OfferwallAdCreditedEvent(const std::map<std::string, int>& cred
         auto it = credits.find(key);
         return it == credits.end() ? std::string("none") : std::to_string(it->second);
     };
-    qel::log::debug("OfferwallAdCreditedEvent, credits = " + value("credits") + " totalCredits = " + value("totalCredits"));
+    qel::log::debug("OfferwallAdCreditedEvent, credits = " + value("credits") +
+                    " totalCredits = " + value("totalCredits"));
 }
 void AdsManager::BannerAdLoadedEvent() { qel::log::debug("BannerAdLoadedEvent"); }
 void AdsManager::BannerAdClickedEvent() { qel::log::debug("BannerAdClickedEvent"); }
@@ -212,19 +210,45 @@ void AdsManager::RewardedVideoAdStartedEvent() { qel::log::debug("RewardedVideoA
 void AdsManager::RewardedVideoAdEndedEvent() { qel::log::debug("RewardedVideoAdEndedEvent"); }
 void AdsManager::OfferwallClosedEvent() { qel::log::debug("OfferwallClosedEvent"); }
 void AdsManager::OfferwallOpenedEvent() { qel::log::debug("OfferwallOpenedEvent"); }
-void AdsManager::BannerAdLoadFailedEvent(const AdError& error) { qel::log::debug("BannerAdLoadFailedEvent, " + error_text(error)); }
-void AdsManager::InterstitialAdLoadFailedEvent(const AdError& error) { qel::log::debug("InterstitialAdLoadFailedEvent, " + error_text(error)); }
-void AdsManager::InterstitialAdShowFailedEvent(const AdError& error) { qel::log::debug("InterstitialAdShowFailedEvent, " + error_text(error)); }
-void AdsManager::RewardedVideoAdShowFailedEvent(const AdError& error) { qel::log::debug("RewardedVideoAdShowFailedEvent, " + error_text(error)); }
-void AdsManager::OfferwallShowFailedEvent(const AdError& error) { qel::log::debug("OfferwallShowFailedEvent, " + error_text(error)); }
-void AdsManager::GetOfferwallCreditsFailedEvent(const AdError& error) { qel::log::debug("GetOfferwallCreditsFailedEvent, " + error_text(error)); }
-void AdsManager::InterstitialAdReadyDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("InterstitialAdReadyDemandOnlyEvent, instanceId = " + instanceId); }
-void AdsManager::InterstitialAdShowSucceededDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("InterstitialAdShowSucceededDemandOnlyEvent, instanceId = " + instanceId); }
-void AdsManager::InterstitialAdClickedDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("InterstitialAdClickedDemandOnlyEvent, instanceId = " + instanceId); }
-void AdsManager::InterstitialAdOpenedDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("InterstitialAdOpenedDemandOnlyEvent, instanceId = " + instanceId); }
-void AdsManager::InterstitialAdClosedDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("InterstitialAdClosedDemandOnlyEvent, instanceId = " + instanceId); }
-void AdsManager::RewardedVideoAdOpenedDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("RewardedVideoAdOpenedDemandOnlyEvent, instanceId = " + instanceId); }
-void AdsManager::RewardedVideoAdClosedDemandOnlyEvent(const std::string& instanceId) { qel::log::debug("RewardedVideoAdClosedDemandOnlyEvent, instanceId = " + instanceId); }
+void AdsManager::BannerAdLoadFailedEvent(const AdError& error) {
+    qel::log::debug("BannerAdLoadFailedEvent, " + error_text(error));
+}
+void AdsManager::InterstitialAdLoadFailedEvent(const AdError& error) {
+    qel::log::debug("InterstitialAdLoadFailedEvent, " + error_text(error));
+}
+void AdsManager::InterstitialAdShowFailedEvent(const AdError& error) {
+    qel::log::debug("InterstitialAdShowFailedEvent, " + error_text(error));
+}
+void AdsManager::RewardedVideoAdShowFailedEvent(const AdError& error) {
+    qel::log::debug("RewardedVideoAdShowFailedEvent, " + error_text(error));
+}
+void AdsManager::OfferwallShowFailedEvent(const AdError& error) {
+    qel::log::debug("OfferwallShowFailedEvent, " + error_text(error));
+}
+void AdsManager::GetOfferwallCreditsFailedEvent(const AdError& error) {
+    qel::log::debug("GetOfferwallCreditsFailedEvent, " + error_text(error));
+}
+void AdsManager::InterstitialAdReadyDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("InterstitialAdReadyDemandOnlyEvent, instanceId = " + instanceId);
+}
+void AdsManager::InterstitialAdShowSucceededDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("InterstitialAdShowSucceededDemandOnlyEvent, instanceId = " + instanceId);
+}
+void AdsManager::InterstitialAdClickedDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("InterstitialAdClickedDemandOnlyEvent, instanceId = " + instanceId);
+}
+void AdsManager::InterstitialAdOpenedDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("InterstitialAdOpenedDemandOnlyEvent, instanceId = " + instanceId);
+}
+void AdsManager::InterstitialAdClosedDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("InterstitialAdClosedDemandOnlyEvent, instanceId = " + instanceId);
+}
+void AdsManager::RewardedVideoAdOpenedDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("RewardedVideoAdOpenedDemandOnlyEvent, instanceId = " + instanceId);
+}
+void AdsManager::RewardedVideoAdClosedDemandOnlyEvent(const std::string& instanceId) {
+    qel::log::debug("RewardedVideoAdClosedDemandOnlyEvent, instanceId = " + instanceId);
+}
 void AdsManager::InterstitialAdLoadFailedDemandOnlyEvent(const std::string& instanceId, const AdError& error) {
     qel::log::debug("InterstitialAdLoadFailedDemandOnlyEvent, instanceId = " + instanceId + ", " + error_text(error));
 }
@@ -242,8 +266,8 @@ void AdsManager::RewardedVideoAvailabilityChangedDemandOnlyEvent(const std::stri
                     ", value = " + (available ? "true" : "false"));
 }
 void AdsManager::RewardedVideoAdRewardedDemandOnlyEvent(const std::string& instanceId, const AdReward& reward) {
-    qel::log::debug("RewardedVideoAdRewardedDemandOnlyEvent, instanceId = " + instanceId + ", amount = " +
-                    std::to_string(reward.amount) + " name = " + reward.name);
+    qel::log::debug("RewardedVideoAdRewardedDemandOnlyEvent, instanceId = " + instanceId +
+                    ", amount = " + std::to_string(reward.amount) + " name = " + reward.name);
 }
 void AdsManager::RewardedVideoAdClickedDemandOnlyEvent(const std::string& instanceId, const AdReward& reward) {
     qel::log::debug("RewardedVideoAdClickedDemandOnlyEvent, instanceId = " + instanceId + ", name = " + reward.name);
@@ -257,27 +281,64 @@ void AdsManager::subscribe_once(qel::ads::AdNetwork& net) {
     g_subscribed_network = net.id();
     g_latest_availability.reset();
     qel::ads::AdEvents& ev = net.events();
+    // In the order of the event table: banner, interstitial, demand-only
+    // interstitial, rewarded video, demand-only rewarded video, offerwall.
     ev.banner_loaded.add([]() { deliver("BannerAdLoadedEvent", [&](AdsManager& m) { m.BannerAdLoadedEvent(); }); });
-    ev.banner_load_failed.add([](AdError e) { deliver("BannerAdLoadFailedEvent", [&](AdsManager& m) { m.BannerAdLoadFailedEvent(e); }); });
+    ev.banner_load_failed.add(
+        [](AdError e) { deliver("BannerAdLoadFailedEvent", [&](AdsManager& m) { m.BannerAdLoadFailedEvent(e); }); });
     ev.banner_clicked.add([]() { deliver("BannerAdClickedEvent", [&](AdsManager& m) { m.BannerAdClickedEvent(); }); });
-    ev.banner_screen_presented.add([]() { deliver("BannerAdScreenPresentedEvent", [&](AdsManager& m) { m.BannerAdScreenPresentedEvent(); }); });
-    ev.banner_screen_dismissed.add([]() { deliver("BannerAdScreenDismissedEvent", [&](AdsManager& m) { m.BannerAdScreenDismissedEvent(); }); });
-    ev.banner_left_application.add([]() { deliver("BannerAdLeftApplicationEvent", [&](AdsManager& m) { m.BannerAdLeftApplicationEvent(); }); });
-    ev.interstitial_ready.add([]() { deliver("InterstitialAdReadyEvent", [&](AdsManager& m) { m.InterstitialAdReadyEvent(); }); });
-    ev.interstitial_load_failed.add([](AdError e) { deliver("InterstitialAdLoadFailedEvent", [&](AdsManager& m) { m.InterstitialAdLoadFailedEvent(e); }); });
-    ev.interstitial_show_succeeded.add([]() { deliver("InterstitialAdShowSucceededEvent", [&](AdsManager& m) { m.InterstitialAdShowSucceededEvent(); }); });
-    ev.interstitial_show_failed.add([](AdError e) { deliver("InterstitialAdShowFailedEvent", [&](AdsManager& m) { m.InterstitialAdShowFailedEvent(e); }); });
-    ev.interstitial_clicked.add([]() { deliver("InterstitialAdClickedEvent", [&](AdsManager& m) { m.InterstitialAdClickedEvent(); }); });
-    ev.interstitial_opened.add([]() { deliver("InterstitialAdOpenedEvent", [&](AdsManager& m) { m.InterstitialAdOpenedEvent(); }); });
-    ev.interstitial_closed.add([]() { deliver("InterstitialAdClosedEvent", [&](AdsManager& m) { m.InterstitialAdClosedEvent(); }); });
-    ev.interstitial_rewarded.add([]() { deliver("InterstitialAdRewardedEvent", [&](AdsManager& m) { m.InterstitialAdRewardedEvent(); }); });
-    ev.demand_only_interstitial_ready.add([](std::string id) { deliver("InterstitialAdReadyDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdReadyDemandOnlyEvent(id); }); });
-    ev.demand_only_interstitial_load_failed.add([](std::string id, AdError e) { deliver("InterstitialAdLoadFailedDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdLoadFailedDemandOnlyEvent(id, e); }); });
-    ev.demand_only_interstitial_show_succeeded.add([](std::string id) { deliver("InterstitialAdShowSucceededDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdShowSucceededDemandOnlyEvent(id); }); });
-    ev.demand_only_interstitial_show_failed.add([](std::string id, AdError e) { deliver("InterstitialAdShowFailedDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdShowFailedDemandOnlyEvent(id, e); }); });
-    ev.demand_only_interstitial_clicked.add([](std::string id) { deliver("InterstitialAdClickedDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdClickedDemandOnlyEvent(id); }); });
-    ev.demand_only_interstitial_opened.add([](std::string id) { deliver("InterstitialAdOpenedDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdOpenedDemandOnlyEvent(id); }); });
-    ev.demand_only_interstitial_closed.add([](std::string id) { deliver("InterstitialAdClosedDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdClosedDemandOnlyEvent(id); }); });
+    ev.banner_screen_presented.add(
+        []() { deliver("BannerAdScreenPresentedEvent", [&](AdsManager& m) { m.BannerAdScreenPresentedEvent(); }); });
+    ev.banner_screen_dismissed.add(
+        []() { deliver("BannerAdScreenDismissedEvent", [&](AdsManager& m) { m.BannerAdScreenDismissedEvent(); }); });
+    ev.banner_left_application.add(
+        []() { deliver("BannerAdLeftApplicationEvent", [&](AdsManager& m) { m.BannerAdLeftApplicationEvent(); }); });
+    ev.interstitial_ready.add(
+        []() { deliver("InterstitialAdReadyEvent", [&](AdsManager& m) { m.InterstitialAdReadyEvent(); }); });
+    ev.interstitial_load_failed.add([](AdError e) {
+        deliver("InterstitialAdLoadFailedEvent", [&](AdsManager& m) { m.InterstitialAdLoadFailedEvent(e); });
+    });
+    ev.interstitial_show_succeeded.add([]() {
+        deliver("InterstitialAdShowSucceededEvent", [&](AdsManager& m) { m.InterstitialAdShowSucceededEvent(); });
+    });
+    ev.interstitial_show_failed.add([](AdError e) {
+        deliver("InterstitialAdShowFailedEvent", [&](AdsManager& m) { m.InterstitialAdShowFailedEvent(e); });
+    });
+    ev.interstitial_clicked.add(
+        []() { deliver("InterstitialAdClickedEvent", [&](AdsManager& m) { m.InterstitialAdClickedEvent(); }); });
+    ev.interstitial_opened.add(
+        []() { deliver("InterstitialAdOpenedEvent", [&](AdsManager& m) { m.InterstitialAdOpenedEvent(); }); });
+    ev.interstitial_closed.add(
+        []() { deliver("InterstitialAdClosedEvent", [&](AdsManager& m) { m.InterstitialAdClosedEvent(); }); });
+    ev.interstitial_rewarded.add(
+        []() { deliver("InterstitialAdRewardedEvent", [&](AdsManager& m) { m.InterstitialAdRewardedEvent(); }); });
+    ev.demand_only_interstitial_ready.add([](std::string id) {
+        deliver("InterstitialAdReadyDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdReadyDemandOnlyEvent(id); });
+    });
+    ev.demand_only_interstitial_load_failed.add([](std::string id, AdError e) {
+        deliver("InterstitialAdLoadFailedDemandOnlyEvent",
+                [&](AdsManager& m) { m.InterstitialAdLoadFailedDemandOnlyEvent(id, e); });
+    });
+    ev.demand_only_interstitial_show_succeeded.add([](std::string id) {
+        deliver("InterstitialAdShowSucceededDemandOnlyEvent",
+                [&](AdsManager& m) { m.InterstitialAdShowSucceededDemandOnlyEvent(id); });
+    });
+    ev.demand_only_interstitial_show_failed.add([](std::string id, AdError e) {
+        deliver("InterstitialAdShowFailedDemandOnlyEvent",
+                [&](AdsManager& m) { m.InterstitialAdShowFailedDemandOnlyEvent(id, e); });
+    });
+    ev.demand_only_interstitial_clicked.add([](std::string id) {
+        deliver("InterstitialAdClickedDemandOnlyEvent",
+                [&](AdsManager& m) { m.InterstitialAdClickedDemandOnlyEvent(id); });
+    });
+    ev.demand_only_interstitial_opened.add([](std::string id) {
+        deliver("InterstitialAdOpenedDemandOnlyEvent",
+                [&](AdsManager& m) { m.InterstitialAdOpenedDemandOnlyEvent(id); });
+    });
+    ev.demand_only_interstitial_closed.add([](std::string id) {
+        deliver("InterstitialAdClosedDemandOnlyEvent",
+                [&](AdsManager& m) { m.InterstitialAdClosedDemandOnlyEvent(id); });
+    });
     ev.rewarded_video_availability_changed.add([](bool v) {
         g_latest_availability = v;
         // Every wrapper of the scene follows the report; only one routes rewards.
@@ -289,23 +350,59 @@ void AdsManager::subscribe_once(qel::ads::AdNetwork& net) {
             }
         if (!delivered) qel::log::debug("RewardedVideoAvailabilityChangedEvent before any ad wrapper");
     });
-    ev.rewarded_video_rewarded.add([](AdReward r) { deliver("RewardedVideoAdRewardedEvent", [&](AdsManager& m) { m.RewardedVideoAdRewardedEvent(r); }); });
-    ev.rewarded_video_opened.add([]() { deliver("RewardedVideoAdOpenedEvent", [&](AdsManager& m) { m.RewardedVideoAdOpenedEvent(); }); });
-    ev.rewarded_video_closed.add([]() { deliver("RewardedVideoAdClosedEvent", [&](AdsManager& m) { m.RewardedVideoAdClosedEvent(); }); });
-    ev.rewarded_video_started.add([]() { deliver("RewardedVideoAdStartedEvent", [&](AdsManager& m) { m.RewardedVideoAdStartedEvent(); }); });
-    ev.rewarded_video_ended.add([]() { deliver("RewardedVideoAdEndedEvent", [&](AdsManager& m) { m.RewardedVideoAdEndedEvent(); }); });
-    ev.rewarded_video_show_failed.add([](AdError e) { deliver("RewardedVideoAdShowFailedEvent", [&](AdsManager& m) { m.RewardedVideoAdShowFailedEvent(e); }); });
-    ev.rewarded_video_clicked.add([](AdReward r) { deliver("RewardedVideoAdClickedEvent", [&](AdsManager& m) { m.RewardedVideoAdClickedEvent(r); }); });
-    ev.demand_only_rewarded_video_opened.add([](std::string id) { deliver("RewardedVideoAdOpenedDemandOnlyEvent", [&](AdsManager& m) { m.RewardedVideoAdOpenedDemandOnlyEvent(id); }); });
-    ev.demand_only_rewarded_video_closed.add([](std::string id) { deliver("RewardedVideoAdClosedDemandOnlyEvent", [&](AdsManager& m) { m.RewardedVideoAdClosedDemandOnlyEvent(id); }); });
-    ev.demand_only_rewarded_video_availability_changed.add([](std::string id, bool v) { deliver("RewardedVideoAvailabilityChangedDemandOnlyEvent", [&](AdsManager& m) { m.RewardedVideoAvailabilityChangedDemandOnlyEvent(id, v); }); });
-    ev.demand_only_rewarded_video_rewarded.add([](std::string id, AdReward r) { deliver("RewardedVideoAdRewardedDemandOnlyEvent", [&](AdsManager& m) { m.RewardedVideoAdRewardedDemandOnlyEvent(id, r); }); });
-    ev.demand_only_rewarded_video_show_failed.add([](std::string id, AdError e) { deliver("RewardedVideoAdShowFailedDemandOnlyEvent", [&](AdsManager& m) { m.RewardedVideoAdShowFailedDemandOnlyEvent(id, e); }); });
-    ev.demand_only_rewarded_video_clicked.add([](std::string id, AdReward r) { deliver("RewardedVideoAdClickedDemandOnlyEvent", [&](AdsManager& m) { m.RewardedVideoAdClickedDemandOnlyEvent(id, r); }); });
-    ev.offerwall_closed.add([]() { deliver("OfferwallClosedEvent", [&](AdsManager& m) { m.OfferwallClosedEvent(); }); });
-    ev.offerwall_opened.add([]() { deliver("OfferwallOpenedEvent", [&](AdsManager& m) { m.OfferwallOpenedEvent(); }); });
-    ev.offerwall_show_failed.add([](AdError e) { deliver("OfferwallShowFailedEvent", [&](AdsManager& m) { m.OfferwallShowFailedEvent(e); }); });
-    ev.offerwall_credited.add([](std::map<std::string, int> c) { deliver("OfferwallAdCreditedEvent", [&](AdsManager& m) { m.OfferwallAdCreditedEvent(c); }); });
-    ev.offerwall_credits_failed.add([](AdError e) { deliver("GetOfferwallCreditsFailedEvent", [&](AdsManager& m) { m.GetOfferwallCreditsFailedEvent(e); }); });
-    ev.offerwall_available.add([](bool v) { deliver("OfferwallAvailableEvent", [&](AdsManager& m) { m.OfferwallAvailableEvent(v); }); });
+    ev.rewarded_video_rewarded.add([](AdReward r) {
+        deliver("RewardedVideoAdRewardedEvent", [&](AdsManager& m) { m.RewardedVideoAdRewardedEvent(r); });
+    });
+    ev.rewarded_video_opened.add(
+        []() { deliver("RewardedVideoAdOpenedEvent", [&](AdsManager& m) { m.RewardedVideoAdOpenedEvent(); }); });
+    ev.rewarded_video_closed.add(
+        []() { deliver("RewardedVideoAdClosedEvent", [&](AdsManager& m) { m.RewardedVideoAdClosedEvent(); }); });
+    ev.rewarded_video_started.add(
+        []() { deliver("RewardedVideoAdStartedEvent", [&](AdsManager& m) { m.RewardedVideoAdStartedEvent(); }); });
+    ev.rewarded_video_ended.add(
+        []() { deliver("RewardedVideoAdEndedEvent", [&](AdsManager& m) { m.RewardedVideoAdEndedEvent(); }); });
+    ev.rewarded_video_show_failed.add([](AdError e) {
+        deliver("RewardedVideoAdShowFailedEvent", [&](AdsManager& m) { m.RewardedVideoAdShowFailedEvent(e); });
+    });
+    ev.rewarded_video_clicked.add([](AdReward r) {
+        deliver("RewardedVideoAdClickedEvent", [&](AdsManager& m) { m.RewardedVideoAdClickedEvent(r); });
+    });
+    ev.demand_only_rewarded_video_opened.add([](std::string id) {
+        deliver("RewardedVideoAdOpenedDemandOnlyEvent",
+                [&](AdsManager& m) { m.RewardedVideoAdOpenedDemandOnlyEvent(id); });
+    });
+    ev.demand_only_rewarded_video_closed.add([](std::string id) {
+        deliver("RewardedVideoAdClosedDemandOnlyEvent",
+                [&](AdsManager& m) { m.RewardedVideoAdClosedDemandOnlyEvent(id); });
+    });
+    ev.demand_only_rewarded_video_availability_changed.add([](std::string id, bool v) {
+        deliver("RewardedVideoAvailabilityChangedDemandOnlyEvent",
+                [&](AdsManager& m) { m.RewardedVideoAvailabilityChangedDemandOnlyEvent(id, v); });
+    });
+    ev.demand_only_rewarded_video_rewarded.add([](std::string id, AdReward r) {
+        deliver("RewardedVideoAdRewardedDemandOnlyEvent",
+                [&](AdsManager& m) { m.RewardedVideoAdRewardedDemandOnlyEvent(id, r); });
+    });
+    ev.demand_only_rewarded_video_show_failed.add([](std::string id, AdError e) {
+        deliver("RewardedVideoAdShowFailedDemandOnlyEvent",
+                [&](AdsManager& m) { m.RewardedVideoAdShowFailedDemandOnlyEvent(id, e); });
+    });
+    ev.demand_only_rewarded_video_clicked.add([](std::string id, AdReward r) {
+        deliver("RewardedVideoAdClickedDemandOnlyEvent",
+                [&](AdsManager& m) { m.RewardedVideoAdClickedDemandOnlyEvent(id, r); });
+    });
+    ev.offerwall_closed.add(
+        []() { deliver("OfferwallClosedEvent", [&](AdsManager& m) { m.OfferwallClosedEvent(); }); });
+    ev.offerwall_opened.add(
+        []() { deliver("OfferwallOpenedEvent", [&](AdsManager& m) { m.OfferwallOpenedEvent(); }); });
+    ev.offerwall_show_failed.add(
+        [](AdError e) { deliver("OfferwallShowFailedEvent", [&](AdsManager& m) { m.OfferwallShowFailedEvent(e); }); });
+    ev.offerwall_credited.add([](std::map<std::string, int> c) {
+        deliver("OfferwallAdCreditedEvent", [&](AdsManager& m) { m.OfferwallAdCreditedEvent(c); });
+    });
+    ev.offerwall_credits_failed.add([](AdError e) {
+        deliver("GetOfferwallCreditsFailedEvent", [&](AdsManager& m) { m.GetOfferwallCreditsFailedEvent(e); });
+    });
+    ev.offerwall_available.add(
+        [](bool v) { deliver("OfferwallAvailableEvent", [&](AdsManager& m) { m.OfferwallAvailableEvent(v); }); });
 }
