@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/paths.h"
 #include "engine/ui/RawImage.h"
 #include "support/sim.h"
 
@@ -168,6 +169,43 @@ TEST_F(ScreenshotTest, CanvasesDrawBySortingOrderNotByListing) {
     auto lower_only = pic->at(240, 100);  // inside the 100-pixel square only
     EXPECT_LT(lower_only.r, 16);
     EXPECT_GT(lower_only.g, 240);
+}
+
+TEST_F(ScreenshotTest, DrawsTextureFilesOnSpritesAndImages) {
+    // A texture file of our own making: an 8 x 8 picture of a red screen.
+    const fs::path assets = fs::path(::testing::TempDir()) / ("qel_assets_" + std::to_string(::getpid()));
+    fs::create_directories(assets / "textures");
+    {
+        test::Sim maker(1.0f / 60.0f, false);
+        maker.load_json(R"({"name": "Red", "entities": [
+          {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "background": [1, 0, 0, 1]}]}]})");
+        ASSERT_TRUE(render_screenshot(maker.runtime(), (assets / "textures" / "red.png").string(), 8, 8));
+    }
+    const std::string old_assets = paths::assets_dir();
+    paths::set_assets_dir(assets.string());
+    {
+        test::Sim sim(1.0f / 60.0f, false);
+        sim.load_json(R"({"name": "Textured", "entities": [
+          {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "size": 5, "background": [0, 0, 0, 1]}]},
+          {"name": "S", "components": [{"type": "Sprite", "size": [2, 2], "texture": "red", "colour": [1, 1, 1, 1]}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "I", "components": [
+              {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0], "size": [120, 120]},
+              {"type": "Image", "texture": "red", "colour": [1, 1, 1, 0.5]}]}]}]})");
+        sim.step();
+        ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    }
+    paths::set_assets_dir(old_assets);
+    fs::remove_all(assets);
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    auto centre = pic->at(160, 90);  // the sprite: 36 pixels square round the centre
+    EXPECT_GT(centre.r, 240);
+    EXPECT_LT(centre.g, 16);
+    EXPECT_LT(pic->at(160 + 22, 90).r, 16);
+    auto tinted = pic->at(10, 170);  // the image, drawn at half alpha over black
+    EXPECT_NEAR(tinted.r, 128, 12);
+    EXPECT_LT(tinted.g, 16);
 }
 
 TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
