@@ -64,6 +64,34 @@ bool load_first_scene(Runtime& runtime, const std::string& requested) {
     return try_load(runtime, kFallbackScene);
 }
 
+LoopConfig loop_config(const Options& options) {
+    LoopConfig loop;
+    loop.frames = options.frames;
+    loop.dt = options.dt;
+    if (options.headless && !loop.dt) loop.dt = 1.0f / 60.0f;
+    loop.record = options.record;
+    char dt_text[32];
+    std::snprintf(dt_text, sizeof dt_text, "%.9g", loop.dt ? *loop.dt : 1.0f / 60.0f);
+    std::string scene = options.scene.empty() ? "0" : options.scene;
+    loop.record_header = {
+        "same state needs the same scene, screen size, seed and frame time:",
+        "--scene " + scene + " --window " + std::to_string(options.window_width) + "x" +
+            std::to_string(options.window_height) + " --seed " + std::to_string(options.seed.value_or(1)) +
+            (loop.dt ? std::string(" --dt ") + dt_text : std::string(" (real-time frames; use --dt to fix them)"))};
+    loop.final_screenshot = options.screenshot;
+    loop.screenshot_every = options.screenshot_every;
+    loop.screenshot_dir = options.screenshot_dir;
+    loop.width = options.window_width;
+    loop.height = options.window_height;
+    return loop;
+}
+
+bool wants_screenshots(const LoopConfig& loop) {
+    return !loop.final_screenshot.empty() || loop.screenshot_every > 0 ||
+           std::any_of(loop.script.begin(), loop.script.end(),
+                       [](const ScriptEvent& e) { return e.action == ScriptAction::Screenshot; });
+}
+
 }  // namespace
 
 bool display_available() {
@@ -167,7 +195,6 @@ int run(Options options) {
     if (!options.headless && !display_available()) {
         demo = true;
         options.headless = true;
-        if (!options.frames) options.frames = kDemoFrames;
     }
     if (options.headless) {
         // Forced, so nothing in a headless run reaches a desktop or a sound device.
@@ -187,26 +214,7 @@ int run(Options options) {
         if (options.screenshot.empty()) options.screenshot = paths::data_file("demo.png");
     }
 
-    LoopConfig loop;
-    loop.frames = options.frames;
-    loop.dt = options.dt;
-    if (options.headless && !loop.dt) loop.dt = 1.0f / 60.0f;
-    loop.record = options.record;
-    {
-        char dt_text[32];
-        std::snprintf(dt_text, sizeof dt_text, "%.9g", loop.dt ? *loop.dt : 1.0f / 60.0f);
-        std::string scene = options.scene.empty() ? "0" : options.scene;
-        loop.record_header = {
-            "same state needs the same scene, screen size, seed and frame time:",
-            "--scene " + scene + " --window " + std::to_string(options.window_width) + "x" +
-                std::to_string(options.window_height) + " --seed " + std::to_string(options.seed.value_or(1)) +
-                (loop.dt ? std::string(" --dt ") + dt_text : std::string(" (real-time frames; use --dt to fix them)"))};
-    }
-    loop.final_screenshot = options.screenshot;
-    loop.screenshot_every = options.screenshot_every;
-    loop.screenshot_dir = options.screenshot_dir;
-    loop.width = options.window_width;
-    loop.height = options.window_height;
+    LoopConfig loop = loop_config(options);
     if (!options.input_script.empty()) {
         try {
             loop.script = platform::load_input_script(options.input_script);
@@ -249,9 +257,7 @@ int run(Options options) {
             renderer = std::make_unique<platform::Renderer>(window->renderer());
             pump = std::make_unique<platform::EventPump>(runtime, *window);
             runtime.set_url_opener(platform::open_url_with_desktop);
-        } else if (!loop.final_screenshot.empty() || loop.screenshot_every > 0 ||
-                   std::any_of(loop.script.begin(), loop.script.end(),
-                               [](const ScriptEvent& e) { return e.action == ScriptAction::Screenshot; })) {
+        } else if (wants_screenshots(loop)) {
             offscreen = std::make_unique<platform::OffscreenCanvas>(options.window_width, options.window_height);
         }
         if (options.gun) PlayerShootingShared::GUN = *options.gun;
@@ -262,7 +268,8 @@ int run(Options options) {
             Frontend fe{window.get(), pump.get(), renderer.get(), offscreen.get()};
             LoopResult r = run_loop(runtime, loop, fe);
             if (!r.ok) exit_code = 1;
-            log::info("ran " + std::to_string(r.frames) + " frames of '" + runtime.scene().name() + "'");
+            log::info("ran " + std::to_string(r.frames) + " frames" +
+                      (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
             for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
             runtime.quit();
             if (!options.dump_state.empty() && !write_state_dump(options.dump_state, runtime.prefs())) {
