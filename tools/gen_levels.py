@@ -255,7 +255,7 @@ def level4():
         E(m, "Rifleman", c + 2, 2 if top else 12)
         E(m, "Melee", c + 5, 7)
         if i % 3 == 2:
-            m.obj("Pickup Ammo", c + 2, 12 if top else 2)
+            m.obj("Pickup Ammo", c + 4, 2 if top else 12)
     for c in (20, 50, 80):
         m.obj("Pickup HP", c, 6)
     g = m.gate(60, 5, 60, 9)
@@ -367,8 +367,9 @@ def level7():
     E(m, "Rifleman", 60, 4)
     E(m, "Rifleman", 60, 30)
     E(m, "Sniper", 75, 17)
-    for c, r in ((5, 5), (5, 30), (40, 17), (53, 5), (53, 30)):
+    for c, r in ((5, 5), (5, 30), (40, 17), (53, 5), (53, 30), (12, 17), (28, 17), (66, 17), (70, 5), (70, 30)):
         m.obj("Pickup Ammo", c, r)
+    m.obj("Box Ammo", 47, 15)
     m.obj("Pickup HP", 40, 16)
     m.obj("Pickup Turret", 40, 18)
     m.obj("Pickup Mine", 45, 16)
@@ -401,9 +402,13 @@ def level8():
     for c, r in ((70, 3), (70, 36), (86, 19)):
         m.spawner(c, r, "Enemy Melee", g, emergence=1, spawn_time=3, limit=3)
     m.spawner(84, 19, "Enemy Brute", g, emergence=8, spawn_time=6, limit=2)
-    for c in (12, 28, 44):
+    for c in (6, 12, 20, 28, 36, 44):
         m.obj("Pickup Ammo", c, 18)
+    for c in (12, 28, 44):
         m.obj("Pickup HP", c, 20)
+    for c, r in ((66, 4), (66, 34), (80, 19)):
+        m.obj("Pickup Ammo", c, r)
+    m.obj("Box Ammo", 48, 21)
     m.obj("Box Device", 57, 19)
     m.obj("Box Ammo", 65, 37)
     m.finish(82, 30, kills=22)
@@ -423,9 +428,9 @@ def level9():
     kinds = ["Melee", "Melee", "Rifleman", "Brute", "Melee", "Sniper"]
     for k, (i, j) in enumerate(spots[:24]):
         E(m, kinds[k % len(kinds)], *at(i, j))
-    for k, (i, j) in enumerate(spots[24:36]):
-        m.obj(["Pickup Ammo", "Pickup HP", "Pickup Mine"][k % 3], *at(i, j))
-    for i, j in spots[36:39]:
+    for k, (i, j) in enumerate(spots[24:44]):
+        m.obj(["Pickup Ammo", "Pickup HP", "Pickup Ammo", "Pickup Mine"][k % 4], *at(i, j))
+    for i, j in spots[44:47]:
         m.spawner(*at(i, j), "Enemy Melee", None, emergence=30, spawn_time=10, limit=2)
     m.finish(*at(cols - 1, 0), kills=24)
     m.write()
@@ -446,7 +451,7 @@ def level10():
     m.block(34, 28, 49, 35)                     # central hall block
     m.carve(34, 31, 49, 32, floor=5)
     m.start(41, 58)
-    yard = m.gate(30, 52, 53, 53)
+    yard = m.gate(36, 50, 47, 51)
     for c, r in ((3, 3), (80, 3), (3, 60), (80, 60)):
         m.spawner(c, r, "Enemy Melee", yard, emergence=2, spawn_time=4, limit=3)
     for c, r in ((10, 30), (74, 30), (40, 5)):
@@ -455,10 +460,11 @@ def level10():
     keep = m.gate(40, 47, 43, 48)
     for c, r in ((24, 18), (59, 18), (24, 45), (59, 45)):
         m.spawner(c, r, "Enemy Brute", keep, emergence=3, spawn_time=6, limit=2)
-        E(m, "Sniper", c + 2, r)
+        E(m, "Sniper", c, r + 2 if r < 30 else r - 2)
     hall = m.gate(34, 31, 35, 32)
     m.spawner(48, 31, "Enemy Rifleman", hall, emergence=1, spawn_time=2, limit=4)
-    for c, r in ((8, 50), (75, 50), (8, 12), (75, 12), (41, 40), (30, 25), (53, 25)):
+    for c, r in ((8, 50), (75, 50), (8, 12), (75, 12), (41, 40), (30, 25), (53, 25), (36, 56), (47, 56),
+                 (25, 58), (58, 58), (41, 46)):
         m.obj("Pickup Ammo", c, r)
     for c, r in ((12, 56), (71, 56), (41, 20)):
         m.obj("Pickup HP", c, r)

@@ -129,6 +129,14 @@ ScriptedPlayer::Goal ScriptedPlayer::choose_goal(Vec2 me) {
                           PlayerShootingShared::curAmmo < PlayerShootingShared::Ammo * 0.4f;
         if (tutorial || health || ammo) add(b->position(), "pickup");
     }
+    for (Entity* b : sim_.scene().find_all_with_tag("Box")) {
+        const std::string& n = b->name();
+        const bool health = n.find("HP") != std::string::npos && PlayerShared::HP < PlayerShared::maxHP * 0.6f;
+        const bool ammo = n.find("Ammo") != std::string::npos &&
+                          PlayerShootingShared::curAmmo < PlayerShootingShared::Ammo * 0.4f;
+        const bool device = n.find("Device") != std::string::npos && !PlayerShootingShared::turret;
+        if (health || ammo || device) add(b->position(), "box");
+    }
     // Spawn points that still hold enemies draw the figure near them.
     bool enemies_left = false;
     for (const Goal& g : candidates) enemies_left |= g.what == "enemy";
@@ -141,7 +149,14 @@ ScriptedPlayer::Goal ScriptedPlayer::choose_goal(Vec2 me) {
         int c, r;
         map_.cell_of(g.position, c, r);
         if (c < 0 || r < 0 || c >= map_.width() || r >= map_.height()) continue;
-        const int k = cost_[static_cast<std::size_t>(r) * map_.width() + c];
+        int k = cost_[static_cast<std::size_t>(r) * map_.width() + c];
+        if (g.what == "box")  // a box blocks its own cell: reach a side of it
+            for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nc = c + dc, nr = r + dr;
+                if (nc < 0 || nr < 0 || nc >= map_.width() || nr >= map_.height()) continue;
+                const int kn = cost_[static_cast<std::size_t>(nr) * map_.width() + nc];
+                if (kn >= 0 && (k < 0 || kn < k)) k = kn;
+            }
         if (k < 0) continue;
         if (best_cost < 0 || k < best_cost) {
             best_cost = k;
@@ -224,6 +239,11 @@ PlayResult ScriptedPlayer::play(int max_frames) {
                 int gc, gr;
                 map_.cell_of(goal.position, gc, gr);
                 path = path_to(gc, gr);
+                if (path.empty() && goal.what == "box")
+                    for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        auto side = path_to(gc + dc, gr + dr);
+                        if (!side.empty() && (path.empty() || side.size() < path.size())) path = side;
+                    }
             }
             // Stuck against something: shake loose for a moment.
             if (dist(me, last_pos_) < 0.05f && goal.valid && !PlayerAIMShared::HasTarget)
@@ -238,6 +258,16 @@ PlayResult ScriptedPlayer::play(int max_frames) {
             }
         }
         PlayerAIMShared::HasTarget ? sim_.hold(Key::Space) : sim_.release(Key::Space);
+        // Devices: the turret when a fight starts, a mine when an enemy is close.
+        sim_.release(Key::E);
+        sim_.release(Key::Q);
+        if (PlayerAIMShared::HasTarget && PlayerShootingShared::turret && frame % 10 == 5) sim_.hold(Key::E);
+        if (PlayerShootingShared::curmine > 0 && frame % 30 == 15)
+            for (Enemy* e : sim_.scene().find_components<Enemy>())
+                if (dist(me, {e->entity().position().x, e->entity().position().y}) < 2.5f) {
+                    sim_.hold(Key::Q);
+                    break;
+                }
 
         if (unstick_frames_ > 0) {
             --unstick_frames_;
@@ -273,7 +303,7 @@ PlayResult ScriptedPlayer::play(int max_frames) {
         sim_.step();
     }
     release_keys();
-    sim_.release(Key::Space);
+    for (Key k : {Key::Space, Key::E, Key::Q}) sim_.release(k);
     if (!result.victory && result.stopped_by.empty())
         result.stopped_by = "out of time (goal: " + (goal.valid ? goal.what : std::string("none")) + ")";
     return result;

@@ -217,5 +217,20 @@ TEST(LevelMaps, EveryLevelLoadsAndItsQuotaIsReachable) {
     }
 }
 
+// Every object of every level stands on a floor cell, inside the map.
+TEST(LevelMaps, EveryObjectStandsOnFloor) {
+    Sim sim;
+    for (int index = 1; index <= 10; ++index) {
+        const std::string file = sim.runtime().project().build_list()[static_cast<std::size_t>(index)].file;
+        SCOPED_TRACE(file);
+        TiledMap map = TiledMap::load(file);
+        for (const tiled::MapObject& o : map.objects()) {
+            int c = 0, r = 0;
+            map.cell_of(o.position, c, r);
+            EXPECT_TRUE(map.floor(c, r) && !map.wall(c, r)) << o.type << " " << o.id << " at cell " << c << "," << r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qel::test
