@@ -1,0 +1,101 @@
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/paths.h"
+#include "platform/headless/Screenshot.h"
+
+namespace qel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("qel_app_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Options headless(const std::string& scene, int frames) {
+        Options o;
+        o.headless = true;
+        o.scene = scene;
+        o.frames = frames;
+        o.data_dir = (dir_ / "data").string();
+        o.window_width = 320;
+        o.window_height = 180;
+        return o;
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+TEST_F(AppRun, AHeadlessRunWritesItsScreenshotDumpRecordingAndLog) {
+    std::ofstream(file("in.txt")) << "2 tap 0.5 0.5\n5 screenshot " << file("mid.png") << "\n";
+    Options o = headless("Showcase", 12);
+    o.input_script = file("in.txt");
+    o.screenshot = file("end.png");
+    o.dump_state = file("state.json");
+    o.record = file("rec.txt");
+    EXPECT_EQ(run(o), 0);
+
+    auto end = platform::read_picture(file("end.png"));
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->width, 320);
+    EXPECT_EQ(end->height, 180);
+    EXPECT_TRUE(fs::exists(file("mid.png")));
+
+    std::ifstream state(file("state.json"));
+    nlohmann::json doc = nlohmann::json::parse(state);
+    EXPECT_TRUE(doc["shared"].contains("PlayerShooting"));
+    EXPECT_EQ(doc["prefs"].size(), 13u);
+
+    std::stringstream rec;
+    rec << std::ifstream(file("rec.txt")).rdbuf();
+    EXPECT_NE(rec.str().find("2 touch 1000000000 down 0.5 0.5"), std::string::npos) << rec.str();
+    EXPECT_NE(rec.str().find("11 quit"), std::string::npos);
+    EXPECT_NE(rec.str().find("--scene Showcase --window 320x180 --seed 1"), std::string::npos);
+
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "qelvarin.log"));
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.sqlite"));
+}
+
+TEST_F(AppRun, ABadInputScriptIsRefusedBeforeTheRun) {
+    std::ofstream(file("bad.txt")) << "0 key W down\n3 tap 2 0.5\n";
+    Options o = headless("Showcase", 5);
+    o.input_script = file("bad.txt");
+    o.screenshot = file("never.png");
+    EXPECT_EQ(run(o), 2);
+    EXPECT_FALSE(fs::exists(file("never.png")));
+}
+
+TEST_F(AppRun, AnUnknownSceneIsAnError) {
+    Options o = headless("NoSuchScene", 5);
+    o.dump_state = file("state.json");
+    EXPECT_EQ(run(o), 1);
+    EXPECT_FALSE(fs::exists(file("state.json")));
+}
+
+TEST_F(AppRun, TheGunOptionChoosesTheGun) {
+    Options o = headless("Showcase", 2);
+    o.gun = 4;
+    o.dump_state = file("state.json");
+    ASSERT_EQ(run(o), 0);
+    std::ifstream state(file("state.json"));
+    nlohmann::json doc = nlohmann::json::parse(state);
+    EXPECT_EQ(doc["shared"]["PlayerShooting"]["GUN"], 4);
+}
+
+}  // namespace
+}  // namespace qel::app
