@@ -85,6 +85,19 @@ TEST(UI, HeldFireButtonFiresUntilReleased) {
     EXPECT_EQ(PlayerShootingShared::curAmmo, ammo);
 }
 
+TEST(UI, AtTimeScaleZeroTheHeldButtonStillShootsButTheCooldownStandsStill) {
+    LevelSim L;
+    L.sim.step();
+    time::set_scale(0.0f);
+    const int ammo = PlayerShootingShared::curAmmo;
+    L.ui().OnPointerDown();
+    L.sim.step(30);
+    EXPECT_EQ(PlayerShootingShared::curAmmo, ammo - 1);
+    EXPECT_FLOAT_EQ(PlayerShootingShared::curKD, PlayerShootingShared::KD);
+    L.ui().OnPointerUp();
+    time::set_scale(1.0f);
+}
+
 TEST(UI, TheHudFreezesWhileDead) {
     LevelSim L;
     L.sim.step();
