@@ -35,7 +35,17 @@ constexpr const char* kFixture = R"({
       {"name": "Gauge", "position": [0, 0],
        "components": [{"type": "RectTransform", "anchor_min": [1, 1], "anchor_max": [1, 1], "pivot": [1, 1],
                        "size": [600, 120]},
-                      {"type": "Image", "colour": [1, 1, 1, 1], "fill_method": "horizontal", "fill_amount": 0.5}]}
+                      {"type": "Image", "colour": [1, 1, 1, 1], "fill_method": "horizontal", "fill_amount": 0.5}]},
+      {"name": "Column", "position": [0, 0],
+       "components": [{"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "pivot": [0, 1],
+                       "size": [60, 600]},
+                      {"type": "Image", "colour": [0, 1, 1, 1], "fill_method": "vertical", "fill_origin": 1,
+                       "fill_amount": 0.5}]},
+      {"name": "Dial", "position": [0, 0],
+       "components": [{"type": "RectTransform", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1],
+                       "size": [240, 240]},
+                      {"type": "Image", "colour": [1, 0.5, 0, 1], "fill_method": "radial", "fill_origin": 2,
+                       "fill_amount": 0.25}]}
     ]}
   ]
 })";
@@ -79,6 +89,11 @@ TEST_F(ScreenshotTest, ShowsSpritesWhereTheCameraPutsThemAndUiInItsCorners) {
         {"background above the green image", 10, 130, 0, 0, 0},
         {"gauge filled half from the left: right of its start", 320 - 90, 5, 255, 255, 255},
         {"gauge unfilled right half", 320 - 20, 5, 0, 0, 0},
+        {"column filled from the top", 5, 25, 0, 255, 255},
+        {"column unfilled lower half", 5, 75, 0, 0, 0},
+        {"dial: a quarter clockwise from the top is the upper-right", 172, 8, 255, 128, 0},
+        {"dial: upper-left not filled", 148, 8, 0, 0, 0},
+        {"dial: lower-right not filled", 172, 32, 0, 0, 0},
     };
     for (const Sample& s : samples) {
         auto p = pic->at(s.x, s.y);
