@@ -49,6 +49,8 @@ TEST_P(TouchZone, OnlyTouchesBelowTheRightAndTopEdgesSteer) {
         EXPECT_NEAR(ps.player().steering_direction().y, c.v - 0.75f * c.size, 1e-6f);
     } else {
         EXPECT_EQ(ps.player().steering_direction(), (Vec2{0.0f, 0.0f}));
+        // No offset stored yet: the touch elsewhere (a button) leaves the heading alone.
+        EXPECT_EQ(Player::Move_Angle, 0.0f);
     }
 }
 
