@@ -66,7 +66,12 @@ void Runtime::load_scene_document(const nlohmann::json& document, const std::str
                            : file;
     int index = project_.index_of(name).value_or(-1);
     scene_ = std::make_unique<Scene>(*this, name, index);
-    build_scene(*scene_, document, file);
+    try {
+        build_scene(*scene_, document, file);
+    } catch (...) {
+        scene_.reset();  // never leave a half-built scene behind
+        throw;
+    }
 }
 
 void Runtime::do_load(const std::variant<int, std::string>& which) {
@@ -91,7 +96,12 @@ void Runtime::do_load(const std::variant<int, std::string>& which) {
     SceneEntry chosen = *entry;
     unload_scene();
     scene_ = std::make_unique<Scene>(*this, chosen.name, index);
-    build_scene_file(*scene_, chosen.file);
+    try {
+        build_scene_file(*scene_, chosen.file);
+    } catch (...) {
+        scene_.reset();  // never leave a half-built scene behind
+        throw;
+    }
     log::info("scene '" + chosen.name + "' loaded");
 }
 

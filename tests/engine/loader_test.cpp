@@ -129,3 +129,16 @@ TEST(Loader, TemplateInstancesTakeOverridesAndKeepInnerReferences) {
 
 }  // namespace
 }  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST(Loader, AFailedLoadLeavesNoHalfBuiltScene) {
+    Sim sim(1.0f / 60.0f, false);
+    EXPECT_THROW(sim.load_json(R"({"entities": [{"name": "Ok"}, {"name": "Bad", "components": [{"type": "Nope"}]}]})"),
+                 LoadError);
+    EXPECT_FALSE(sim.runtime().has_scene());
+}
+
+}  // namespace
+}  // namespace qel::test
