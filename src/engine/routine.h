@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 #include "engine/coro.h"
 
@@ -71,9 +72,14 @@ inline WaitAwaiter wait_seconds_unscaled(float seconds) {
     return {{WaitKind::UnscaledSeconds, seconds, {}}};
 }
 inline WaitAwaiter next_frame() { return {{WaitKind::NextFrame, 0.0, {}}}; }
-// Resumes in the first frame in which the condition holds.
-inline WaitAwaiter wait_until(std::function<bool()> condition) {
-    return {{WaitKind::Until, 0.0, std::move(condition)}};
+// Resumes in the first frame in which the condition holds. The compiler we
+// build with destroys the temporaries of a co_await operand twice, so the
+// condition may capture only plain values and pointers; await_suspend moves
+// the awaiter's own state out, which leaves nothing to destroy twice.
+template <class F>
+WaitAwaiter wait_until(F condition) {
+    static_assert(std::is_trivially_destructible_v<F>, "capture only plain values and pointers");
+    return {{WaitKind::Until, 0.0, std::function<bool()>(std::move(condition))}};
 }
 
 using RoutineId = std::uint64_t;
