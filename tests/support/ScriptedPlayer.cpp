@@ -135,7 +135,9 @@ ScriptedPlayer::Goal ScriptedPlayer::choose_goal(Vec2 me) {
         const bool ammo = n.find("Ammo") != std::string::npos &&
                           PlayerShootingShared::curAmmo < PlayerShootingShared::Ammo * 0.4f;
         const bool device = n.find("Device") != std::string::npos && !PlayerShootingShared::turret;
-        if (health || ammo || device) add(b->position(), "box");
+        auto rest = box_rest_until_.find(n);
+        const bool resting = rest != box_rest_until_.end() && rest->second > frame_;
+        if ((health || ammo || device) && !resting) add(b->position(), "box");
     }
     // Spawn points that still hold enemies draw the figure near them.
     bool enemies_left = false;
@@ -228,6 +230,9 @@ PlayResult ScriptedPlayer::play(int max_frames) {
         }
         const Vec3 pos3 = p->entity().position();
         const Vec2 me{pos3.x, pos3.y};
+        frame_ = frame;
+        for (Entity* b : sim_.scene().find_all_with_tag("Box"))
+            if (dist(me, {b->position().x, b->position().y}) < 1.1f) box_rest_until_[b->name()] = frame + 60 * 20;
         if (frame % 10 == 0) {
             refresh_blocked();
             int c, r;

@@ -3,6 +3,7 @@
 // the map's walkable cells with W, A, S and D, fires while the aim has a
 // target, takes the tutorial pickups, walks through gates, hunts the enemies
 // and enters the finish once the kill quota is met.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ private:
     int wiggle_ = 0;
     // Tutorial pickups whose panel has been seen (one may stay when not taken).
     std::vector<std::string> tutorials_seen_;
+    // Boxes refill at every bump; after one the figure leaves a box alone for a while.
+    std::map<std::string, int> box_rest_until_;
+    int frame_ = 0;
 };
 
 }  // namespace qel::test
