@@ -302,6 +302,16 @@ void Collider::on_active_changed(bool active) {
     if (own_body_) static_cast<b2Body*>(own_body_)->SetEnabled(active);
 }
 
+void* Collider::create_fixture(void* body, const b2Shape& shape) const {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = 1.0f;
+    def.isSensor = trigger;
+    def.friction = friction;
+    def.restitution = bounciness;
+    return static_cast<b2Body*>(body)->CreateFixture(&def);
+}
+
 void BoxCollider::describe(Schema<BoxCollider>& s) {
     s.field("offset", &BoxCollider::offset)
         .field("size", &BoxCollider::size)
@@ -314,13 +324,7 @@ void* BoxCollider::make_fixture(void* body, Vec2 local_offset, float local_rotat
     b2PolygonShape shape;
     shape.SetAsBox(std::max(size.x * scale.x * 0.5f, 0.005f), std::max(size.y * scale.y * 0.5f, 0.005f),
                    b2Vec2(local_offset.x * scale.x, local_offset.y * scale.y), local_rotation * kDegToRad);
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.density = 1.0f;
-    def.isSensor = trigger;
-    def.friction = friction;
-    def.restitution = bounciness;
-    return static_cast<b2Body*>(body)->CreateFixture(&def);
+    return create_fixture(body, shape);
 }
 
 void CircleCollider::describe(Schema<CircleCollider>& s) {
@@ -335,13 +339,7 @@ void* CircleCollider::make_fixture(void* body, Vec2 local_offset, float, Vec2 sc
     b2CircleShape shape;
     shape.m_radius = std::max(radius * std::max(scale.x, scale.y), 0.005f);
     shape.m_p.Set(local_offset.x * scale.x, local_offset.y * scale.y);
-    b2FixtureDef def;
-    def.shape = &shape;
-    def.density = 1.0f;
-    def.isSensor = trigger;
-    def.friction = friction;
-    def.restitution = bounciness;
-    return static_cast<b2Body*>(body)->CreateFixture(&def);
+    return create_fixture(body, shape);
 }
 
 }  // namespace qel

@@ -15,6 +15,11 @@ namespace qel {
 
 class Collider;
 struct PhysicsNative;
+}  // namespace qel
+
+class b2Shape;
+
+namespace qel {
 
 struct RayHit {
     Ref<Entity> entity;
@@ -103,6 +108,8 @@ public:
 
 protected:
     virtual void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) = 0;
+    // Shared fixture settings; the shape is a Box2D shape, opaque to this header.
+    void* create_fixture(void* body, const b2Shape& shape) const;
 
 private:
     void* fixture_ = nullptr;
