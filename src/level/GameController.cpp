@@ -15,7 +15,7 @@
 #include "level/UI.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"
-#include "services/GameAnalytics.h"
+#include "services/ProgressEvents.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -115,7 +115,7 @@ void GameController::LevelCompleteDeath() {
 
 void GameController::ContinueBtn() {
     if (auto* ads = Ads("ContinueBtn")) ads->ShowRewardedVideo("Continue_Panel");
-    GameAnalytics::SendPressContinueButton();
+    ProgressEvents::SendPressContinueButton();
 }
 
 void GameController::NoThanksBtn() {

@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "menu/MainMenuAnim.h"
 #include "services/AdsManager.h"
-#include "services/GameAnalytics.h"
+#include "services/ProgressEvents.h"
 #include "state/PrefKeys.h"
 
 namespace {
@@ -79,7 +79,7 @@ void MainMenuController::Click() {
 
 void MainMenuController::start() {
     instance = qel::Ref<MainMenuController>(this);
-    GameAnalytics::Initialize();
+    ProgressEvents::Initialize();
     audio = entity().get_component<qel::AudioSource>();
     BGS = qel::Ref<qel::Entity>(qel::find("BGSound"));
     if (!BGS) qel::log::warn("MainMenuController: no entity named BGSound");
@@ -178,7 +178,7 @@ void MainMenuController::LevelSelection() {
         if (LEVELS >= k) {
             Level = k;
             Colorise();
-            if (k == 10) GameAnalytics::SendLevel10ButtonPress();
+            if (k == 10) ProgressEvents::SendLevel10ButtonPress();
         }
     }
     Click();
@@ -281,7 +281,7 @@ void MainMenuController::WatchAdToGetMoney() {
         ads->ShowRewardedVideo("WatchAdToGetMoney");
     else
         qel::log::warn("MainMenuController: AdsManager.instance is not set");
-    GameAnalytics::SendPressMoneyButton();
+    ProgressEvents::SendPressMoneyButton();
 }
 
 void MainMenuController::AddMoneyOnWatchingAds() {

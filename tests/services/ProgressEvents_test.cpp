@@ -1,4 +1,4 @@
-#include "services/GameAnalytics.h"
+#include "services/ProgressEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +39,15 @@ const char* kScene = R"({
 
 }  // namespace
 
-TEST(GameAnalytics, EachEventIsCompleteWithScoreOne) {
+TEST(ProgressEvents, EachEventIsCompleteWithScoreOne) {
     struct Case {
         void (*send)();
         const char* name;
     };
     const Case cases[] = {
-        {&GameAnalytics::SendLevel10ButtonPress, "Level 10 Button Press"},
-        {&GameAnalytics::SendPressMoneyButton, "Press Money Button"},
-        {&GameAnalytics::SendPressContinueButton, "Press Continue Button"},
+        {&ProgressEvents::SendLevel10ButtonPress, "Level 10 Button Press"},
+        {&ProgressEvents::SendPressMoneyButton, "Press Money Button"},
+        {&ProgressEvents::SendPressContinueButton, "Press Continue Button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +61,7 @@ TEST(GameAnalytics, EachEventIsCompleteWithScoreOne) {
     }
 }
 
-TEST(GameAnalytics, SentWhereTheButtonsArePressed) {
+TEST(ProgressEvents, SentWhereTheButtonsArePressed) {
     qel::test::Sim sim;
     sim.load_json(kScene);
     sim.step();

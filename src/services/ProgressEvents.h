@@ -3,7 +3,7 @@
 // initialisation by the menu. Every event is status complete, score 1.
 #include <string>
 
-class GameAnalytics {
+class ProgressEvents {
 public:
     static inline const std::string Level10ButtonPress = "Level 10 Button Press";
     static inline const std::string PressMoneyButton = "Press Money Button";
