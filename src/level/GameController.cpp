@@ -42,7 +42,12 @@ void SetActive(const qel::Ref<qel::Entity>& e, bool on) {
 
 void GameController::start() {
     instance = qel::Ref<GameController>(this);
-    if (auto* ads = Ads("BannerHide")) ads->BannerHide();
+    // The level's ad wrapper may start after this controller; then the
+    // banner is hidden in the first frame tick, once every start-up has run.
+    if (auto* ads = AdsManagerShared::instance.get())
+        ads->BannerHide();
+    else
+        bannerHidePending = true;
     SpawnPlayer();
     // The music is switched by the setting; a level without it just has no music.
     for (qel::Entity* e : qel::scene().all_entities()) {
@@ -54,6 +59,10 @@ void GameController::start() {
 }
 
 void GameController::frame_tick() {
+    if (bannerHidePending) {
+        bannerHidePending = false;
+        if (auto* ads = Ads("BannerHide")) ads->BannerHide();
+    }
     if (!DeathFlag) return;
     qel::Image* filler = ContinueFiller.get();
     if (!filler) return;

@@ -57,4 +57,5 @@ private:
     // GameOver repeats every frame once the gauge is empty; the store is
     // written only when the balance changed since this controller wrote it.
     std::optional<int> moneyWritten;
+    bool bannerHidePending = false;
 };

@@ -52,6 +52,23 @@ TEST(GameController, StartUpSpawnsThePlayerAtItsOwnPositionAndSwitchesTheMusic) 
     }
 }
 
+// The ad wrapper of a level may start after the controller (it does in the
+// fixture and in the shipped levels); the banner is hidden all the same.
+TEST(GameController, TheBannerIsHiddenWhenTheAdWrapperStartsAfterTheController) {
+    LevelSim level;
+    level.sim.step();
+    EXPECT_EQ(level.net->banner_hides, 1);
+    EXPECT_FALSE(level.sim.logged("no AdsManager for BannerHide"));
+
+    Sim sim;
+    auto net = std::make_shared<ads::FakeAdNetwork>();
+    sim.runtime().set_service<ads::AdNetwork>(net);
+    sim.load_scene("Level1Tutorial");
+    sim.step(2);
+    EXPECT_EQ(net->banner_hides, 1);
+    EXPECT_FALSE(sim.logged("no AdsManager for BannerHide"));
+}
+
 TEST(GameController, WithoutAVideoTheDeathShowsGameOverHalfASecondLater) {
     LevelSim L;
     L.kill_player();
