@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/entity.h"
 #include "engine/log.h"
 
@@ -13,7 +15,23 @@ void Sprite::describe(Schema<Sprite>& s) {
         .field("sorting_order", &Sprite::sorting_order)
         .field("texture", &Sprite::texture)
         .field("visible", &Sprite::visible)
-        .field("corner_radius", &Sprite::corner_radius);
+        .field("corner_radius", &Sprite::corner_radius)
+        .custom("texture_rect", &Sprite::read_texture_rect)
+        .field("offset", &Sprite::offset);
+}
+
+void Sprite::read_texture_rect(const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        texture_rect = {};
+        return;
+    }
+    if (!j.is_array() || j.size() != 4) fail_load(ctx, "expected a rectangle [x, y, w, h] in pixels");
+    int v[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        read_value(j[i], v[i], ctx);
+        if (v[i] < 0) fail_load(ctx, "a texture rectangle has no negative numbers");
+    }
+    texture_rect = {v[0], v[1], v[2], v[3]};
 }
 
 void Sprite::on_attach() {

@@ -10,6 +10,16 @@
 
 namespace qel {
 
+// A part of a texture in pixels from its top-left; width 0 means the whole texture.
+struct TextureRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool whole() const { return w <= 0 || h <= 0; }
+    bool operator==(const TextureRect&) const = default;
+};
+
 class Sprite : public Component {
 public:
     std::string shape = "box";  // "box", "circle", "polygon", "rounded_box"
@@ -20,6 +30,10 @@ public:
     TextureRef texture;         // drawn instead of the shape when set
     bool visible = true;
     float corner_radius = 0.1f;  // rounded_box, world units
+    TextureRect texture_rect;    // the part of the texture drawn
+    Vec2 offset;                 // from the entity's origin, local units: several sprites can share an entity
+
+    void read_texture_rect(const nlohmann::json& j, LoadContext& ctx);
 
     void on_attach() override;
 

@@ -127,6 +127,8 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
         unsigned first = ts.value("firstgid", 0u);
         if (first == 0) fail_map("property 'firstgid': a tileset needs one");
         json def = ts;
+        // An image path is relative to the file that names it.
+        std::filesystem::path base(folder);
         if (ts.contains("source")) {
             const std::string src = ts["source"].get<std::string>();
             try {
@@ -134,7 +136,24 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
             } catch (const std::exception& e) {
                 fail_map("property 'source': cannot read tileset '" + src + "': " + e.what());
             }
+            base = (std::filesystem::path(folder) / src).parent_path();
         }
+        Tileset set;
+        set.first_gid = first;
+        set.tile_width = def.value("tilewidth", kTileSize);
+        set.tile_height = def.value("tileheight", kTileSize);
+        set.margin = def.value("margin", 0);
+        set.spacing = def.value("spacing", 0);
+        set.tile_count = def.value("tilecount", 0);
+        set.columns = def.value("columns", 0);
+        if (def.contains("image") && def["image"].is_string()) {
+            set.image = def["image"].get<std::string>();
+            set.image_path = (base / set.image).lexically_normal().string();
+            const int image_w = def.value("imagewidth", 0);
+            if (set.columns <= 0 && set.tile_width > 0)
+                set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
+        }
+        m.tilesets_.push_back(set);
         if (def.contains("tiles") && def["tiles"].is_array()) {
             for (const json& t : def["tiles"]) {
                 TileInfo info;
@@ -146,8 +165,12 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
         }
     }
 
+    std::sort(m.tilesets_.begin(), m.tilesets_.end(),
+              [](const Tileset& a, const Tileset& b) { return a.first_gid < b.first_gid; });
+
     const std::size_t cells = static_cast<std::size_t>(m.width_) * static_cast<std::size_t>(m.height_);
     m.walls_.assign(cells, false);
+    m.gids_wall_.assign(cells, 0);
     m.gids_floor_.assign(cells, 0);
     std::set<int> ids;
     if (!map.contains("layers") || !map["layers"].is_array()) fail_map("property 'layers': missing");
@@ -164,9 +187,10 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
                 unsigned gid = data[i].get<unsigned>() & kGidMask;
                 if (gid == 0) continue;
                 auto it = m.tiles_.find(gid);
-                if (it != m.tiles_.end() && it->second.wall)
+                if (it != m.tiles_.end() && it->second.wall) {
                     m.walls_[i] = true;
-                else
+                    m.gids_wall_[i] = gid;
+                } else
                     m.gids_floor_[i] = gid;
             }
         } else if (type == "objectgroup") {
@@ -220,6 +244,39 @@ bool TiledMap::floor(int col, int row) const {
     return gids_floor_[static_cast<std::size_t>(row) * width_ + col] != 0;
 }
 
+unsigned TiledMap::wall_gid(int col, int row) const {
+    if (col < 0 || row < 0 || col >= width_ || row >= height_) return 0;
+    return gids_wall_[static_cast<std::size_t>(row) * width_ + col];
+}
+
+unsigned TiledMap::floor_gid(int col, int row) const {
+    if (col < 0 || row < 0 || col >= width_ || row >= height_) return 0;
+    return gids_floor_[static_cast<std::size_t>(row) * width_ + col];
+}
+
+const Tileset* TiledMap::tileset_of(unsigned gid) const {
+    const Tileset* found = nullptr;
+    for (const Tileset& t : tilesets_)
+        if (t.first_gid <= gid) found = &t;
+    return gid == 0 ? nullptr : found;
+}
+
+TextureRect TiledMap::tile_rect(unsigned gid) const {
+    const Tileset* t = tileset_of(gid);
+    if (!t || t->image_path.empty() || t->columns <= 0) return {};
+    const int index = static_cast<int>(gid - t->first_gid);
+    if (t->tile_count > 0 && index >= t->tile_count) return {};
+    const int col = index % t->columns, row = index / t->columns;
+    return {t->margin + col * (t->tile_width + t->spacing), t->margin + row * (t->tile_height + t->spacing),
+            t->tile_width, t->tile_height};
+}
+
+TextureRef TiledMap::tile_texture(unsigned gid) const {
+    const Tileset* t = tileset_of(gid);
+    if (!t || tile_rect(gid).whole()) return {};
+    return {t->image, t->image_path};
+}
+
 Vec2 TiledMap::cell_centre(int col, int row) const {
     return {static_cast<float>(col) + 0.5f, static_cast<float>(height_ - row) - 0.5f};
 }
@@ -260,24 +317,45 @@ std::vector<std::array<int, 4>> merge_cells(int width, int height, Pred same) {
 
 }  // namespace
 
+// One sprite per cell of a merged rectangle, all on the rectangle's entity
+// (offset to their cells), so each shows its own tile without adding entities
+// that every scene-wide search would walk.
+json TiledMap::tile_sprites(int c, int r, int w, int h, bool walls) const {
+    json out = json::array();
+    const float cx = static_cast<float>(c) + w * 0.5f;
+    const float cy = static_cast<float>(height_ - r) - h * 0.5f;
+    for (int row = r; row < r + h; ++row)
+        for (int col = c; col < c + w; ++col) {
+            const unsigned gid = walls ? wall_gid(col, row) : floor_gid(col, row);
+            auto it = tiles_.find(gid);
+            const Colour colour = default_colour(walls ? "wall" : (it == tiles_.end() ? "floor" : it->second.kind), gid);
+            json sprite = {{"type", "Sprite"},
+                           {"size", {1, 1}},
+                           {"colour", {colour.r, colour.g, colour.b, colour.a}},
+                           {"sorting_order", walls ? -5 : -10}};
+            if (const TextureRect rect = tile_rect(gid); !rect.whole())
+                sprite["texture_rect"] = {rect.x, rect.y, rect.w, rect.h};
+            const Vec2 at = cell_centre(col, row);
+            sprite["offset"] = {at.x - cx, at.y - cy};
+            out.push_back(std::move(sprite));
+        }
+    return out;
+}
+
 json TiledMap::wall_trees() const {
     json out = json::array();
     auto rects = merge_cells(width_, height_, [&](int, int, int c, int r) { return wall(c, r); });
     int n = 0;
     for (auto [c, r, w, h] : rects) {
-        const Colour col = default_colour("wall", 9);
         const float cx = static_cast<float>(c) + w * 0.5f;
         const float cy = static_cast<float>(height_ - r) - h * 0.5f;
         out.push_back({{"name", "Wall " + std::to_string(++n)},
                        {"tag", "Wall"},
                        {"layer", 0},
                        {"position", {cx, cy, 0.0f}},
-                       {"components",
-                        json::array({{{"type", "BoxCollider"}, {"size", {w, h}}},
-                                     {{"type", "Sprite"},
-                                      {"size", {w, h}},
-                                      {"colour", {col.r, col.g, col.b, col.a}},
-                                      {"sorting_order", -5}}})}});
+                       {"components", tile_sprites(c, r, w, h, true)}});
+        out.back()["components"].insert(out.back()["components"].begin(),
+                                        json{{"type", "BoxCollider"}, {"size", {w, h}}});
     }
     return out;
 }
@@ -290,18 +368,11 @@ json TiledMap::floor_trees() const {
     });
     int n = 0;
     for (auto [c, r, w, h] : rects) {
-        const unsigned gid = gid_at(c, r);
-        auto it = tiles_.find(gid);
-        const Colour col = default_colour(it == tiles_.end() ? "floor" : it->second.kind, gid);
         const float cx = static_cast<float>(c) + w * 0.5f;
         const float cy = static_cast<float>(height_ - r) - h * 0.5f;
         out.push_back({{"name", "Floor " + std::to_string(++n)},
                        {"position", {cx, cy, 0.0f}},
-                       {"components",
-                        json::array({{{"type", "Sprite"},
-                                      {"size", {w, h}},
-                                      {"colour", {col.r, col.g, col.b, col.a}},
-                                      {"sorting_order", -10}}})}});
+                       {"components", tile_sprites(c, r, w, h, false)}});
     }
     return out;
 }
@@ -398,10 +469,32 @@ void TiledMap::place_scaffold(Scene& scene) const {
     }
 }
 
+void TiledMap::dress_tiles(Scene& scene) const {
+    std::map<std::string, bool> exists;
+    for (Entity* root : scene.roots()) {
+        const std::string& n = root->name();
+        const bool walls = n.rfind("Wall ", 0) == 0;
+        if (!walls && n.rfind("Floor ", 0) != 0) continue;
+        for (Sprite* sprite : root->get_components<Sprite>()) {
+            int col = 0, row = 0;
+            cell_of(root->position().xy() + sprite->offset, col, row);
+            const TextureRef texture = tile_texture(walls ? wall_gid(col, row) : floor_gid(col, row));
+            if (!texture) continue;
+            auto [it, fresh] = exists.try_emplace(texture.path, false);
+            if (fresh) it->second = std::filesystem::is_regular_file(texture.path);
+            // Without the image the flat colours stay.
+            if (!it->second) continue;
+            sprite->texture = texture;
+            sprite->colour = {1.0f, 1.0f, 1.0f, 1.0f};
+        }
+    }
+}
+
 void build_map_scene(Scene& scene, const std::string& relative_path) {
     TiledMap map = TiledMap::load(relative_path);
     build_scene(scene, map.scene_document(scene.name()), relative_path);
     map.place_scaffold(scene);
+    map.dress_tiles(scene);
 }
 
 namespace {

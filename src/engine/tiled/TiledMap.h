@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets.h"
 #include "engine/math.h"
+#include "engine/render/Sprite.h"
 
 namespace qel {
 
@@ -38,6 +40,18 @@ struct TileInfo {
     std::string kind;
 };
 
+struct Tileset {
+    unsigned first_gid = 0;
+    int columns = 0;
+    int tile_count = 0;
+    int tile_width = 32;
+    int tile_height = 32;
+    int margin = 0;
+    int spacing = 0;
+    std::string image;       // as the tileset names it
+    std::string image_path;  // the file, found beside the tileset; empty without an image
+};
+
 class TiledMap {
 public:
     // Reads and checks a map under the assets folder; throws LoadError naming
@@ -60,11 +74,23 @@ public:
     Vec2 cell_centre(int col, int row) const;
     void cell_of(Vec2 world, int& col, int& row) const;
 
+    // A tile's picture: its tileset's image and its cell there in pixels.
+    // Empty (and a whole rectangle) for gid 0 or a tile of no image.
+    TextureRef tile_texture(unsigned gid) const;
+    TextureRect tile_rect(unsigned gid) const;
+    // The last wall gid and the last other gid of a cell (0 for none).
+    unsigned wall_gid(int col, int row) const;
+    unsigned floor_gid(int col, int row) const;
+
     // The scene document: {"name", "include": [scaffold], "entities": [...]}.
     nlohmann::json scene_document(const std::string& scene_name) const;
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;
+    // Gives the floor and wall tile sprites of a scene built from this map their
+    // tileset image. Its file lies beside the map, outside the textures folder,
+    // so the references are made here rather than named in the document.
+    void dress_tiles(Scene& scene) const;
 
 private:
     nlohmann::json object_tree(const MapObject& o) const;
@@ -75,8 +101,13 @@ private:
     std::string file_;
     int width_ = 0;
     int height_ = 0;
+    const Tileset* tileset_of(unsigned gid) const;
+    nlohmann::json tile_sprites(int c, int r, int w, int h, bool walls) const;
+
     std::vector<unsigned> gids_floor_;  // the last non-wall gid per cell
+    std::vector<unsigned> gids_wall_;   // the last wall gid per cell
     std::vector<bool> walls_;
+    std::vector<Tileset> tilesets_;     // by first gid
     std::map<unsigned, TileInfo> tiles_;
     std::vector<MapObject> objects_;
     std::vector<Property> properties_;

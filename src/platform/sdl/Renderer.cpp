@@ -80,6 +80,19 @@ Vec2 centroid(const std::vector<Vec2>& pts) {
 
 SDL_Vertex vertex(Vec2 p, SDL_Color c, Vec2 uv = {}) { return {{p.x, p.y}, c, {uv.x, uv.y}}; }
 
+// All of the vertices lie beyond one edge of a w x h output.
+bool off_screen(const SDL_Vertex* v, std::size_t n, float w, float h) {
+    if (n == 0) return true;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (std::size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    return x1 < 0.0f || y1 < 0.0f || x0 > w || y0 > h;
+}
+
 // Triangle fan from the centroid: right for the convex and star-shaped outlines used here.
 void fan(const std::vector<Vec2>& pts, SDL_Color c, std::vector<SDL_Vertex>& out) {
     if (pts.size() < 3) return;
@@ -193,6 +206,13 @@ void Renderer::draw_world(Runtime& runtime) {
         return std::tie(a.order, b.z, a.seq) < std::tie(b.order, a.z, b.seq);
     });
 
+    // Consecutive sprites with one texture (tiles of a sheet, flat shapes) go out in one call.
+    std::vector<SDL_Vertex> batch;
+    SDL_Texture* batch_texture = nullptr;
+    auto flush = [&] {
+        geometry(batch, batch_texture);
+        batch.clear();
+    };
     std::vector<SDL_Vertex> v;
     for (const WorldItem& item : items) {
         v.clear();
@@ -201,22 +221,46 @@ void Renderer::draw_world(Runtime& runtime) {
             Vec3 sc = e.scale();
             float angle = e.rotation();
             Vec2 pos = e.position().xy();
-            auto place = [&](Vec2 local) { return world_to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle)); };
+            auto place = [&](Vec2 local) {
+                local += s->offset;
+                return world_to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle));
+            };
             SDL_Color c = to_sdl(s->colour);
-            SDL_Texture* tex = s->texture ? file_texture(s->texture.path) : nullptr;
+            const bool part = !s->texture_rect.whole();
+            SDL_Texture* tex = s->texture ? file_texture(s->texture.path, part) : nullptr;
             if (tex) {
+                Vec2 uv0{0, 0}, uv1{1, 1};
+                int tw = 0, th = 0;
+                if (part && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+                    const TextureRect& r = s->texture_rect;
+                    uv0 = {static_cast<float>(r.x) / tw, static_cast<float>(r.y) / th};
+                    uv1 = {static_cast<float>(std::min(r.x + r.w, tw)) / tw, static_cast<float>(std::min(r.y + r.h, th)) / th};
+                }
                 Vec2 h = s->size * 0.5f;
-                SDL_Vertex q[4] = {vertex(place({-h.x, h.y}), c, {0, 0}), vertex(place({h.x, h.y}), c, {1, 0}),
-                                   vertex(place({h.x, -h.y}), c, {1, 1}), vertex(place({-h.x, -h.y}), c, {0, 1})};
+                SDL_Vertex q[4] = {vertex(place({-h.x, h.y}), c, uv0), vertex(place({h.x, h.y}), c, {uv1.x, uv0.y}),
+                                   vertex(place({h.x, -h.y}), c, uv1), vertex(place({-h.x, -h.y}), c, {uv0.x, uv1.y})};
+                // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
+                if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
+                    for (SDL_Vertex& corner : q) {
+                        corner.position.x = std::round(corner.position.x);
+                        corner.position.y = std::round(corner.position.y);
+                    }
                 v = {q[0], q[1], q[2], q[0], q[2], q[3]};
-                geometry(v, tex);
             } else {
                 std::vector<Vec2> pts = outline(s->shape, s->size, s->corner_radius, s->points);
                 for (Vec2& p : pts) p = place(p);
                 fan(pts, c, v);
-                geometry(v, nullptr);
             }
-        } else if (auto* t = dynamic_cast<const WorldText*>(item.component)) {
+            if (off_screen(v.data(), v.size(), view_.width, view_.height)) continue;
+            if (tex != batch_texture) {
+                flush();
+                batch_texture = tex;
+            }
+            batch.insert(batch.end(), v.begin(), v.end());
+            continue;
+        }
+        flush();
+        if (auto* t = dynamic_cast<const WorldText*>(item.component)) {
             const Entity& e = t->entity();
             float line_px = t->line_height() * std::fabs(e.scale().y) * view_.pixels_per_unit;
             if (line_px < 1.0f) continue;
@@ -244,6 +288,7 @@ void Renderer::draw_world(Runtime& runtime) {
             geometry(v, nullptr);
         }
     }
+    flush();
 }
 
 void Renderer::draw_canvases(Runtime& runtime) {
@@ -461,8 +506,10 @@ void Renderer::draw_text_line(const std::string& line, float x, float y, float h
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
 }
 
-SDL_Texture* Renderer::file_texture(const std::string& path) {
-    if (auto it = files_.find(path); it != files_.end()) return it->second;
+SDL_Texture* Renderer::file_texture(const std::string& path, bool nearest) {
+    // The scaling mode belongs to the texture, so each mode has its own copy.
+    const std::string key = nearest ? path + "\n(nearest)" : path;
+    if (auto it = files_.find(key); it != files_.end()) return it->second;
     if (failed_files_.count(path)) return nullptr;
     SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
     if (!t) {
@@ -471,7 +518,8 @@ SDL_Texture* Renderer::file_texture(const std::string& path) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    files_[path] = t;
+    SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    files_[key] = t;
     return t;
 }
 

@@ -65,7 +65,8 @@ private:
     void draw_gui();
     void evict();
 
-    SDL_Texture* file_texture(const std::string& path);
+    // Loaded once per path and scaling mode; nearest keeps pixel art (and atlas cells) sharp.
+    SDL_Texture* file_texture(const std::string& path, bool nearest = false);
     SDL_Texture* pixel_texture(const RawImage& image);
     TTF_Font* font(int pixel_size);
     const TextTexture* text_texture(const std::string& text, int pixel_size);
