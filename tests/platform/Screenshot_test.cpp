@@ -223,6 +223,54 @@ TEST_F(ScreenshotTest, DrawsTextureFilesOnSpritesAndImages) {
     EXPECT_LT(tinted.g, 16);
 }
 
+TEST_F(ScreenshotTest, SpritesDrawTheirPartOfATextureAtTheirOffset) {
+    // A 64 x 32 sheet of our own making: a red cell on the left, a blue one on the right.
+    const fs::path assets = fs::path(::testing::TempDir()) / ("qel_sheet_" + std::to_string(::getpid()));
+    fs::create_directories(assets / "textures");
+    {
+        test::Sim maker(1.0f / 60.0f, false);
+        maker.load_json(R"({"name": "Sheet", "entities": [
+          {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "size": 0.5, "background": [0, 0, 0, 1]}]},
+          {"name": "L", "position": [-0.5, 0, 0], "components": [{"type": "Sprite", "colour": [1, 0, 0, 1]}]},
+          {"name": "R", "position": [0.5, 0, 0], "components": [{"type": "Sprite", "colour": [0, 0, 1, 1]}]}]})");
+        ASSERT_TRUE(render_screenshot(maker.runtime(), (assets / "textures" / "sheet.png").string(), 64, 32));
+    }
+    const std::string old_assets = paths::assets_dir();
+    paths::set_assets_dir(assets.string());
+    {
+        // Two tiles on one entity: the blue cell to the left, the red cell (tinted half) to the right.
+        test::Sim sim(1.0f / 60.0f, false);
+        sim.load_json(R"({"name": "Tiles", "entities": [
+          {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "size": 5, "background": [0, 0, 0, 1]}]},
+          {"name": "T", "components": [
+            {"type": "Sprite", "size": [2, 2], "texture": "sheet", "texture_rect": [32, 0, 32, 32], "offset": [-3, 0]},
+            {"type": "Sprite", "size": [2, 2], "texture": "sheet", "texture_rect": [0, 0, 32, 32], "offset": [3, 0],
+             "colour": [0.5, 0.5, 0.5, 1]}]}]})");
+        sim.step();
+        ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    }
+    paths::set_assets_dir(old_assets);
+    fs::remove_all(assets);
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    // 18 pixels a world unit: the tiles are 36 pixels square around x = 160 -/+ 54.
+    const Sample samples[] = {
+        {"blue cell: its centre", 160 - 54, 90, 0, 0, 255},
+        {"blue cell: near its left edge", 160 - 54 - 15, 90 - 15, 0, 0, 255},
+        {"blue cell: near its right edge, no red from the next cell", 160 - 54 + 15, 90 + 15, 0, 0, 255},
+        {"red cell tinted by half", 160 + 54, 90, 128, 0, 0},
+        {"red cell: near its right edge, no blue from the next cell", 160 + 54 + 15, 90, 128, 0, 0},
+        {"nothing at the entity's own origin", 160, 90, 0, 0, 0},
+        {"nothing beyond the blue cell", 160 - 54 - 22, 90, 0, 0, 0},
+    };
+    for (const Sample& s : samples) {
+        auto p = pic->at(s.x, s.y);
+        EXPECT_NEAR(p.r, s.r, 8) << s.what;
+        EXPECT_NEAR(p.g, s.g, 8) << s.what;
+        EXPECT_NEAR(p.b, s.b, 8) << s.what;
+    }
+}
+
 TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
     test::Sim sim(1.0f / 60.0f, false);
     sim.load_json(kFixture);

@@ -3,6 +3,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/WorldText.h"
+#include "engine/scene_loader.h"
 #include "engine/ui/Text.h"
 #include "support/sim.h"
 
@@ -40,6 +41,33 @@ TEST(Drawables, SettingsFromDataAndDefaults) {
     EXPECT_EQ(money->alignment, "right");
     EXPECT_EQ(money->vertical_alignment, "middle");
     EXPECT_FALSE(sim.logged("unknown"));
+}
+
+TEST(Drawables, SpriteTakesAPartOfItsTextureAndAnOffset) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(R"({"name": "S", "entities": [
+        {"name": "Tiles", "components": [
+            {"type": "Sprite", "texture_rect": [64, 32, 32, 16], "offset": [1.5, -0.5]},
+            {"type": "Sprite"}]}]})");
+    auto sprites = sim.get("Tiles").get_components<Sprite>();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0]->texture_rect, (TextureRect{64, 32, 32, 16}));
+    EXPECT_FALSE(sprites[0]->texture_rect.whole());
+    EXPECT_EQ(sprites[0]->offset, (Vec2{1.5f, -0.5f}));
+    EXPECT_TRUE(sprites[1]->texture_rect.whole()) << "by default the whole texture";
+    EXPECT_EQ(sprites[1]->offset, (Vec2{0, 0}));
+
+    for (const char* bad : {"[1, 2, 3]", "[0, 0, -32, 32]", "\"all\""}) {
+        Sim other(1.0f / 60.0f, false);
+        try {
+            other.load_json(std::string(R"({"name": "S", "entities": [{"name": "T", "components": [
+                {"type": "Sprite", "texture_rect": )") + bad + "}]}]}");
+            ADD_FAILURE() << bad << ": loaded";
+        } catch (const LoadError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("texture_rect"), std::string::npos) << m;
+        }
+    }
 }
 
 TEST(Drawables, UnknownNamesAreReported) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/physics.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene_loader.h"
 #include "level/Door.h"
 #include "level/Finish.h"
@@ -141,6 +144,71 @@ TEST(TiledMap, WallsMergeIntoFewStaticCollidersTaggedWall) {
     }
     EXPECT_EQ(walls, 4);  // top row, bottom row, two side columns
     EXPECT_EQ(floors, 1);
+}
+
+// Each floor and wall cell gets a sprite showing its tile of the tileset:
+// tile index = gid - 1, in 8 columns of 32 x 32 pixels.
+TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
+    Sim sim;
+    json m = small_map(json::array());
+    m["layers"][0]["data"][6 + 2] = 7;   // floor cell (2, 1): wooden planks, index 6
+    m["layers"][1]["data"][6 * 3] = 10;  // wall cell (0, 3): mossy brick, index 9
+    TiledMap map = parse(m);
+    EXPECT_EQ(map.tile_rect(7), (TextureRect{192, 0, 32, 32}));
+    EXPECT_EQ(map.tile_rect(10), (TextureRect{32, 32, 32, 32}));
+    EXPECT_TRUE(map.tile_rect(0).whole());
+    EXPECT_TRUE(map.tile_rect(17).whole()) << "past the tileset's 16 tiles";
+
+    sim.runtime().load_scene_document(map.scene_document("Probe"), "levels/Test.tmj");
+    map.dress_tiles(sim.scene());
+    const std::string image = std::filesystem::path(levels_folder() + "/tileset.png").lexically_normal().string();
+    // The sprite drawn at a cell's centre, with its entity.
+    auto sprite_at = [&](int col, int row, Entity** owner) -> Sprite* {
+        const Vec2 centre = map.cell_centre(col, row);
+        for (Entity* e : sim.scene().roots())
+            for (Sprite* s : e->get_components<Sprite>()) {
+                const Vec2 at = e->position().xy() + s->offset;
+                if (std::abs(at.x - centre.x) < 1e-4f && std::abs(at.y - centre.y) < 1e-4f) {
+                    *owner = e;
+                    return s;
+                }
+            }
+        return nullptr;
+    };
+    Entity* owner = nullptr;
+    Sprite* planks = sprite_at(2, 1, &owner);
+    ASSERT_NE(planks, nullptr);
+    EXPECT_EQ(owner->name().rfind("Floor ", 0), 0u) << owner->name();
+    EXPECT_EQ(planks->texture_rect, (TextureRect{192, 0, 32, 32}));
+    EXPECT_EQ(planks->texture.path, image);
+    EXPECT_EQ(planks->colour, (Colour{1, 1, 1, 1})) << "the art is not tinted";
+    EXPECT_EQ(planks->size, (Vec2{1, 1}));
+    EXPECT_EQ(planks->sorting_order, -10);
+
+    Sprite* concrete = sprite_at(1, 1, &owner);
+    ASSERT_NE(concrete, nullptr);
+    EXPECT_EQ(concrete->texture_rect, (TextureRect{0, 0, 32, 32}));
+
+    Sprite* moss = sprite_at(0, 3, &owner);
+    ASSERT_NE(moss, nullptr);
+    EXPECT_EQ(owner->tag(), "Wall");
+    EXPECT_NE(owner->get_component<BoxCollider>(), nullptr);
+    EXPECT_EQ(moss->texture_rect, (TextureRect{32, 32, 32, 32}));
+    EXPECT_EQ(moss->texture.path, image);
+    EXPECT_EQ(moss->sorting_order, -5);
+    Sprite* brick = sprite_at(1, 3, &owner);
+    ASSERT_NE(brick, nullptr);
+    EXPECT_EQ(brick->texture_rect, (TextureRect{0, 32, 32, 32}));
+
+    // One sprite per cell: 8 floor cells and 16 wall cells.
+    int floors = 0, walls = 0;
+    for (Entity* e : sim.scene().roots()) {
+        const int n = static_cast<int>(e->get_components<Sprite>().size());
+        if (e->name().rfind("Floor ", 0) == 0) floors += n;
+        if (e->name().rfind("Wall ", 0) == 0) walls += n;
+    }
+    EXPECT_EQ(floors, 8);
+    EXPECT_EQ(walls, 16);
 }
 
 TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
