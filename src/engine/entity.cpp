@@ -29,6 +29,13 @@ Entity::Entity(Scene& scene, std::string name) : scene_(&scene), name_(std::move
 
 Entity::~Entity() { handles::retire(handle_); }
 
+void Entity::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    scene_->on_tag_changed(*this, old);
+}
+
 void Entity::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
 bool Entity::active() const {

@@ -24,7 +24,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void set_layer(int layer);

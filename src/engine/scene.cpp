@@ -51,6 +51,7 @@ Entity& Scene::create_entity(std::string name, Entity* parent) {
     auto owned = std::make_unique<Entity>(*this, std::move(name));
     Entity* e = owned.get();
     owned_.emplace(e, std::move(owned));
+    by_tag_[e->tag()].push_back(e);
     if (parent) {
         e->parent_ = parent;
         parent->children_.push_back(e);
@@ -210,16 +211,26 @@ Entity* Scene::find(const std::string& name_or_path) const {
     return nullptr;
 }
 
+void Scene::on_tag_changed(Entity& e, const std::string& old_tag) {
+    auto it = by_tag_.find(old_tag);
+    if (it != by_tag_.end()) std::erase(it->second, &e);
+    by_tag_[e.tag_].push_back(&e);
+}
+
 Entity* Scene::find_with_tag(const std::string& tag) const {
-    for (Entity* e : all_entities())
-        if (e->tag_ == tag && e->active()) return e;
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) return nullptr;
+    for (Entity* e : it->second)
+        if (e->active()) return e;
     return nullptr;
 }
 
 std::vector<Entity*> Scene::find_all_with_tag(const std::string& tag) const {
     std::vector<Entity*> out;
-    for (Entity* e : all_entities())
-        if (e->tag_ == tag && e->active()) out.push_back(e);
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) return out;
+    for (Entity* e : it->second)
+        if (e->active()) out.push_back(e);
     return out;
 }
 
@@ -452,6 +463,10 @@ void Scene::remove_now(Entity& root) {
         std::erase(root.parent_->children_, &root);
     else
         std::erase(roots_, &root);
+    for (Entity* e : tree) {
+        auto tagged = by_tag_.find(e->tag_);
+        if (tagged != by_tag_.end()) std::erase(tagged->second, e);
+    }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) owned_.erase(*it);
 }
 

@@ -94,6 +94,7 @@ public:
     void on_active_changed(Entity& e, bool now_active);
     void on_behaviour_enabled(Behaviour& b, bool enabled);
     void on_parent_changed(Entity& e);
+    void on_tag_changed(Entity& e, const std::string& old_tag);
 
 private:
     struct RoutineEntry {
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unordered_map<Entity*, std::unique_ptr<Entity>> owned_;
     std::vector<Entity*> roots_;
+    // Tag lookups happen every frame (enemies look for the player), so tags are indexed, in creation order.
+    std::unordered_map<std::string, std::vector<Entity*>> by_tag_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Component*> others_;
     std::vector<Behaviour*> start_queue_;

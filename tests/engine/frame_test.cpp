@@ -186,6 +186,15 @@ TEST(Find, ByNameTagAndComponentSkipInactive) {
     EXPECT_EQ(sim.find("Holder/Deep")->name(), "Deep");
     ASSERT_NE(sim.scene().find_component<ProbeBehaviour>(), nullptr);
     EXPECT_EQ(sim.scene().find_component<ProbeBehaviour>()->entity().name(), "E3");
+
+    // The tag lookups follow retagging and removal.
+    sim.get("E1").set_tag("Player");
+    EXPECT_EQ(sim.scene().find_with_tag("Enemy")->name(), "E3");
+    EXPECT_EQ(sim.scene().find_with_tag("Player")->name(), "E1");
+    destroy(sim.get("E3"));
+    sim.step();
+    EXPECT_EQ(sim.scene().find_with_tag("Enemy"), nullptr);
+    EXPECT_EQ(sim.scene().find_all_with_tag("Player").size(), 1u);
 }
 
 }  // namespace
