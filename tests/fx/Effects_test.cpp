@@ -78,6 +78,22 @@ TEST_P(BlinkingParent, TargetUnderAnInactiveParentIsSwitchedOnAtEveryToggle) {
 INSTANTIATE_TEST_SUITE_P(Parents, BlinkingParent,
                          ::testing::Values(BlinkParentCase{true, true, true}, BlinkParentCase{false, false, true}));
 
+TEST(Blinking, FinishZoneMarkerBlinks) {
+    Sim sim(kFrame);
+    sim.load_json(R"({"entities": []})");
+    const Template* finish = Runtime::get().templates().find("Finish");
+    ASSERT_NE(finish, nullptr);
+    Entity* zone = spawn(TemplateRef{"Finish", finish}, {2.0f, 3.0f, 0.0f}, 0.0f);
+    ASSERT_NE(zone, nullptr);
+    Entity* marker = zone->find_child("Marker");
+    ASSERT_NE(marker, nullptr);
+    sim.step();
+    EXPECT_FALSE(marker->active());
+    sim.step(8);
+    EXPECT_TRUE(marker->active());
+    EXPECT_TRUE(zone->active()) << "only the marker blinks, the zone stays";
+}
+
 TEST(Blinking, MissingTargetWarnsOnce) {
     Sim sim(kFrame);
     sim.load_json(R"({"entities": [{"name": "Blinker", "components": [{"type": "Blinking", "time": 0.1}]}]})");
