@@ -111,6 +111,9 @@ void SimulatedAdNetwork::request_rewarded() {
 }
 
 void SimulatedAdNetwork::load_banner(const std::string&, BannerPosition) {
+    // A new request places a new banner, shown once it fills; an earlier hide
+    // (a level's) does not carry over to the menu that asks again.
+    banner_hidden_ = false;
     after(settings_.load_delay, [this] {
         if (fills()) {
             banner_loaded_ = true;

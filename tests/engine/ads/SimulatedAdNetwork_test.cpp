@@ -203,6 +203,23 @@ TEST(SimulatedAdNetwork, BannerIsAStripWhileShown) {
     EXPECT_TRUE(f.net->banner_visible());
 }
 
+// The menu asks for a banner again after a level hid one; a hide that comes
+// after the request (a level's start-up) still wins.
+TEST(SimulatedAdNetwork, ANewBannerRequestShowsTheBannerAgain) {
+    SimFixture f;
+    f.net->load_banner("BANNER", qel::ads::BannerPosition::Bottom);
+    f.seconds(0.6f);
+    f.net->hide_banner();
+    EXPECT_FALSE(f.net->banner_visible());
+    f.net->load_banner("BANNER", qel::ads::BannerPosition::Bottom);
+    f.seconds(0.6f);
+    EXPECT_TRUE(f.net->banner_visible());
+    f.net->load_banner("BANNER", qel::ads::BannerPosition::Bottom);
+    f.net->hide_banner();
+    f.seconds(0.6f);
+    EXPECT_FALSE(f.net->banner_visible());
+}
+
 TEST(SimulatedAdNetwork, SettingsComeFromTheProject) {
     qel::test::Sim sim;
     const SimulatedAdSettings s = SimulatedAdSettings::from_project(sim.runtime().project());
