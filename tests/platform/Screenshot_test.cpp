@@ -280,3 +280,34 @@ TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
 
 }  // namespace
 }  // namespace qel::platform
+
+namespace qel::platform {
+namespace {
+
+// Rounding can put a texture coordinate a hair outside 0..1; the picture must
+// still be drawn at every size.
+TEST_F(ScreenshotTest, TexturedImagesDrawAtEverySize) {
+    for (int size = 440; size <= 540; size += 10) {
+        test::Sim sim(1.0f / 60.0f, false);
+        sim.load_json(R"({"name": "TextureFixture", "entities": [
+          {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "background": [1, 0, 1, 1]}]},
+          {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Picture", "position": [37.3, -12.7], "components": [
+              {"type": "RectTransform", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "pivot": [0.5, 0.5],
+               "size": [)" + std::to_string(size) + ", " + std::to_string(size / 2) + R"(]},
+              {"type": "Image", "texture": "menu_gun_3", "shape": "rounded_box", "corner_radius": 12}]}]}]})");
+        sim.step();
+        ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 1280, 720));
+        auto pic = read_picture(path_);
+        ASSERT_TRUE(pic.has_value());
+        int drawn = 0;
+        for (int dx = -100; dx <= 100; dx += 10) {
+            auto p = pic->at(640 + 25 + dx, 360 + 8);
+            if (!(p.r > 240 && p.g < 16 && p.b > 240)) ++drawn;
+        }
+        EXPECT_GT(drawn, 0) << "nothing of the picture drawn at size " << size;
+    }
+}
+
+}  // namespace
+}  // namespace qel::platform

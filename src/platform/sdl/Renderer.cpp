@@ -28,6 +28,13 @@
 namespace qel::platform {
 namespace {
 
+// Texture coordinates of a point in a rect; rounding can land just outside
+// 0..1, and the renderer refuses a whole draw call for that.
+Vec2 rect_uv(Vec2 q, const ScreenRect& r) {
+    return {std::clamp((q.x - r.x) / r.w, 0.0f, 1.0f), std::clamp(1.0f - (q.y - r.y) / r.h, 0.0f, 1.0f)};
+}
+
+
 constexpr int kCircleSegments = 40;
 constexpr int kCornerSegments = 6;
 // Cached text and pixel textures not drawn for this many frames are freed.
@@ -152,7 +159,13 @@ Renderer::~Renderer() {
 }
 
 void Renderer::geometry(const std::vector<SDL_Vertex>& v, SDL_Texture* texture) {
-    if (!v.empty()) SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    if (v.empty()) return;
+    // A refused draw call drops the whole shape; say so once rather than draw nothing in silence.
+    if (SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0) != 0 &&
+        !geometry_error_logged_) {
+        geometry_error_logged_ = true;
+        log::warn(std::string("a shape could not be drawn: ") + SDL_GetError());
+    }
 }
 
 Vec2 Renderer::world_to_pixels(Vec2 world) const {
@@ -339,7 +352,7 @@ void Renderer::draw_canvases(Runtime& runtime) {
                     std::vector<SDL_Vertex> v;
                     for (std::size_t i = 1; i + 1 < pts.size(); ++i)
                         for (Vec2 q : {pts[0], pts[i], pts[i + 1]})
-                            v.push_back(vertex(px(q), c, {(q.x - r.x) / r.w, 1.0f - (q.y - r.y) / r.h}));
+                            v.push_back(vertex(px(q), c, rect_uv(q, r)));
                     geometry(v, tex);
                     continue;
                 }
@@ -361,7 +374,7 @@ void Renderer::draw_canvases(Runtime& runtime) {
                 }
                 std::vector<SDL_Vertex> v;
                 Vec2 m = centroid(pts);
-                auto tv = [&](Vec2 q) { return vertex(px(q), c, {(q.x - r.x) / r.w, 1.0f - (q.y - r.y) / r.h}); };
+                auto tv = [&](Vec2 q) { return vertex(px(q), c, rect_uv(q, r)); };
                 for (std::size_t i = 0; i < pts.size(); ++i) {
                     v.push_back(tv(m));
                     v.push_back(tv(pts[i]));

@@ -39,6 +39,7 @@ public:
     Vec2 world_to_pixels(Vec2 world) const;
 
 private:
+    bool geometry_error_logged_ = false;
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int w = 0;
