@@ -9,7 +9,7 @@ namespace {
 
 struct LogState {
     std::ofstream file;
-    Level console_level = Level::Info;
+    Level console_level = Level::Warn;  // the log file keeps everything
     Observer observer;
 };
 
