@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics.h"
+#include "engine/render/Sprite.h"
 #include "engine/runtime.h"
 #include "player/Player.h"
 #include "player/PlayerAIM.h"
@@ -74,6 +75,58 @@ TEST(PlayerTemplate, DyingHidesTheVisualAndLeavesTheCorpse) {
     ts.figure->set_position({3, -1, 0});
     ts.sim.step();
     EXPECT_EQ(ts.sim.get("Cam").position(), (Vec3{3, -1, -3}));
+}
+
+int corpses_in(Sim& sim) {
+    int n = 0;
+    for (Entity* e : sim.scene().all_entities())
+        if (e->template_name() == "DeadBady") ++n;
+    return n;
+}
+
+TEST(PlayerTemplate, TheCorpseLingersThenFadesOutAsOneAndIsRemoved) {
+    Sim sim;
+    sim.load_json(R"({"entities": [{"name": "Cam", "tag": "MainCamera"}]})");
+    Entity* corpse = spawn(TemplateRef{"DeadBady", sim.runtime().templates().find("DeadBady")}, {1, 2, 0}, 0.0f);
+    ASSERT_NE(corpse, nullptr);
+    const Ref<Entity> handle(corpse);
+    const Ref<Sprite> pool(corpse->get_component<Sprite>());
+    const Ref<Sprite> body(corpse->find_child("Body")->get_component<Sprite>());
+    const Ref<Sprite> helmet(corpse->find_child("Helmet")->get_component<Sprite>());
+    ASSERT_TRUE(pool && body && helmet);
+
+    sim.step(150);  // 2.5 s: still lying there
+    EXPECT_EQ(pool->colour.a, 1.0f);
+    EXPECT_EQ(body->colour.a, 1.0f);
+    EXPECT_EQ(helmet->colour.a, 1.0f);
+
+    sim.step(90);  // 4 s: half way through the fade
+    EXPECT_GT(pool->colour.a, 0.2f);
+    EXPECT_LT(pool->colour.a, 0.8f);
+    EXPECT_NEAR(body->colour.a, pool->colour.a, 1e-4f) << "the parts fade together";
+    EXPECT_NEAR(helmet->colour.a, pool->colour.a, 1e-4f);
+    EXPECT_EQ(corpses_in(sim), 1);
+
+    sim.step(90);  // 5.5 s: gone, with its parts
+    EXPECT_EQ(handle.get(), nullptr);
+    EXPECT_EQ(body.get(), nullptr);
+    EXPECT_EQ(corpses_in(sim), 0);
+}
+
+TEST(PlayerTemplate, TheCorpseIsGoneBeforeTheBloodSplashesAroundIt) {
+    Sim sim;
+    sim.load_json(R"({"entities": [{"name": "Cam", "tag": "MainCamera"}]})");
+    const auto& templates = sim.runtime().templates();
+    const Ref<Entity> corpse(spawn(TemplateRef{"DeadBady", templates.find("DeadBady")}, {0, 0, 0}, 0.0f));
+    const Ref<Entity> splash(spawn(TemplateRef{"Blood Splash 1", templates.find("Blood Splash 1")}, {0, 0, 0}, 0.0f));
+    ASSERT_TRUE(corpse && splash);
+    int frames = 0;
+    while (corpse.get() && frames < 1200) {
+        sim.step();
+        ++frames;
+    }
+    EXPECT_EQ(corpse.get(), nullptr);
+    EXPECT_NE(splash.get(), nullptr) << "the blood lingers a bit longer than the body";
 }
 
 }  // namespace
