@@ -56,6 +56,16 @@ struct Sample {
     int r, g, b;
 };
 
+template <class Picture, std::size_t N>
+void expect_samples(const Picture& pic, const Sample (&samples)[N]) {
+    for (const Sample& s : samples) {
+        auto p = pic.at(s.x, s.y);
+        EXPECT_NEAR(p.r, s.r, 8) << s.what;
+        EXPECT_NEAR(p.g, s.g, 8) << s.what;
+        EXPECT_NEAR(p.b, s.b, 8) << s.what;
+    }
+}
+
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,12 +105,7 @@ TEST_F(ScreenshotTest, ShowsSpritesWhereTheCameraPutsThemAndUiInItsCorners) {
         {"dial: upper-left not filled", 148, 8, 0, 0, 0},
         {"dial: lower-right not filled", 172, 32, 0, 0, 0},
     };
-    for (const Sample& s : samples) {
-        auto p = pic->at(s.x, s.y);
-        EXPECT_NEAR(p.r, s.r, 8) << s.what;
-        EXPECT_NEAR(p.g, s.g, 8) << s.what;
-        EXPECT_NEAR(p.b, s.b, 8) << s.what;
-    }
+    expect_samples(*pic, samples);
 }
 
 TEST_F(ScreenshotTest, FollowsTheCameraWhenItMoves) {
@@ -263,12 +268,7 @@ TEST_F(ScreenshotTest, SpritesDrawTheirPartOfATextureAtTheirOffset) {
         {"nothing at the entity's own origin", 160, 90, 0, 0, 0},
         {"nothing beyond the blue cell", 160 - 54 - 22, 90, 0, 0, 0},
     };
-    for (const Sample& s : samples) {
-        auto p = pic->at(s.x, s.y);
-        EXPECT_NEAR(p.r, s.r, 8) << s.what;
-        EXPECT_NEAR(p.g, s.g, 8) << s.what;
-        EXPECT_NEAR(p.b, s.b, 8) << s.what;
-    }
+    expect_samples(*pic, samples);
 }
 
 TEST_F(ScreenshotTest, RefusesAnImpossibleSize) {
