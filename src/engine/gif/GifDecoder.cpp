@@ -31,6 +31,16 @@ struct GifCloser {
     }
 };
 
+// A frame's rectangle clipped to the canvas; a frame may lie partly or wholly outside it.
+struct Clip {
+    int x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Clip clip_to_canvas(const GifImageDesc& d, int w, int h) {
+    return {std::max(0, d.Left), std::max(0, d.Top), std::min(w, d.Left + d.Width), std::min(h, d.Top + d.Height)};
+}
+
 std::optional<GifImage> fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return std::nullopt;
@@ -106,11 +116,9 @@ std::optional<GifImage> decode_gif(const std::string& bytes, std::string* error,
         if (!map) return fail(error, "GIF frame without a colour table");
 
         const std::vector<std::uint8_t> before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
-        // The frame rectangle, clipped to the canvas.
-        const int x0 = std::max(0, d.Left), y0 = std::max(0, d.Top);
-        const int x1 = std::min(w, d.Left + d.Width), y1 = std::min(h, d.Top + d.Height);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
+        const Clip r = clip_to_canvas(d, w, h);
+        for (int y = r.y0; y < r.y1; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
                 const int index = raster[static_cast<std::size_t>(y - d.Top) * d.Width + (x - d.Left)];
                 if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
                 const GifColorType& c = map->Colors[index];
@@ -127,9 +135,9 @@ std::optional<GifImage> decode_gif(const std::string& bytes, std::string* error,
         frame.delay_seconds = gcb.DelayTime < 2 ? 0.1f : static_cast<float>(gcb.DelayTime) / 100.0f;
         image.frames.push_back(std::move(frame));
 
-        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = y0; y < y1; ++y)
-                std::fill_n(&canvas[(static_cast<std::size_t>(y) * w + x0) * 4], static_cast<std::size_t>(x1 - x0) * 4, 0);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND && !r.empty()) {
+            for (int y = r.y0; y < r.y1; ++y)
+                std::fill_n(&canvas[(static_cast<std::size_t>(y) * w + r.x0) * 4], static_cast<std::size_t>(r.x1 - r.x0) * 4, 0);
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = before;
         }

@@ -127,3 +127,29 @@ TEST(GifDecoder, DisposalAndTransparency) {
         EXPECT_EQ(colour_at(g->frames.back(), 1, 1), c.centre);
     }
 }
+
+TEST(GifDecoder, FramesOutsideTheCanvasAreClippedInEveryStep) {
+    using S = qel::test::GifFrameSpec;
+    struct Case {
+        const char* what;
+        S outside;
+    };
+    const Case cases[] = {
+        {"past the right edge", S{1, 10, DISPOSE_BACKGROUND, -1, 6, 0, 2, 2}},
+        {"past the bottom edge", S{1, 10, DISPOSE_BACKGROUND, -1, 0, 9, 2, 2}},
+        {"straddling the corner", S{1, 10, DISPOSE_BACKGROUND, -1, 3, 3, 4, 4}},
+        {"past the corner, restoring the previous", S{1, 10, DISPOSE_PREVIOUS, -1, 5, 5, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto g = decode_gif(make_gif(4, 4, {S{0, 10, DISPOSE_DO_NOT}, c.outside, S{2, 10, 0, -1, 0, 0, 1, 1}}), &why);
+        ASSERT_TRUE(g) << why;
+        ASSERT_EQ(g->frames.size(), 3u);
+        for (const auto& f : g->frames) EXPECT_EQ(f.rgba.size(), 4u * 4u * 4u);
+        // The red first frame survives everywhere the outside frame did not reach.
+        EXPECT_EQ(colour_at(g->frames.back(), 0, 0), 'b');
+        EXPECT_EQ(colour_at(g->frames.back(), 1, 1), 'r');
+        EXPECT_EQ(colour_at(g->frames.back(), 2, 2), 'r');
+    }
+}
