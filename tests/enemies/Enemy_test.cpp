@@ -1,8 +1,8 @@
 // Enemies: sight by first hit, facing, last-seen chase and its forces, the
 // rifleman's magazine and timers, touch damage, damage by projectile name,
 // traps, death with its effects, kill count and reward, and one death only.
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -193,14 +193,17 @@ TEST_P(RiflemanFire, ShotsFollowCooldownMagazineAndReload) {
     PlayerShared::Player_Pos = {3, 0};
     sim.load_json(scene_of({figure_at(3, 0), enemy("Enemy Rifleman", 0, 0, 0, c.settings)}));
     std::vector<float> times;
-    std::set<Entity*> seen;
+    // By handle: a removed shot's memory may hold the next shot.
+    std::vector<EntityHandle> seen;
     std::vector<float> deviations;
     const float end = c.times.back() + 0.3f;
     for (int frame = 0; frame * sim.frame_time() < end; ++frame) {
         sim.step();
         for (Entity* e : sim.scene().all_entities()) {
-            if (e->name().find("EnBul 1") == std::string::npos || seen.count(e)) continue;
-            seen.insert(e);
+            if (e->name().find("EnBul 1") == std::string::npos ||
+                std::find(seen.begin(), seen.end(), e->handle()) != seen.end())
+                continue;
+            seen.push_back(e->handle());
             times.push_back(static_cast<float>(frame) * sim.frame_time());
             deviations.push_back(std::round(std::fmod(e->rotation() - sim.get("Foe").rotation() + 540.0f, 360.0f) - 180.0f));
         }
