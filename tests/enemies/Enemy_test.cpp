@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "engine/shake.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -91,7 +92,8 @@ TEST_P(IdleEnemy, StaysIdleAndDoesNotTurnWithoutSight) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleEnemy,
                          ::testing::Values(BlindCase{"six units in the open", 6, false},
-                                           BlindCase{"behind a wall at three", 3, true}));
+                                           BlindCase{"behind a wall at three", 3, true}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(EnemySight, ChaserBehindAWallTurnsToTheLastSeenPlaceAndStopsThere) {
     Sim sim;
@@ -165,7 +167,8 @@ TEST_P(ChaseForce, DirectSightPushesWithOneAndAHalfSpeedOtherwiseHalf) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChaseForce,
                          ::testing::Values(ForceCase{"player in sight", false, false, 1.5f},
                                            ForceCase{"a box in the way", true, false, 0.5f},
-                                           ForceCase{"out of range", false, true, 0.5f}));
+                                           ForceCase{"out of range", false, true, 0.5f}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(EnemySight, DisabledEnemyNeitherTurnsNorChases) {
     Sim sim;
@@ -225,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Defaults: five shots half a second apart, a one-second reload, then at once again.
         ShotTimesCase{"{}", {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 3.5f}},
         // The first magazine holds five whatever Magazine says; later ones three.
-        ShotTimesCase{R"({"Magazine": 3})", {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 3.5f, 4.0f, 5.0f}}));
+        ShotTimesCase{R"({"Magazine": 3})", {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 3.5f, 4.0f, 5.0f}}),
+    [](const auto& info) {
+        const std::string settings = case_name(info.param.settings);
+        return settings.empty() ? std::string("Defaults") : settings;
+    });
 
 TEST(Rifleman, TimersRunBelowZeroWhileIdle) {
     Sim sim;
@@ -359,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Bullet Turret 2", 20, true, false, 1, 0, 0, 1},
                       DamageCase{"Bullet Turret 1 Bullet Turret 2", 8, true, false, 1, 0, 0, 1},
                       DamageCase{"Bullet 2 and Bullet 3", 90, true, true, 0, 1, 1, 2},
-                      DamageCase{"Tracer", 0, false, true, 0, 0, 0, 0}));
+                      DamageCase{"Tracer", 0, false, true, 0, 0, 0, 0}),
+    [](const auto& info) { return case_name(info.param.name); });
 
 TEST(EnemyDamage, OtherTagsDoNothing) {
     Sim sim;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace qel::platform {
 namespace {
 
@@ -77,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Table, StickSteers,
                                            StickCase{PadAxis::LeftY, -0.5f, {Key::W}},  // stick up
                                            StickCase{PadAxis::LeftY, 0.5f, {Key::S}},
                                            StickCase{PadAxis::LeftX, kStickDeadZone * 0.9f, {}},
-                                           StickCase{PadAxis::LeftY, -kStickDeadZone * 0.9f, {}}));
+                                           StickCase{PadAxis::LeftY, -kStickDeadZone * 0.9f, {}}),
+                         [](const auto& info) {
+                             const StickCase& c = info.param;
+                             return test::case_name(c.axis == PadAxis::LeftX ? "LeftX" : "LeftY", c.value);
+                         });
 
 TEST(InputTranslator, ControllerButtonsPressTheGameKeys) {
     InputTranslator t;

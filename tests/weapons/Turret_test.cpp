@@ -8,6 +8,7 @@
 
 #include "engine/runtime.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 #include "weapons/Turret.h"
 
@@ -98,7 +99,8 @@ TEST(Turret, PicksTheNearestVisibleEnemyWithinRange) {
 }
 
 struct IdleCase {
-    const char* extra;
+    const char* what;
+    std::string extra;
 };
 
 class NoTarget : public ::testing::TestWithParam<IdleCase> {};
@@ -116,12 +118,10 @@ TEST_P(NoTarget, CooldownRunsDownAndTheMarkerStaysHidden) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoTarget,
-    ::testing::Values(IdleCase{""}, IdleCase{R"(, {"name": "E", "tag": "Enemy", "layer": "Enemy", "position": [11, 0],
-                                               "components": [{"type": "CircleCollider", "radius": 0.3}]})"},
-                      IdleCase{R"(, {"name": "E", "tag": "Enemy", "layer": "Enemy", "position": [4, 0],
-                                    "components": [{"type": "CircleCollider", "radius": 0.3}]},
-                                 {"name": "W", "tag": "Wall", "position": [2, 0],
-                                  "components": [{"type": "BoxCollider", "size": [0.5, 2]}]})"}));
+    ::testing::Values(IdleCase{"no enemy", ""}, IdleCase{"enemy out of range", enemy_at("E", 11, 0)},
+                      IdleCase{"enemy behind a wall", enemy_at("E", 4, 0) + R"(, {"name": "W", "tag": "Wall",
+                                  "position": [2, 0], "components": [{"type": "BoxCollider", "size": [0.5, 2]}]})"}),
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Turret, CooldownSpacesVolleysAndEmptyTurretKeepsAimingWithoutFiring) {
     Sim sim;
