@@ -107,8 +107,8 @@ qel::Routine CrossAdPromotion::FeedRoutine() {
         qel::GifPlayer* player = m_gifPlayer.get();
         if (player) player->set_enabled(true);
         URL = data->adUrl;
-        // The desktop and headless runtimes never stop in the background.
-        qel::log::debug("CrossAdPromotion: run in background");
+        // The animation keeps playing while the window is in the background.
+        qel::Runtime::get().set_run_in_background(true);
         if (m_mutex || !player || URL.empty()) co_return;
         m_mutex = true;
         start_routine(GifRoutine(URL));
