@@ -369,7 +369,8 @@ def main_menu():
         {"name": "CrossPromo", "components": [{"type": "CrossAdPromotion", "id": 0, "HitURL": "",
                                                 "AdPanel": "Canvas/AdPanel", "image": "Canvas/AdPanel/AdImage",
                                                 "Title": "Canvas/AdPanel/AdTitle",
-                                                "m_gifPlayer": "Canvas/AdPanel/AdImage"}]},
+                                                "m_gifPlayer": "Canvas/AdPanel/AdImage",
+                                                "MoreGamesButton": "Canvas/PlayBtn/MoreGamesBtn"}]},
         canvas,
     ] + world()
     return {"name": "MainMenu", "entities": entities}

@@ -2,8 +2,12 @@
 // controls reach the controller's operations.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/paths.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +15,7 @@
 #include "menu/MainMenuController.h"
 #include "menu/WeaponPrice.h"
 #include "menu/MenuFixture.h"
+#include "services/TestHttpServer.h"
 #include "state/PrefKeys.h"
 #include "support/sim.h"
 
@@ -170,6 +175,36 @@ TEST(MenuScene, ShopDialogsThroughTheirButtons) {
     EXPECT_FLOAT_EQ(sim.get("Canvas/WeaponPanel").local_position().x, 2350.0f);
     EXPECT_FLOAT_EQ(sim.get("Canvas/LevelPanel").local_position().x, 0.0f);
     EXPECT_TRUE(no_errors(sim));
+}
+
+TEST(MenuScene, MoreGamesIsHiddenWithoutAFeedAndBringsThePanelInWithOne) {
+    {
+        // As shipped no feed address is set: a button could only do nothing.
+        Sim sim;
+        sim.set_screen(1920, 1080);
+        sim.load_scene("MainMenu");
+        menu::settle(sim);
+        EXPECT_FALSE(entity(sim, "MoreGamesBtn").active_self());
+        EXPECT_FALSE(entity(sim, "AdPanel").active_self());
+    }
+    TestHttpServer server;
+    server.start();
+    server.answer("/feed", 200, R"({"title": "Play Zorbit", "gameUrl": "https://example.com/zorbit"})");
+    std::ifstream file(paths::asset_path("scenes/MainMenu.json"));
+    nlohmann::json scene = nlohmann::json::parse(file);
+    for (nlohmann::json& e : scene["entities"])
+        if (e["name"] == "CrossPromo") e["components"][0]["HitURL"] = server.url("/feed");
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_json(scene.dump());
+    menu::settle(sim);
+    ASSERT_TRUE(entity(sim, "MoreGamesBtn").active_self());
+    const Vec3 shown_at = sim.get("Canvas/AdPosition").position();
+    EXPECT_NE(sim.get("Canvas/AdPanel").position(), shown_at);
+    tap_control(sim, "Canvas/PlayBtn/MoreGamesBtn");
+    EXPECT_EQ(sim.get("Canvas/AdPanel").position(), shown_at);
+    tap_control(sim, "Canvas/AdPanel/Close");
+    EXPECT_EQ(sim.get("Canvas/AdPanel").position(), sim.get("Canvas/AdStartPosition").position());
 }
 
 TEST(MenuScene, LegacyMenuLoadsOnTheGunsTab) {
