@@ -232,6 +232,17 @@ TEST(TEXTS, FollowsThePlayerEveryFrame) {
     EXPECT_FLOAT_EQ(mesh->character_size, 0.1f);
 }
 
+TEST(TEXTS, TheTutorialsFirstHintReadsInFullAtTheSpawnPoint) {
+    Sim sim;
+    sim.load_scene("Level1Tutorial");
+    sim.step(3);
+    const WorldText* hint = nullptr;
+    for (Entity* e : sim.scene().all_entities())
+        if (const auto* text = e->get_component<WorldText>(); text && text->text.rfind("Move with", 0) == 0) hint = text;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FLOAT_EQ(hint->character_size, 0.1f);
+}
+
 TEST(TEXTS, HintTextTemplateIsAProximityHint) {
     Sim sim(kFrame);
     sim.load_json(R"({"entities": []})");
