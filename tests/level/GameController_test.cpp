@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "enemies/Enemy.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
@@ -220,11 +221,18 @@ TEST(GameController, AnEmptyGaugeRepeatsGameOverButWritesMoneyOnlyWhenItChanged)
 }
 
 TEST(GameController, LevelCompleteFreezesTheFigureAndDisablesNothingButEnemies) {
-    LevelSim L;
+    LevelSim L(R"({"name": "Foe", "template": "Enemy Melee", "position": [20, 20]},
+                  {"name": "Other", "template": "Enemy Melee", "position": [-20, 20]})");
+    Enemy* foes[] = {L.sim.get("Foe").get_component<Enemy>(), L.sim.get("Other").get_component<Enemy>()};
+    for (Enemy* e : foes) ASSERT_TRUE(e->enabled());
     L.gc().LevelCompleteDeath();
     EXPECT_TRUE(L.player().isDeadinReal);
     EXPECT_TRUE(L.player().inControl);
     EXPECT_TRUE(L.ui().CompletePanel->active_self());
+    for (Enemy* e : foes) EXPECT_FALSE(e->enabled());
+    EXPECT_TRUE(L.player().enabled());
+    EXPECT_TRUE(L.gc().enabled());
+    EXPECT_TRUE(L.ui().enabled());
 }
 
 TEST(GameController, TutorialPanelsStopTimeAndTheirButtonsResumeIt) {

@@ -1,5 +1,6 @@
 // The deployed turret: nearest visible enemy within range, marker, facing,
 // two-muzzle volleys for one unit of ammunition, and the quieter shot.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -136,13 +137,25 @@ TEST(Turret, CooldownSpacesVolleysAndEmptyTurretKeepsAimingWithoutFiring) {
     EXPECT_EQ(t->ammo, 1);
     sim.step(10);
     EXPECT_EQ(t->ammo, 0);
-    std::size_t fired = shots(sim).size();
+    // Shots are told apart by handle: earlier ones fly off and are removed
+    // meanwhile, so a count of the shots in flight could hide a new one.
+    std::vector<EntityHandle> seen;
+    for (Entity* shot : shots(sim)) seen.push_back(shot->handle());
     sim.get("E").set_position({0, 3, 0});
-    sim.step(60);
+    int new_shots = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        sim.step();
+        for (Entity* shot : shots(sim)) {
+            if (std::find(seen.begin(), seen.end(), shot->handle()) != seen.end()) continue;
+            seen.push_back(shot->handle());
+            ++new_shots;
+        }
+    }
     EXPECT_TRUE(t->has_target());
     EXPECT_NEAR(sim.get("T").rotation(), 90.0f, 1e-3f);
     EXPECT_NE(sim.scene().find("T/Marker"), nullptr);
-    EXPECT_LE(shots(sim).size(), fired);
+    EXPECT_EQ(new_shots, 0);
+    EXPECT_EQ(t->ammo, 0);
 }
 
 TEST(Turret, CooldownRunsDownAfterTheTargetIsGone) {
