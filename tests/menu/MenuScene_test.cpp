@@ -219,5 +219,23 @@ TEST(MenuScene, LegacyMenuLoadsOnTheGunsTab) {
     EXPECT_TRUE(no_errors(sim));
 }
 
+TEST(MenuScene, LegacyMarkerCoversExactlyTheChosenGunsTile) {
+    for (int gun = 1; gun <= 6; ++gun) {
+        SCOPED_TRACE(gun);
+        Sim sim;
+        sim.set_screen(1280, 720);
+        PlayerShootingShared::GUN = gun;
+        sim.load_scene("MainMenuLegacy");
+        sim.step();
+        const ScreenRect marker = sim.get("Canvas/Lines/Selected").get_component<RectTransform>()->screen_rect();
+        const ScreenRect tile =
+            sim.get("Canvas/Guns/G" + std::to_string(gun)).get_component<RectTransform>()->screen_rect();
+        EXPECT_NEAR(marker.x, tile.x, 0.5f);
+        EXPECT_NEAR(marker.y, tile.y, 0.5f);
+        EXPECT_NEAR(marker.w, tile.w, 0.5f);
+        EXPECT_NEAR(marker.h, tile.h, 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace qel::test
