@@ -173,8 +173,9 @@ def level1():
     m.obj("Pickup HP", 29, 4)
     m.finish(42, 8, kills=3)
     # A hint shows only within 1.5 units of the figure, at full size within
-    # 0.75: the first one stands 0.6 above the spawn point so it reads at once.
-    hints = [(4, 7.4, "Move with W A S D or the touch zone"),
+    # 0.75: the first one stands 0.7 below the spawn point so it reads at once,
+    # clear of the heading arrow, which points up at the start.
+    hints = [(4, 8.7, "Move with W A S D or the touch zone"),
              (12, 8, "Your gun aims by itself: hold FIRE"),
              (19, 10, "Walk through the yellow zone: it opens the door"),
              (25, 11, "Zones also wake spawn points"),
