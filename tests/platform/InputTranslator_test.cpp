@@ -35,6 +35,20 @@ TEST(InputTranslator, PositionsOutsideTheWindowAreClampedToIt) {
     EXPECT_DOUBLE_EQ(ev[0].v, 0.0);
 }
 
+TEST(InputTranslator, EveryWindowPixelIsInsideTheScreen) {
+    for (int size : {1, 720, 1281}) {
+        SCOPED_TRACE(size);
+        EXPECT_GT(pixel_fraction(0, size), 0.0);
+        EXPECT_LT(pixel_fraction(size - 1, size), 1.0);
+    }
+    // The top pixel row, flipped to the lower-left origin, stays below the screen's top edge.
+    InputTranslator t;
+    t.mouse_button(true, pixel_fraction(0, 1280), pixel_fraction(0, 720));
+    const auto events = t.take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_LT(events[0].v, 1.0);
+}
+
 TEST(InputTranslator, FingersGetTheirOwnIdsAboveTheMouse) {
     InputTranslator t;
     t.finger(987654321, FingerPhase::Down, 0.1, 0.1);
