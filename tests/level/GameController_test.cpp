@@ -146,7 +146,7 @@ TEST(GameController, ALateContinueBringsANewFigureBehindTheGameOverPanel) {
     L.net->events().rewarded_video_availability_changed.emit(true);
     L.kill_player();
     ASSERT_GE(L.frames_until([&] { return L.offer_shown(); }, 60), 0);
-    Player* dead = &L.player();
+    const Ref<Player> dead(&L.player());
     L.gc().NoThanksBtn();
     EXPECT_TRUE(L.game_over_shown());
     EXPECT_FALSE(L.offer_shown());
@@ -160,7 +160,7 @@ TEST(GameController, ALateContinueBringsANewFigureBehindTheGameOverPanel) {
     L.net->events().rewarded_video_rewarded.emit(ads::AdReward{"Continue_Panel", "Continue", 1});
     L.sim.step(2);
     ASSERT_NE(PlayerShared::instance.get(), nullptr);
-    EXPECT_NE(PlayerShared::instance.get(), dead);
+    EXPECT_EQ(dead.get(), nullptr);  // by handle: the new figure may stand at the dead one's address
     EXPECT_TRUE(L.player().inControl);
     EXPECT_FALSE(L.player().isDeadinReal);
     EXPECT_FLOAT_EQ(PlayerShared::HP, PlayerShared::maxHP);
