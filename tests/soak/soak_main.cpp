@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "support/sim.h"
 
 namespace qel::test {
