@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kTileSize = 32;
 // Far beyond any level; they keep cell counts and pixel arithmetic in range.
-constexpr int kMaxCells = 4096;
+constexpr int kMaxCells = 1024;
 constexpr int kMaxPixels = 4096;
 constexpr int kMaxTiles = 65536;
 // Tiled keeps flip and rotation flags in the top bits of a gid.
