@@ -93,9 +93,8 @@ bool TriggerSweep::begin(b2Fixture* a, b2Fixture* b) {
 }
 
 void TriggerSweep::end(b2Fixture* a, b2Fixture* b) {
-    std::erase_if(touching_, [&](const auto& p) {
-        return (p.first == a && p.second == b) || (p.first == b && p.second == a);
-    });
+    std::erase_if(touching_,
+                  [&](const auto& p) { return (p.first == a && p.second == b) || (p.first == b && p.second == a); });
 }
 
 void TriggerSweep::mark_touching(b2Fixture* a, b2Fixture* b) {
@@ -151,7 +150,8 @@ std::vector<SweepHit> TriggerSweep::hits_along(b2World& world, b2ContactFilter& 
                 if (std::any_of(hits.begin(), hits.end(),
                                 [&](const SweepHit& h) { return h.trigger == sensor && h.other == other; }))
                     continue;
-                if (auto t = first_meeting(sensor, move.path, other)) hits.push_back({*t, order_of(other), sensor, other});
+                if (auto t = first_meeting(sensor, move.path, other))
+                    hits.push_back({*t, order_of(other), sensor, other});
             }
         }
     }

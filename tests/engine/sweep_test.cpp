@@ -55,8 +55,7 @@ constexpr float kRadius = 0.1f;
 std::string post(const std::string& name, const std::string& layer, float x, float width) {
     std::ostringstream s;
     s << R"({"name": ")" << name << R"(", "layer": ")" << layer << R"(", "position": [)" << x
-      << R"(, 0], "components": [{"type": "BoxCollider", "size": [)" << width
-      << R"(, 4]}, {"type": "Struck"}]})";
+      << R"(, 0], "components": [{"type": "BoxCollider", "size": [)" << width << R"(, 4]}, {"type": "Struck"}]})";
     return s.str();
 }
 
