@@ -48,6 +48,15 @@ public:
 };
 QEL_REGISTER_TYPE(Struck);
 
+// Sets its entity somewhere else while the scene is being built.
+class PlaceOnCreate : public Behaviour {
+public:
+    float x = 0.0f;
+    static void describe(Schema<PlaceOnCreate>& s) { s.field("x", &PlaceOnCreate::x); }
+    void on_create() override { entity().set_position({x, 0.0f, 0.0f}); }
+};
+QEL_REGISTER_TYPE(PlaceOnCreate);
+
 namespace {
 
 constexpr float kRadius = 0.1f;
@@ -196,6 +205,19 @@ TEST(SweepTouching, LeavingAndComingBackIsANewCrossing) {
     }
     EXPECT_EQ(names(meetings()), "ZoneZoneZone");
     EXPECT_EQ(struck(sim, "Zone"), 3);
+}
+
+TEST(SweepPlacement, MovesWhileTheSceneIsBuiltAreNotTravelButLaterMovesAre) {
+    Sim sim(1.0f / 60.0f);
+    sim.load_json(R"({"entities": [)" + post("Post", "Enemy", 2.0f, 0.2f) + R"(,
+        {"name": "Shot", "layer": "PlayerShot", "position": [0, 0],
+         "components": [{"type": "Body"}, {"type": "CircleCollider", "radius": 0.1, "trigger": true},
+                        {"type": "PlaceOnCreate", "x": 4}]}]})");
+    sim.step(3);
+    EXPECT_EQ(struck(sim, "Post"), 0);
+    sim.get("Shot").set_position({0.0f, 0.0f, 0.0f});
+    sim.step();
+    EXPECT_EQ(struck(sim, "Post"), 1);
 }
 
 }  // namespace
