@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "enemies/Enemy.h"
-#include "engine/physics/physics.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 #include "weapons/Bullet.h"
