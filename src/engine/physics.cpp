@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <tuple>
 
 #include <box2d/box2d.h>
 
@@ -51,7 +51,7 @@ struct PhysicsNative {
     ContactRecorder recorder;
     LayerFilter filter;
     std::vector<ContactEvent> events;
-    std::set<Body*> bodies;
+    std::vector<Body*> bodies;  // in the order they were made
 };
 
 PhysicsWorld::PhysicsWorld(const Project* project) : native_(std::make_unique<PhysicsNative>()), project_(project) {
@@ -67,7 +67,28 @@ std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
     return project_ ? project_->collision_mask(layer) : 0xFFFFFFFFu;
 }
 
+namespace {
+// Box2D reports pairs in an order of its own making; handlers see them by the entities' creation order.
+void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
+    auto key = [](const ContactEvent& ev) {
+        const Entity* a = handles::resolve(ev.a);
+        const Entity* b = handles::resolve(ev.b);
+        const std::uint64_t ia = a ? a->creation_id() : 0;
+        const std::uint64_t ib = b ? b->creation_id() : 0;
+        return std::tuple{static_cast<int>(ev.kind), std::min(ia, ib), std::max(ia, ib)};
+    };
+    for (std::size_t i = first; i < events.size(); ++i) {
+        const Entity* a = handles::resolve(events[i].a);
+        const Entity* b = handles::resolve(events[i].b);
+        if (a && b && b->creation_id() < a->creation_id()) std::swap(events[i].a, events[i].b);
+    }
+    std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(),
+                     [&](const ContactEvent& x, const ContactEvent& y) { return key(x) < key(y); });
+}
+}  // namespace
+
 void PhysicsWorld::step(float dt) {
+    const std::size_t first = native_->events.size();
     native_->world.Step(dt, 8, 3);
     for (Body* b : native_->bodies) b->write_back();
     // Every touching pair reports after every step while it touches.
@@ -79,6 +100,7 @@ void PhysicsWorld::step(float dt) {
         if (a && b)
             native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle()});
     }
+    sort_by_creation(native_->events, first);
 }
 
 std::vector<ContactEvent> PhysicsWorld::take_events() {
@@ -120,7 +142,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
     if (!c) return std::nullopt;
     RayHit hit;
     hit.entity = Ref<Entity>(&c->entity());
-    hit.collider = c;
+    hit.collider = Ref<Collider>(c);
     hit.point = {cb.point.x, cb.point.y};
     hit.normal = {cb.normal.x, cb.normal.y};
     hit.distance = cb.fraction * length;
@@ -166,14 +188,14 @@ void Body::on_attach() {
     def.bullet = false;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     native_ = pn.world.CreateBody(&def);
-    pn.bodies.insert(this);
+    pn.bodies.push_back(this);
     refresh_mass();
 }
 
 void Body::on_detach() {
     if (!native_) return;
     PhysicsNative& pn = entity().scene().physics().native();
-    pn.bodies.erase(this);
+    std::erase(pn.bodies, this);
     pn.world.DestroyBody(native(native_));
     native_ = nullptr;
 }
