@@ -68,22 +68,20 @@ std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
 }
 
 namespace {
+std::uint64_t creation_id(EntityHandle h) {
+    const Entity* e = handles::resolve(h);
+    return e ? e->creation_id() : 0;
+}
+
 // Box2D reports pairs in an order of its own making; handlers see them by the entities' creation order.
 void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
-    auto key = [](const ContactEvent& ev) {
-        const Entity* a = handles::resolve(ev.a);
-        const Entity* b = handles::resolve(ev.b);
-        const std::uint64_t ia = a ? a->creation_id() : 0;
-        const std::uint64_t ib = b ? b->creation_id() : 0;
-        return std::tuple{static_cast<int>(ev.kind), std::min(ia, ib), std::max(ia, ib)};
-    };
-    for (std::size_t i = first; i < events.size(); ++i) {
-        const Entity* a = handles::resolve(events[i].a);
-        const Entity* b = handles::resolve(events[i].b);
-        if (a && b && b->creation_id() < a->creation_id()) std::swap(events[i].a, events[i].b);
-    }
-    std::stable_sort(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(),
-                     [&](const ContactEvent& x, const ContactEvent& y) { return key(x) < key(y); });
+    const auto begin = events.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto it = begin; it != events.end(); ++it)
+        if (creation_id(it->b) < creation_id(it->a)) std::swap(it->a, it->b);
+    std::stable_sort(begin, events.end(), [](const ContactEvent& x, const ContactEvent& y) {
+        return std::tuple{static_cast<int>(x.kind), creation_id(x.a), creation_id(x.b)} <
+               std::tuple{static_cast<int>(y.kind), creation_id(y.a), creation_id(y.b)};
+    });
 }
 }  // namespace
 
