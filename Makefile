@@ -8,8 +8,10 @@ BENCH_DIR := build/bench
 WERROR ?= OFF
 SANITIZE ?= ON
 SOAK_FRAMES ?= 60000
+WEB_DIR := build/web
+WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak deps build clean sounds
+.PHONY: run test test-release replay-check bench soak deps build clean sounds web web-run
 
 deps:
 	./tools/install-deps.sh
@@ -50,6 +52,22 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench
 	./tools/bench-ratio.sh $(BENCH_DIR)/qel_bench
+
+# The browser build: libraries from Debian's sources, built once into a cache
+# outside the tree (tools/install-web-deps.sh), then the game to wasm, then its
+# rules run under node as a check of the build (from its folder, where the
+# packed data lies).
+web:
+	./tools/install-web-deps.sh
+	env $$(./tools/install-web-deps.sh --print-env) emcmake cmake -S . -B $(WEB_DIR) -DQEL_WEB=ON \
+		-DCMAKE_BUILD_TYPE=Release -DQEL_WERROR=$(WERROR)
+	env $$(./tools/install-web-deps.sh --print-env) cmake --build $(WEB_DIR) -j $(JOBS)
+	cd $(WEB_DIR) && node --no-experimental-fetch qel_rules_check.js
+
+web-run:
+	@test -d $(WEB_DIR) || { echo "no $(WEB_DIR): run make web first"; exit 1; }
+	@echo "serving $(WEB_DIR) at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
 
 clean:
 	rm -rf build

@@ -1,7 +1,9 @@
 #pragma once
-// HTTP GET on the curl multi interface, polled once per frame, so results
-// land on the main thread. Only http and https, TLS verified, at most 5
-// redirects, a timeout, and a body cap enforced while receiving.
+// HTTP GET, polled once per frame, so results land on the main thread. Only
+// http and https, TLS verified, at most 5 redirects, a timeout, and a body
+// cap enforced while receiving. Two backends: curl's multi interface on the
+// desktop (HttpClient.cpp), the browser's fetch (HttpClient_web.cpp), where
+// the browser follows redirects itself and sets the transfer encoding.
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -70,10 +72,12 @@ public:
 private:
     struct Transfer;
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user);
-    void finish(void* easy, int curl_code);
+    // code: curl's result on the desktop; in the browser, nonzero for a timeout.
+    void finish(void* transfer, int code);
 
-    void* multi_ = nullptr;
+    void* multi_ = nullptr;  // curl's multi handle; unused by the browser backend
     Runtime* runtime_ = nullptr;
+    // Keyed by the backend's own transfer handle.
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };
 

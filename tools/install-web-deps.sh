@@ -1,0 +1,296 @@
+#!/bin/bash
+# Installs what the browser build needs and builds its libraries once, from
+# Debian's own source packages, into static wasm archives in a cache outside
+# the source tree. A library already built (its stamp present) is skipped.
+#
+#   QEL_WEB_CACHE  the cache (default ${XDG_CACHE_HOME:-$HOME/.cache}/qelvarin-web)
+#   JOBS           parallel compile jobs per library (default 4)
+#
+# Prints the environment line the build uses with `--print-env`.
+set -euo pipefail
+
+CACHE="${QEL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qelvarin-web}"
+JOBS="${JOBS:-4}"
+PREFIX="$CACHE/prefix"
+SRC="$CACHE/src"
+WORK="$CACHE/build"
+STAMPS="$CACHE/stamps"
+LOGS="$CACHE/logs"
+
+# Debian's emscripten finds its JavaScript modules only here, and its own
+# library cache is read-only: a writable copy lets it build the variants we
+# link (exceptions on, for example).
+export NODE_PATH=/usr/share/nodejs
+export EM_CACHE="$CACHE/em-cache"
+export EM_FROZEN_CACHE=
+
+if [ "${1:-}" = "--print-env" ]; then
+    echo "NODE_PATH=$NODE_PATH EM_CACHE=$EM_CACHE EM_FROZEN_CACHE= QEL_WEB_PREFIX=$PREFIX"
+    exit 0
+fi
+
+log() { echo "web-deps: $*"; }
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+else
+    SUDO="missing"
+fi
+as_root() {
+    if [ "$SUDO" = "missing" ]; then
+        echo "web-deps: run this script as root or install sudo" >&2
+        exit 1
+    fi
+    $SUDO "$@"
+}
+
+# --- packages ---------------------------------------------------------------
+# tcl generates SQLite's single-file source; chromium drives the browser tests.
+PACKAGES="emscripten binaryen nodejs tcl dpkg-dev cmake make build-essential
+nlohmann-json3-dev chromium chromium-driver python3"
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+updated=0
+if [ -n "$missing" ]; then
+    log "installing$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    as_root apt-get update -q
+    updated=1
+    # shellcheck disable=SC2086
+    as_root apt-get install -y -q --no-install-recommends $missing
+fi
+
+# --- source entries ---------------------------------------------------------
+has_deb_src() {
+    grep -rqsE '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null && return 0
+    grep -rqsE '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources 2>/dev/null
+}
+
+# The same archives apt already installs from, as source entries.
+add_deb_src() {
+    local out=/etc/apt/sources.list.d/qelvarin-deb-src
+    local found=0
+    if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+        local tmp
+        tmp="$(mktemp)"
+        for f in /etc/apt/sources.list.d/*.sources; do
+            grep -q 'debian' "$f" || continue
+            sed -E 's/^Types:.*/Types: deb-src/' "$f" >>"$tmp"
+            echo >>"$tmp"
+            found=1
+        done
+        if [ "$found" -eq 1 ]; then
+            as_root cp "$tmp" "$out.sources"
+            log "no source entries for apt: added $out.sources (deb-src for the archives in use)"
+        fi
+        rm -f "$tmp"
+    fi
+    if [ "$found" -eq 0 ] && [ -f /etc/apt/sources.list ]; then
+        grep -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^([[:space:]]*)deb([[:space:]])/\1deb-src\2/' \
+            | as_root tee "$out.list" >/dev/null
+        found=1
+        log "no source entries for apt: added $out.list (deb-src for the archives in use)"
+    fi
+    if [ "$found" -eq 0 ]; then
+        echo "web-deps: cannot tell which archive apt uses; add deb-src entries by hand" >&2
+        exit 1
+    fi
+}
+
+need_sources=0
+for lib in sdl2 freetype sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json; do
+    [ -f "$STAMPS/$lib" ] || need_sources=1
+done
+if [ "$need_sources" -eq 1 ]; then
+    if ! has_deb_src; then
+        add_deb_src
+        updated=0
+    fi
+    if [ "$updated" -eq 0 ]; then
+        as_root apt-get update -q
+    fi
+fi
+
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$WORK" "$STAMPS" "$LOGS"
+
+if [ ! -f "$STAMPS/em-cache" ]; then
+    log "copying emscripten's library cache to $EM_CACHE"
+    rm -rf "$EM_CACHE"
+    cp -r /usr/share/emscripten/cache "$EM_CACHE"
+    chmod -R u+w "$EM_CACHE"
+    touch "$STAMPS/em-cache"
+fi
+
+# Fetches and unpacks a Debian source package; prints its folder. A version
+# listed by the security suite but missing from the archive falls back to the
+# release's own version.
+fetch_source() {
+    local pkg="$1" dir="$SRC/$1"
+    if [ ! -f "$dir/.unpacked" ]; then
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        local codename
+        codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+        if ! (cd "$dir" && apt-get source -q "$pkg" >"$LOGS/source-$pkg.log" 2>&1); then
+            log "$pkg: newest source not available, using the $codename release's" >&2
+            rm -rf "${dir:?}"/*
+            (cd "$dir" && apt-get source -q "$pkg/$codename" >>"$LOGS/source-$pkg.log" 2>&1)
+        fi
+        touch "$dir/.unpacked"
+    fi
+    find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+EMCMAKE_FLAGS=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_INSTALL_PREFIX="$PREFIX"
+    -DCMAKE_PREFIX_PATH="$PREFIX"
+    -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH
+    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH
+    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH
+    -DBUILD_SHARED_LIBS=OFF
+    -DCMAKE_C_FLAGS=-O2
+    -DCMAKE_CXX_FLAGS="-O2 -fexceptions"
+)
+
+cmake_build() {
+    local name="$1" srcdir="$2"
+    shift 2
+    local bdir="$WORK/$name"
+    rm -rf "$bdir"
+    emcmake cmake -S "$srcdir" -B "$bdir" "${EMCMAKE_FLAGS[@]}" "$@"
+    cmake --build "$bdir" -j "$JOBS"
+    cmake --install "$bdir"
+}
+
+# Runs one library's build unless its stamp is there; logs the seconds it took.
+build_lib() {
+    local name="$1"
+    if [ -f "$STAMPS/$name" ]; then
+        log "$name: cached"
+        return 0
+    fi
+    local start=$SECONDS
+    log "$name: building (log: $LOGS/$name.log)"
+    if ! "build_$name" >"$LOGS/$name.log" 2>&1; then
+        echo "web-deps: $name failed; last lines of $LOGS/$name.log:" >&2
+        tail -n 30 "$LOGS/$name.log" >&2
+        return 1
+    fi
+    echo "$((SECONDS - start))" >"$STAMPS/$name"
+    log "$name: built in $((SECONDS - start)) s"
+}
+
+build_sdl2() {
+    local s
+    s="$(fetch_source libsdl2)"
+    cmake_build sdl2 "$s" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+}
+
+build_freetype() {
+    local s
+    s="$(fetch_source freetype)"
+    cmake_build freetype "$s" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+build_sdl2_ttf() {
+    local s
+    s="$(fetch_source libsdl2-ttf)"
+    cmake_build sdl2_ttf "$s" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+        -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a"
+}
+
+# PNG decodes through the bundled stb_image, so no libpng is built.
+build_sdl2_image() {
+    local s
+    s="$(fetch_source libsdl2-image)"
+    cmake_build sdl2_image "$s" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+        -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+        -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
+}
+
+# The game's sounds are WAVE files, which need no codec library.
+build_sdl2_mixer() {
+    local s
+    s="$(fetch_source libsdl2-mixer)"
+    cmake_build sdl2_mixer "$s" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+        -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
+}
+
+build_box2d() {
+    local s
+    s="$(fetch_source box2d)"
+    cmake_build box2d "$s" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
+# Debian ships SQLite's full tree: its single-file source is generated with the
+# host compiler and tclsh first, then compiled to wasm.
+build_sqlite() {
+    local s bdir="$WORK/sqlite"
+    s="$(fetch_source sqlite3)"
+    rm -rf "$bdir"
+    mkdir -p "$bdir"
+    (cd "$bdir" && CC=cc "$s/configure" --disable-tcl --disable-readline >/dev/null && make -j "$JOBS" sqlite3.c >/dev/null)
+    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+        -c "$bdir/sqlite3.c" -o "$bdir/sqlite3.o"
+    emar rcs "$PREFIX/lib/libsqlite3.a" "$bdir/sqlite3.o"
+    cp "$bdir/sqlite3.h" "$bdir/sqlite3ext.h" "$PREFIX/include/" 2>/dev/null || cp "$bdir/sqlite3.h" "$PREFIX/include/"
+}
+
+build_giflib() {
+    local s bdir="$WORK/giflib"
+    s="$(fetch_source giflib)"
+    rm -rf "$bdir"
+    mkdir -p "$bdir"
+    local objs=()
+    for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+        [ -f "$s/$f.c" ] || continue
+        emcc -O2 -c "$s/$f.c" -I"$s" -o "$bdir/$f.o"
+        objs+=("$bdir/$f.o")
+    done
+    rm -f "$PREFIX/lib/libgif.a"
+    emar rcs "$PREFIX/lib/libgif.a" "${objs[@]}"
+    cp "$s/gif_lib.h" "$PREFIX/include/"
+}
+
+# Header-only: the headers of the installed Debian package.
+build_nlohmann_json() {
+    rm -rf "$PREFIX/include/nlohmann"
+    cp -r /usr/include/nlohmann "$PREFIX/include/"
+}
+
+total_start=$SECONDS
+# SDL2's configure step is long and single-threaded, so the other libraries
+# build beside it; the SDL2 add-ons follow it side by side.
+failed=0
+wait_all() {
+    local pid
+    for pid in "$@"; do
+        wait "$pid" || failed=1
+    done
+}
+build_lib sdl2 &
+first=$!
+(build_lib freetype && build_lib box2d && build_lib sqlite && build_lib giflib && build_lib nlohmann_json) &
+wait_all "$first" "$!"
+if [ "$failed" -eq 0 ]; then
+    build_lib sdl2_ttf &
+    ttf=$!
+    build_lib sdl2_image &
+    image=$!
+    build_lib sdl2_mixer &
+    wait_all "$ttf" "$image" "$!"
+fi
+if [ "$failed" -ne 0 ]; then
+    echo "web-deps: some libraries failed to build" >&2
+    exit 1
+fi
+log "libraries ready in $PREFIX ($((SECONDS - total_start)) s)"
