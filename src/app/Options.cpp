@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "platform/headless/InputScript.h"
 
 namespace qel::app {

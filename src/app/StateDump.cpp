@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/file_write.h"
-#include "engine/prefs.h"
+#include "engine/core/file_write.h"
+#include "engine/services/prefs/prefs.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
 

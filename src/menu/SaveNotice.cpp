@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
-#include "engine/shared_reset.h"
-#include "engine/ui/Text.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/shared_reset.h"
+#include "engine/presentation/ui/Text.h"
 
 void SaveNotice::describe(qel::Schema<SaveNotice>&) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // Tells the player, once per run, on the menu's first showing, that progress
 // will not be kept because the preference store could not be opened.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class SaveNotice : public qel::Behaviour {
 public:

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
-#include "engine/paths.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "platform/headless/Screenshot.h"
 
 namespace qel::app {

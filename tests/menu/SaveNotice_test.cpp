@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/ui/Text.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MenuFixture.h"
 #include "support/sim.h"
 

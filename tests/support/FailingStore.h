@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/prefs.h"
+#include "engine/services/prefs/prefs.h"
 
 namespace qel::test {
 

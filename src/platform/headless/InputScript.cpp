@@ -1,7 +1,7 @@
 #include "platform/headless/InputScript.h"
 
-#include "engine/file_write.h"
-#include "engine/log.h"
+#include "engine/core/file_write.h"
+#include "engine/core/log.h"
 
 #include <algorithm>
 #include <cerrno>
