@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace qel::app {
 namespace {
 
@@ -70,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--dt", "1e-40"}, "--dt wants seconds above 0"},
                       BadArgs{{"--frames", "100000001"}, "from 1 to 100000000"},
                       BadArgs{{"--screenshot-every", "5"}, "--screenshot-every needs a value"},
-                      BadArgs{{"--scene", ""}, "--scene needs a name"}));
+                      BadArgs{{"--scene", ""}, "--scene needs a name"}),
+    [](const auto& info) {
+        std::string args;
+        for (const std::string& a : info.param.args) args += (a.empty() ? "Empty" : a) + " ";
+        return test::case_name(args);
+    });
 
 TEST(Options, RefusalsQuoteAShortEscapedPrefix) {
     const std::string huge = std::string(1, '\0') + std::string(1 << 20, 'x');
