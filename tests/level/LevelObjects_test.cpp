@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
+#include "engine/services/prefs/prefs.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/LevelFixture.h"

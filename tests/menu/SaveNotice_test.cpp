@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/prefs/prefs.h"
 #include "menu/MenuFixture.h"
 #include "support/sim.h"
 

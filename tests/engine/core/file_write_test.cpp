@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/analytics/JsonlAnalytics.h"
 #include "engine/core/log.h"
+#include "engine/services/analytics/JsonlAnalytics.h"
 
 namespace qel {
 namespace {
