@@ -26,7 +26,9 @@ add_library(qel_engine OBJECT ${QEL_WEB_ENGINE_SOURCES})
 target_include_directories(qel_engine PUBLIC src)
 target_link_libraries(qel_engine PUBLIC qel_web_deps)
 target_compile_definitions(qel_engine PUBLIC QEL_SOURCE_DATA_DIR="/data")
-target_link_options(qel_engine PUBLIC -sFETCH=1)
+# Fetched bodies are never kept in IndexedDB; without that store the page does
+# not wait for the database to open before starting.
+target_link_options(qel_engine PUBLIC -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
 
 set(QEL_GAME_DIRS state level player weapons enemies menu services fx)
 set(QEL_WEB_GAME_SOURCES)

@@ -50,10 +50,19 @@ void on_progress(emscripten_fetch_t* fetch) {
     if (p && (fetch->totalBytes > p->cap || fetch->dataOffset + fetch->numBytes > p->cap)) p->finished = true;
 }
 
+// Closing a fetch frees it but leaves its request running (emscripten 3.1.6),
+// and the request's later events would write into the freed memory: the
+// request is stopped first.
+EM_JS(void, qel_stop_fetch_request, (unsigned int id), {
+    var request = Fetch.xhrs[id - 1];
+    if (request) request.abort();
+});
+
 // Closing an unfinished fetch calls its error handler at once; a transfer
 // being closed is no one's any more.
 void release(emscripten_fetch_t* fetch) {
     fetch->userData = nullptr;
+    qel_stop_fetch_request(fetch->id);
     emscripten_fetch_close(fetch);
 }
 
