@@ -103,6 +103,22 @@ add_deb_src() {
     fi
 }
 
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$WORK" "$STAMPS" "$LOGS"
+
+# Libraries built by another emscripten may not link with this one's: a new
+# version starts the cache afresh.
+em_version="$(dpkg-query -W -f='${Version}' emscripten)"
+if [ "$(cat "$STAMPS/em-cache" 2>/dev/null)" != "$em_version" ]; then
+    rm -f "$STAMPS"/*
+    rm -rf "$PREFIX"
+    mkdir -p "$PREFIX/include" "$PREFIX/lib"
+    log "copying emscripten's library cache to $EM_CACHE"
+    rm -rf "$EM_CACHE"
+    cp -r /usr/share/emscripten/cache "$EM_CACHE"
+    chmod -R u+w "$EM_CACHE"
+    echo "$em_version" >"$STAMPS/em-cache"
+fi
+
 need_sources=0
 for lib in sdl2 freetype sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json; do
     [ -f "$STAMPS/$lib" ] || need_sources=1
@@ -115,16 +131,6 @@ if [ "$need_sources" -eq 1 ]; then
     if [ "$updated" -eq 0 ]; then
         as_root apt-get update -q
     fi
-fi
-
-mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$WORK" "$STAMPS" "$LOGS"
-
-if [ ! -f "$STAMPS/em-cache" ]; then
-    log "copying emscripten's library cache to $EM_CACHE"
-    rm -rf "$EM_CACHE"
-    cp -r /usr/share/emscripten/cache "$EM_CACHE"
-    chmod -R u+w "$EM_CACHE"
-    touch "$STAMPS/em-cache"
 fi
 
 # Fetches and unpacks a Debian source package; prints its folder. A version
