@@ -11,7 +11,7 @@ SOAK_FRAMES ?= 60000
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak deps build clean sounds web web-run
+.PHONY: run test test-release replay-check bench soak deps build clean sounds web web-run web-check
 
 deps:
 	./tools/install-deps.sh
@@ -63,6 +63,10 @@ web:
 		-DCMAKE_BUILD_TYPE=Release -DQEL_WERROR=$(WERROR)
 	env $$(./tools/install-web-deps.sh --print-env) cmake --build $(WEB_DIR) -j $(JOBS)
 	cd $(WEB_DIR) && node --no-experimental-fetch qel_rules_check.js
+
+# The browser HTTP client against a local server in headless Chromium.
+web-check:
+	python3 tools/web/http-check.py $(WEB_DIR)
 
 web-run:
 	@test -d $(WEB_DIR) || { echo "no $(WEB_DIR): run make web first"; exit 1; }

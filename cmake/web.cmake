@@ -53,3 +53,13 @@ target_link_options(qel_rules_check PRIVATE
 file(GLOB_RECURSE QEL_WEB_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET qel_rules_check APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/tools/web/node_exit_guard.js ${QEL_WEB_DATA_FILES})
+
+# The browser HTTP client against a local server in headless Chromium
+# (tools/web/http-check.py, make web-check).
+add_executable(qel_http_check tools/web/http_check.cpp)
+target_link_libraries(qel_http_check PRIVATE qel_engine)
+set_target_properties(qel_http_check PROPERTIES SUFFIX ".html")
+# Without the minifier Debian leaves out, a page can only be written as is.
+target_link_options(qel_http_check PRIVATE -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/page_errors.js")
+set_property(TARGET qel_http_check APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/page_errors.js)
