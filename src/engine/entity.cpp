@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/behaviour.h"
+#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/schema.h"
@@ -170,6 +171,13 @@ void Entity::moved() {
         for (auto& c : components_)
             if (auto* col = dynamic_cast<Collider*>(c.get())) col->entity_moved();
     for (Entity* c : children_) c->moved();
+}
+
+void set_active_or_warn(const Ref<Entity>& entity, bool active, const std::string& owner) {
+    if (Entity* e = entity.get())
+        e->set_active(active);
+    else
+        log::warn(owner + ": an entity is not set");
 }
 
 }  // namespace qel
