@@ -401,6 +401,7 @@ void MainMenuController::describe(qel::Schema<MainMenuController>& s) {
         .op("WatchAdToGetMoney", &C::WatchAdToGetMoney)
         .op("AddMoneyOnWatchingAds", &C::AddMoneyOnWatchingAds)
         .op("Colorise", &C::Colorise)
+        .op("Click", &C::Click)
         .op("AreYouSureYES", &C::AreYouSureYES)
         .op("AreYouSureNO", &C::AreYouSureNO)
         .op("NotEnoughMoneyOkayBtn", &C::NotEnoughMoneyOkayBtn)
