@@ -25,11 +25,11 @@ ordered_json dump_value(const T& v) {
 }
 
 #define QEL_DUMP_VALUE(type, name, initial) block[#name] = dump_value(Block::name);
-#define QEL_DUMP_BLOCK(Class)                     \
-    {                                             \
-        using Block = Class##Shared;              \
-        ordered_json& block = s[#Class];          \
-        QEL_SHARED_##Class(QEL_DUMP_VALUE)        \
+#define QEL_DUMP_BLOCK(Class)              \
+    {                                      \
+        using Block = Class##Shared;       \
+        ordered_json& block = s[#Class];   \
+        QEL_SHARED_##Class(QEL_DUMP_VALUE) \
     }
 
 ordered_json shared_values() {

@@ -53,11 +53,11 @@ using ResizeCallbacks = std::vector<std::function<void()>>;
     X(int, Level, 1)
 
 // The legacy immediate-mode menu keeps its own set.
-#define QEL_SHARED_MainMenu(X)     \
-    X(int, MONEY, 0)               \
-    X(int, LEVELS, 0)              \
-    X(float, joystickSize, 0.0f)   \
-    X(float, volume, 0.0f)         \
+#define QEL_SHARED_MainMenu(X)   \
+    X(int, MONEY, 0)             \
+    X(int, LEVELS, 0)            \
+    X(float, joystickSize, 0.0f) \
+    X(float, volume, 0.0f)       \
     X(int, Level, 1)
 
 #define QEL_SHARED_Finish(X)          \
@@ -101,8 +101,8 @@ QEL_SHARED_CLASSES(QEL_SHARED_FORWARD)
 #undef QEL_SHARED_FORWARD
 
 #define QEL_SHARED_DECLARE(type, name, initial) static inline type name = initial;
-#define QEL_SHARED_BLOCK(Class) \
-    struct Class##Shared {      \
+#define QEL_SHARED_BLOCK(Class)                \
+    struct Class##Shared {                     \
         QEL_SHARED_##Class(QEL_SHARED_DECLARE) \
     };
 QEL_SHARED_CLASSES(QEL_SHARED_BLOCK)
