@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 
 using qel::ads::AdError;
 using qel::ads::AdReward;

@@ -1,6 +1,6 @@
 #include "services/GameData.h"
 
-#include "engine/json_record.h"
+#include "engine/data/json_record.h"
 
 std::optional<GameData> GameData::FromJson(const std::string& text, std::string* error) {
     GameData data;

@@ -1,6 +1,6 @@
 #include "state/SharedState.h"
 
-#include "engine/shared_reset.h"
+#include "engine/core/shared_reset.h"
 
 #define QEL_SHARED_RESET_VALUE(type, name, initial) Block::name = initial;
 #define QEL_SHARED_RESET_BLOCK(Class)              \

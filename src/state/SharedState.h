@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 using ResizeCallbacks = std::vector<std::function<void()>>;
 

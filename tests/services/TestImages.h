@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gif/ImageDecoder.h"
+#include "engine/services/gif/ImageDecoder.h"
 
 namespace qel::test {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/gif/ImageDecoder.h"
+#include "engine/services/gif/ImageDecoder.h"
 
 namespace {
 

@@ -1,0 +1,95 @@
+#include "engine/services/gif/GifPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/entity.h"
+#include "engine/presentation/ui/RawImage.h"
+#include "services/TestHttpServer.h"
+#include "services/TestImages.h"
+#include "support/sim.h"
+
+namespace {
+
+struct PlayerFixture {
+    qel::test::Sim sim;
+    qel::test::TestHttpServer server;
+    PlayerFixture() {
+        server.start();
+        sim.load_json(R"({"name": "GifFixture", "entities": [
+            {"name": "Shown", "components": [{"type": "RawImage"}, {"type": "GifPlayer", "loop": true}]}]})");
+        sim.step();
+    }
+    qel::GifPlayer& player() { return *sim.get("Shown").get_component<qel::GifPlayer>(); }
+    qel::RawImage& raw() { return *sim.get("Shown").get_component<qel::RawImage>(); }
+    bool until(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            sim.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+};
+
+}  // namespace
+
+TEST(GifPlayer, LoadsPlaysLoopsAndClearsCompletely) {
+    PlayerFixture f;
+    // Two frames of 0.1 s: red, then green.
+    f.server.answer("/a.gif", 200, qel::test::make_gif(2, 2, {{0, 10}, {1, 10}}), "image/gif");
+    EXPECT_EQ(qel::GifPlayer::instance.get(), &f.player());
+    auto load = f.player().load_from_address(f.server.url("/a.gif"), true);
+    ASSERT_TRUE(f.until([&] { return load->done; }));
+    EXPECT_TRUE(load->ok) << load->error;
+    EXPECT_EQ(f.player().frame_count(), 2u);
+    EXPECT_EQ(f.player().state(), qel::GifPlayer::State::Playing);
+    EXPECT_EQ(f.raw().pixels()[0], 255);  // red first
+    ASSERT_TRUE(f.until([&] { return f.raw().pixels()[1] == 255; }));  // then green
+    ASSERT_TRUE(f.until([&] { return f.raw().pixels()[0] == 255; }));  // and round again
+
+    // Disabled, it stands still.
+    f.player().set_enabled(false);
+    const std::size_t frame = f.player().current_frame();
+    f.sim.step(30);
+    EXPECT_EQ(f.player().current_frame(), frame);
+
+    f.player().clear_completely();
+    EXPECT_EQ(f.player().frame_count(), 0u);
+    EXPECT_EQ(f.player().state(), qel::GifPlayer::State::Idle);
+    EXPECT_EQ(f.player().raw_image(), nullptr);
+    EXPECT_FALSE(f.raw().has_pixels());
+    // A later picture in the raw image is not drawn over.
+    f.player().set_enabled(true);
+    f.raw().set_pixels(1, 1, {1, 2, 3, 4});
+    f.sim.step(30);
+    EXPECT_EQ(f.raw().pixels()[0], 1);
+}
+
+TEST(GifPlayer, FailedLoadsEndWithAReason) {
+    PlayerFixture f;
+    f.server.answer("/missing.gif", 404, "no", "text/plain");
+    f.server.answer("/notgif", 200, "plain text", "text/plain");
+    for (const char* path : {"/missing.gif", "/notgif"}) {
+        SCOPED_TRACE(path);
+        auto load = f.player().load_from_address(f.server.url(path), true);
+        ASSERT_TRUE(f.until([&] { return load->done; }));
+        EXPECT_FALSE(load->ok);
+        EXPECT_FALSE(load->error.empty());
+        EXPECT_EQ(f.player().state(), qel::GifPlayer::State::Idle);
+        EXPECT_FALSE(f.raw().has_pixels());
+    }
+}
+
+TEST(GifPlayer, ClearingCutsARunningLoadShort) {
+    PlayerFixture f;
+    f.server.answer_slowly("/slow.gif", 2.0, 200, qel::test::make_gif(2, 2, {{0, 10}}), "image/gif");
+    auto load = f.player().load_from_address(f.server.url("/slow.gif"), true);
+    f.sim.step(3);
+    EXPECT_FALSE(load->done);
+    f.player().clear_completely();
+    EXPECT_TRUE(load->done);
+    EXPECT_FALSE(load->ok);
+}
