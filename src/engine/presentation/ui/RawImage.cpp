@@ -11,6 +11,11 @@ void RawImage::describe(Schema<RawImage>& s) {
     s.field("texture", &RawImage::texture).field("colour", &RawImage::colour).field("enabled", &RawImage::enabled_image);
 }
 
+std::uint64_t RawImage::next_image_id() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 void RawImage::set_pixels(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {

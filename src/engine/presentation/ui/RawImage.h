@@ -32,6 +32,8 @@ public:
     int pixel_width() const { return width_; }
     int pixel_height() const { return height_; }
     std::uint64_t version() const { return version_; }
+    // Never shared with another image, also not with one made later at the same address.
+    std::uint64_t image_id() const { return image_id_; }
 
     static void describe(Schema<RawImage>& s);
 
@@ -40,6 +42,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::uint64_t version_ = 0;
+    std::uint64_t image_id_ = next_image_id();
+    static std::uint64_t next_image_id();
 };
 
 }  // namespace qel
