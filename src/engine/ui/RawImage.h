@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/schema.h"
+#include "engine/ui/RectTransform.h"
 
 namespace qel {
 
@@ -17,6 +18,8 @@ public:
     TextureRef texture;
     Colour colour;
     bool enabled_image = true;  // data: "enabled"
+    // Pixels keep their width to height ratio, centred in the rectangle.
+    bool preserve_aspect = false;
 
     bool image_enabled() const { return enabled_image; }
     void set_image_enabled(bool v) { enabled_image = v; }
@@ -32,6 +35,8 @@ public:
     int pixel_width() const { return width_; }
     int pixel_height() const { return height_; }
     std::uint64_t version() const { return version_; }
+    // Where the pixels are drawn inside the control's rectangle.
+    ScreenRect drawn_rect(const ScreenRect& control) const;
 
     static void describe(Schema<RawImage>& s);
 
