@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "engine/entity.h"
@@ -21,6 +22,10 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kTileSize = 32;
+// Bounds on tilesets keep every cell's pixel position within int.
+constexpr int kMaxTilePixels = 4096;
+constexpr int kMaxTiles = 65536;
+constexpr int kMaxTilesetImagePixels = 1 << 20;
 // Tiled keeps flip and rotation flags in the top bits of a gid.
 constexpr unsigned kGidMask = 0x0FFFFFFFu;
 // Objects of this type place the scaffold's top-level entity that they name.
@@ -55,6 +60,19 @@ std::vector<Property> read_properties(const json& holder, const std::function<vo
         out.push_back(std::move(prop));
     }
     return out;
+}
+
+// A whole number in int's range (a float of whole value too); anything else is
+// refused, as converting it would be undefined.
+int whole_number(const json& holder, const char* key, int fallback, const std::function<void(const std::string&)>& fail) {
+    auto it = holder.find(key);
+    if (it == holder.end()) return fallback;
+    if (it->is_number()) {
+        const double v = it->get<double>();
+        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+    }
+    fail(std::string("property '") + key + "': must be a whole number");
+    return fallback;
 }
 
 const Property* find_property(const std::vector<Property>& props, const std::string& name) {
@@ -108,24 +126,34 @@ TiledMap TiledMap::load(const std::string& relative_path) {
 }
 
 TiledMap TiledMap::parse(const json& map, const std::string& file, const std::string& folder) {
+    try {
+        return parse_document(map, file, folder);
+    } catch (const json::exception& e) {
+        // A value of the wrong type deep in the map; still a data error of this file.
+        throw LoadError(file + ": " + e.what());
+    }
+}
+
+TiledMap TiledMap::parse_document(const json& map, const std::string& file, const std::string& folder) {
     TiledMap m;
     m.file_ = file;
     auto fail_map = [&](const std::string& msg) { m.fail("map", msg); };
     if (!map.is_object()) fail_map("a map is a JSON object");
     if (map.value("orientation", std::string()) != "orthogonal") fail_map("property 'orientation': must be orthogonal");
-    if (map.value("tilewidth", 0) != kTileSize || map.value("tileheight", 0) != kTileSize)
+    if (whole_number(map, "tilewidth", 0, fail_map) != kTileSize || whole_number(map, "tileheight", 0, fail_map) != kTileSize)
         fail_map("property 'tilewidth'/'tileheight': tiles must be 32 x 32");
     if (map.value("infinite", false)) fail_map("property 'infinite': infinite maps are not supported");
-    m.width_ = map.value("width", 0);
-    m.height_ = map.value("height", 0);
+    m.width_ = whole_number(map, "width", 0, fail_map);
+    m.height_ = whole_number(map, "height", 0, fail_map);
     if (m.width_ <= 0 || m.height_ <= 0) fail_map("property 'width'/'height': must be positive");
     m.properties_ = read_properties(map, fail_map);
 
     // Tilesets, embedded or external (a path relative to the map).
     if (!map.contains("tilesets") || !map["tilesets"].is_array()) fail_map("property 'tilesets': missing");
     for (const json& ts : map["tilesets"]) {
-        unsigned first = ts.value("firstgid", 0u);
-        if (first == 0) fail_map("property 'firstgid': a tileset needs one");
+        const int first_number = ts.is_object() ? whole_number(ts, "firstgid", 0, fail_map) : 0;
+        if (first_number <= 0) fail_map("property 'firstgid': a tileset needs one");
+        const auto first = static_cast<unsigned>(first_number);
         json def = ts;
         // An image path is relative to the file that names it.
         std::filesystem::path base(folder);
@@ -140,16 +168,22 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
         }
         Tileset set;
         set.first_gid = first;
-        set.tile_width = def.value("tilewidth", kTileSize);
-        set.tile_height = def.value("tileheight", kTileSize);
-        set.margin = def.value("margin", 0);
-        set.spacing = def.value("spacing", 0);
-        set.tile_count = def.value("tilecount", 0);
-        set.columns = def.value("columns", 0);
+        if (!def.is_object()) fail_map("a tileset is a JSON object");
+        set.tile_width = whole_number(def, "tilewidth", kTileSize, fail_map);
+        set.tile_height = whole_number(def, "tileheight", kTileSize, fail_map);
+        set.margin = whole_number(def, "margin", 0, fail_map);
+        set.spacing = whole_number(def, "spacing", 0, fail_map);
+        set.tile_count = whole_number(def, "tilecount", 0, fail_map);
+        set.columns = whole_number(def, "columns", 0, fail_map);
+        if (set.tile_width < 1 || set.tile_height < 1 || set.tile_width > kMaxTilePixels ||
+            set.tile_height > kMaxTilePixels || set.margin < 0 || set.margin > kMaxTilePixels || set.spacing < 0 ||
+            set.spacing > kMaxTilePixels || set.tile_count < 0 || set.tile_count > kMaxTiles || set.columns < 0)
+            fail_map("tileset: tile sizes, margin and spacing must lie within 0 to 4096 pixels, and at most 65536 tiles");
         if (def.contains("image") && def["image"].is_string()) {
             set.image = def["image"].get<std::string>();
             set.image_path = (base / set.image).lexically_normal().string();
-            const int image_w = def.value("imagewidth", 0);
+            const int image_w = whole_number(def, "imagewidth", 0, fail_map);
+            if (image_w < 0 || image_w > kMaxTilesetImagePixels) fail_map("tileset: property 'imagewidth': out of range");
             if (set.columns <= 0 && set.tile_width > 0)
                 set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
         }
@@ -184,6 +218,9 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
             if (!data.is_array() || data.size() != cells)
                 fail_map("layer '" + lname + "': 'data' must hold width x height cells");
             for (std::size_t i = 0; i < cells; ++i) {
+                if (!data[i].is_number_integer() || data[i].get<std::int64_t>() < 0 ||
+                    data[i].get<std::int64_t>() > 0xFFFFFFFFll)
+                    fail_map("layer '" + lname + "': cell " + std::to_string(i) + ": a tile id is a whole number from 0");
                 unsigned gid = data[i].get<unsigned>() & kGidMask;
                 if (gid == 0) continue;
                 auto it = m.tiles_.find(gid);
@@ -265,7 +302,7 @@ TextureRect TiledMap::tile_rect(unsigned gid) const {
     const Tileset* t = tileset_of(gid);
     if (!t || t->image_path.empty() || t->columns <= 0) return {};
     const int index = static_cast<int>(gid - t->first_gid);
-    if (t->tile_count > 0 && index >= t->tile_count) return {};
+    if (index >= (t->tile_count > 0 ? t->tile_count : kMaxTiles)) return {};
     const int col = index % t->columns, row = index / t->columns;
     return {t->margin + col * (t->tile_width + t->spacing), t->margin + row * (t->tile_height + t->spacing),
             t->tile_width, t->tile_height};

@@ -93,6 +93,7 @@ public:
     void dress_tiles(Scene& scene) const;
 
 private:
+    static TiledMap parse_document(const nlohmann::json& map, const std::string& file, const std::string& folder);
     nlohmann::json object_tree(const MapObject& o) const;
     nlohmann::json wall_trees() const;
     nlohmann::json floor_trees() const;

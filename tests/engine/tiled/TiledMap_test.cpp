@@ -228,6 +228,20 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
     iso["orientation"] = "isometric";
     json tiles16 = small_map(json::array());
     tiles16["tilewidth"] = 16;
+    // Numbers that do not fit what they are read into, found by fuzzing.
+    auto inline_tileset = [](json fields) {
+        json m = small_map(json::array());
+        json set = {{"firstgid", 1}, {"image", "tileset.png"}, {"imagewidth", 256}, {"tilewidth", 32}, {"tileheight", 32}};
+        set.update(fields);
+        m["tilesets"] = json::array({set});
+        return m;
+    };
+    json float_gid = small_map(json::array());
+    float_gid["layers"][0]["data"][7] = 1e30;
+    json text_gid = small_map(json::array());
+    text_gid["layers"][0]["data"][7] = "1";
+    json text_width = small_map(json::array());
+    text_width["width"] = "6";
     const Case cases[] = {
         {"no type", no_type, {"levels/Test.tmj", "object 7", "'type'"}},
         {"unknown template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "No Such Thing"}},
@@ -237,6 +251,12 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         {"no scaffold", small_map(json::array(), false), {"levels/Test.tmj", "'scaffold'"}},
         {"isometric", iso, {"levels/Test.tmj", "'orientation'"}},
         {"16 pixel tiles", tiles16, {"levels/Test.tmj", "'tilewidth'"}},
+        {"tileset columns past int", inline_tileset({{"columns", 2e127}}), {"levels/Test.tmj", "'columns'"}},
+        {"tileset negative spacing", inline_tileset({{"spacing", -32}}), {"levels/Test.tmj", "spacing"}},
+        {"tileset huge tiles", inline_tileset({{"tilewidth", 1 << 30}}), {"levels/Test.tmj", "tile sizes"}},
+        {"tile id past int", float_gid, {"levels/Test.tmj", "layer 'floor'", "cell 7"}},
+        {"tile id as text", text_gid, {"levels/Test.tmj", "layer 'floor'", "cell 7"}},
+        {"width as text", text_width, {"levels/Test.tmj", "'width'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
