@@ -3,10 +3,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 WERROR ?= OFF
 SANITIZE ?= ON
 
-.PHONY: run test bench deps build clean sounds
+.PHONY: run test bench fuzz deps build clean sounds
 
 deps:
 	./tools/install-deps.sh
@@ -27,6 +29,12 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench
 	./tools/bench-ratio.sh $(BENCH_DIR)/qel_bench
+
+# Every parser and decoder under libFuzzer for FUZZ_SECONDS each; fails on a crash.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_FUZZ=ON -DQEL_TESTS=OFF -DQEL_WERROR=$(WERROR)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/run-fuzz.sh $(FUZZ_DIR)
 
 clean:
 	rm -rf build

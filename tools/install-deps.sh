@@ -2,7 +2,8 @@
 # Installs every Debian package the build, the tests and the tools need.
 # Skips what is already present; works as root or through sudo.
 # tiled is the level designers' map editor; the tests also use its command
-# line to check that every map opens.
+# line to check that every map opens. clang and its runtime libraries build
+# the fuzz harnesses (libFuzzer).
 set -eu
 
 PACKAGES="
@@ -12,6 +13,7 @@ libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libgif-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev zlib1g-dev
 fonts-dejavu-core
 tiled
+clang libclang-rt-14-dev
 "
 
 missing=""
