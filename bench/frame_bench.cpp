@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/behaviour.h"
-#include "engine/physics.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/physics/physics.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/schema.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ads/FakeAdNetwork.h"
-#include "engine/analytics/RecordingAnalytics.h"
-#include "engine/audio.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
 
 namespace qel::fuzz {
 

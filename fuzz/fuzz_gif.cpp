@@ -1,9 +1,9 @@
 // GIF data through the decoder and the player: the first frame is shown,
 // then frames come due at a frame time taken from the input's first byte.
 #include "FuzzRuntime.h"
-#include "engine/entity.h"
-#include "engine/gif/GifPlayer.h"
-#include "engine/scene.h"
+#include "engine/core/entity.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/core/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -1,9 +1,9 @@
 // Tiled maps: parsed beside the real tileset and turned into a scene document,
 // or refused with a load error.
 #include "FuzzRuntime.h"
-#include "engine/paths.h"
-#include "engine/scene_loader.h"
-#include "engine/tiled/TiledMap.h"
+#include "engine/core/paths.h"
+#include "engine/data/scene_loader.h"
+#include "engine/data/tiled/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const nlohmann::json doc = qel::fuzz::parse(data, size);

@@ -1,9 +1,9 @@
 // Tilesets: the input is a tileset written inline into a small map of the
 // real format, parsed and asked for every tile's picture.
 #include "FuzzRuntime.h"
-#include "engine/paths.h"
-#include "engine/scene_loader.h"
-#include "engine/tiled/TiledMap.h"
+#include "engine/core/paths.h"
+#include "engine/data/scene_loader.h"
+#include "engine/data/tiled/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     nlohmann::json tileset = qel::fuzz::parse(data, size);

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "app/StateDump.h"
-#include "engine/audio.h"
-#include "engine/log.h"
-#include "engine/paths.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "platform/headless/Screenshot.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/prefs.h"
+#include "engine/services/prefs/prefs.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
 

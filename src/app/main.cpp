@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "app/Options.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 int main(int argc, char** argv) {
     try {

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/runtime.h"
-#include "engine/shake.h"
-#include "engine/time.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/shake.h"
+#include "engine/core/time.h"
 #include "player/Player.h"
 #include "state/SharedState.h"
 

@@ -3,12 +3,12 @@
 // rifleman's magazine, touch damage, and the hits that hurt and kill it.
 #include <optional>
 
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/math.h"
-#include "engine/physics.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/physics/physics.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 namespace qel {
 class AudioSource;

@@ -1,7 +1,7 @@
 #include "fx/Blinking.h"
 
-#include "engine/log.h"
-#include "engine/time.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
 
 void Blinking::describe(qel::Schema<Blinking>& s) { s.field("go", &Blinking::go).field("time", &Blinking::time); }
 

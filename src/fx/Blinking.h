@@ -1,9 +1,9 @@
 #pragma once
 // Toggles an entity on and off at a fixed interval.
-#include "engine/behaviour.h"
-#include "engine/entity.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/entity.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 class Blinking : public qel::Behaviour {
 public:

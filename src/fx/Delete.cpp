@@ -1,6 +1,6 @@
 #include "fx/Delete.h"
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 void Delete::describe(qel::Schema<Delete>& s) { s.field("timer", &Delete::timer); }
 

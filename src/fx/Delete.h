@@ -1,7 +1,7 @@
 #pragma once
 // Removes its entity a number of seconds after start-up.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class Delete : public qel::Behaviour {
 public:

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/render/Sprite.h"
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 
 void Fade::describe(qel::Schema<Fade>& s) {
     s.field("sprite", &Fade::sprite).field("speed", &Fade::speed).field("wait", &Fade::wait).field("destroy", &Fade::destroy);

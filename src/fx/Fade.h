@@ -1,9 +1,9 @@
 #pragma once
 // Fades a sprite out after a wait, optionally removing the entity once it is
 // fully transparent. Starts over each time the entity is enabled.
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 namespace qel {
 class Sprite;

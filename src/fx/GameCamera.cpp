@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/entity.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/render/Camera.h"
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/core/entity.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/presentation/render/Camera.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Fits an orthographic camera to the screen's shape so that a fixed playing
 // field stays visible, announces screen-size changes, and moves the camera
 // between a parked position above the field and the playing position.
-#include "engine/behaviour.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

@@ -1,9 +1,9 @@
 #include "fx/JSize.h"
 
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/RectTransform.h"
 #include "state/SharedState.h"
 
 void JSize::describe(qel::Schema<JSize>&) {}

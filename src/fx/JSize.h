@@ -1,8 +1,8 @@
 #pragma once
 // Sizes the touch zone's image by the touch-zone setting chosen in the menu.
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 namespace qel {
 class Image;

@@ -1,5 +1,5 @@
 #include "fx/NativeReviewRequest.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 void NativeReviewRequest::RequestReview() { qel::log::info("review requested: no store on this platform"); }

@@ -1,7 +1,7 @@
 #pragma once
 // Kept so that scene data naming it still loads; it does nothing.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class PEDestoryTimed : public qel::Behaviour {
 public:

@@ -1,8 +1,8 @@
 #include "fx/TEXTS.h"
 
-#include "engine/entity.h"
-#include "engine/math.h"
-#include "engine/render/WorldText.h"
+#include "engine/core/entity.h"
+#include "engine/core/math.h"
+#include "engine/presentation/render/WorldText.h"
 #include "state/SharedState.h"
 
 void TEXTS::describe(qel::Schema<TEXTS>&) {}

@@ -1,8 +1,8 @@
 #pragma once
 // A world text that grows as the player approaches and vanishes beyond its
 // visibility distance.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class TEXTS : public qel::Behaviour {
 public:

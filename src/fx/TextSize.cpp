@@ -1,10 +1,10 @@
 #include "fx/TextSize.h"
 
-#include "engine/entity.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/ui/Text.h"
+#include "engine/core/entity.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/ui/Text.h"
 
 void TextSize::describe(qel::Schema<TextSize>& s) { s.field("Size", &TextSize::Size); }
 

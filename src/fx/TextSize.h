@@ -1,7 +1,7 @@
 #pragma once
 // Sets the UI text's font size from the screen width once, at start-up.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class TextSize : public qel::Behaviour {
 public:

@@ -1,9 +1,9 @@
 #include "fx/UITextTypeWriter.h"
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/ui/Text.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/presentation/ui/Text.h"
 #include "state/SharedState.h"
 
 namespace {

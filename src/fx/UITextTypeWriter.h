@@ -3,11 +3,11 @@
 // longer before the character that follows a comma or a full stop.
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/schema.h"
 
 namespace qel {
 class AudioSource;

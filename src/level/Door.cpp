@@ -1,6 +1,6 @@
 #include "level/Door.h"
 
-#include "engine/entity.h"
+#include "engine/core/entity.h"
 
 void Door::frame_tick() {
     if (trigger.get()) return;

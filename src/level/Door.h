@@ -1,8 +1,8 @@
 #pragma once
 // Swaps the locked look for the unlocked one once its gate is gone.
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 namespace qel {
 class Entity;

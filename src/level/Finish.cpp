@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
 #include "level/GameController.h"
 #include "state/PrefKeys.h"
 

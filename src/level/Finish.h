@@ -1,8 +1,8 @@
 #pragma once
 // The finish zone: with enough kills the player's entry saves the money,
 // unlocks the next level and hands over to the level controller.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

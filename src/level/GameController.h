@@ -4,11 +4,11 @@
 // level at the finish, paces interstitials and shows the tutorial panels.
 #include <optional>
 
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

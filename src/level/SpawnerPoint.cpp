@@ -1,9 +1,9 @@
 #include "level/SpawnerPoint.h"
 
-#include "engine/entity.h"
-#include "engine/random.h"
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/core/entity.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 
 void SpawnerPoint::frame_tick() {
     // An empty reference and a removed gate both read as null.

@@ -2,10 +2,10 @@
 // The level's heads-up display: six gauges, the cooldown shake, continuous
 // fire while the fire button is held, the weapon, pause and scene buttons,
 // and the victory panel's slide-in.
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

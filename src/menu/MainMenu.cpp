@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/RectTransform.h"
+#include "engine/presentation/ui/Text.h"
 #include "state/PrefKeys.h"
 
 namespace {

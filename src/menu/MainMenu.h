@@ -2,11 +2,11 @@
 // The older, self-contained menu: three tabs (settings, guns, levels) and a
 // play button, drawn as immediate-mode buttons over images whose colours show
 // the state. It keeps its own shared values.
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
-#include "engine/ui/ImmediateGui.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
+#include "engine/presentation/ui/ImmediateGui.h"
 #include "state/SharedState.h"
 
 namespace qel {

@@ -1,7 +1,7 @@
 #include "menu/MainMenuAnim.h"
 
-#include "engine/log.h"
-#include "engine/tween.h"
+#include "engine/core/log.h"
+#include "engine/presentation/tween.h"
 #include "menu/MainMenuController.h"
 
 void MainMenuAnim::start() { instance = qel::Ref<MainMenuAnim>(this); }

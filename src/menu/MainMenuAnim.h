@@ -1,9 +1,9 @@
 #pragma once
 // Slides the menu's buttons and panels between screens. One operation per move;
 // the controller decides which screen comes next.
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 class MainMenuAnim : public qel::Behaviour, public MainMenuAnimShared {

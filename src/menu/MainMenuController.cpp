@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/render/Animator.h"
-#include "engine/runtime.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuAnim.h"
 #include "services/AdsManager.h"
 #include "services/ProgressEvents.h"

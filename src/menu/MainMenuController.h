@@ -4,10 +4,10 @@
 // one-time intro and the level start.
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

@@ -1,6 +1,6 @@
 #include "menu/ScriptOnCameraAnim.h"
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "menu/MainMenuController.h"
 
 void ScriptOnCameraAnim::StartGame() {

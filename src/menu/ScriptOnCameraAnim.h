@@ -1,7 +1,7 @@
 #pragma once
 // On the menu camera: lets the intro animation's event start the chosen level.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class ScriptOnCameraAnim : public qel::Behaviour {
 public:

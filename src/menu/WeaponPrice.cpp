@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
 #include "menu/MainMenuController.h"
 #include "state/PrefKeys.h"
 

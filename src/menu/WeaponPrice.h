@@ -1,8 +1,8 @@
 #pragma once
 // One gun button of the shop: its gun number and price, handed to the menu
 // controller when pressed.
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 class WeaponPrice : public qel::Behaviour, public WeaponPriceShared {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/entity.h"
-#include "engine/log.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "state/SharedState.h"
 
 void weaponSkin::start() {

@@ -1,8 +1,8 @@
 #pragma once
 // In a level: shows the chosen gun's model on the player figure.
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 class weaponSkin : public qel::Behaviour {
 public:

@@ -1,11 +1,11 @@
 #pragma once
 // The player figure: steering by keys and touch zone, health, regeneration,
 // death, and the contact handlers for pickups, boxes, gates and enemy shots.
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/entity.h"
-#include "engine/runtime.h"
+#include "engine/core/entity.h"
+#include "engine/core/runtime.h"
 
 QEL_REGISTER_TYPE(PlayerAIM);
 

@@ -4,10 +4,10 @@
 // marker and keeps the camera over the figure.
 #include <optional>
 
-#include "engine/behaviour.h"
-#include "engine/physics.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/physics/physics.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 class PlayerAIM : public qel::Behaviour, public PlayerAIMShared {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/log.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
 

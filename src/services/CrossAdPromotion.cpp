@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "engine/entity.h"
-#include "engine/gif/GifPlayer.h"
-#include "engine/gif/ImageDecoder.h"
-#include "engine/log.h"
-#include "engine/net/HttpClient.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/Text.h"
+#include "engine/core/entity.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/services/gif/ImageDecoder.h"
+#include "engine/core/log.h"
+#include "engine/services/net/HttpClient.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/ui/RawImage.h"
+#include "engine/presentation/ui/Text.h"
 #include "services/GameData.h"
 #include "state/PrefKeys.h"
 

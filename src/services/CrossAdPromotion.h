@@ -4,10 +4,10 @@
 // promoted game's store page when tapped.
 #include <string>
 
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

@@ -1,6 +1,6 @@
 #include "services/ProgressEvents.h"
 
-#include "engine/analytics/Analytics.h"
+#include "engine/services/analytics/Analytics.h"
 
 void ProgressEvents::Initialize() { qel::analytics::service().initialize(); }
 

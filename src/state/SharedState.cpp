@@ -1,6 +1,6 @@
 #include "state/SharedState.h"
 
-#include "engine/shared_reset.h"
+#include "engine/core/shared_reset.h"
 
 void reset_shared_state() {
     PlayerShared::instance = {};

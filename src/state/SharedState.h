@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 class Player;
 class PlayerShooting;

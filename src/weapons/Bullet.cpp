@@ -1,8 +1,8 @@
 #include "weapons/Bullet.h"
 
-#include "engine/entity.h"
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/core/entity.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 
 void Bullet::describe(qel::Schema<Bullet>& s) {
     s.field("lifetime", &Bullet::lifetime).field("speed", &Bullet::speed).field("DestroyParticle", &Bullet::DestroyParticle);

@@ -2,9 +2,9 @@
 // Every projectile: flies straight along its facing, expires after its
 // lifetime and removes itself on touching a wall or the player figure. What it
 // does to a receiver is decided by the receiver from its tag and name.
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 
 class Bullet : public qel::Behaviour {
 public:

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/render/Animator.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "player/Player.h"
 
 namespace {

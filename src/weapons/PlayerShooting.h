@@ -1,10 +1,10 @@
 #pragma once
 // The player's gun: gun profiles, spread, cooldown, magazine and reload, the
 // fire/reload/device keys, and deployment of the turret and the mines.
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 #include "state/SharedState.h"
 
 namespace qel {

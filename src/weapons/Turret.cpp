@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/random.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/random.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "state/SharedState.h"
 
 void Turret::describe(qel::Schema<Turret>& s) {

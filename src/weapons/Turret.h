@@ -3,11 +3,11 @@
 // limited number of volleys from one or two muzzles.
 #include <optional>
 
-#include "engine/assets.h"
-#include "engine/behaviour.h"
-#include "engine/physics.h"
-#include "engine/ref.h"
-#include "engine/schema.h"
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/physics/physics.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
 
 namespace qel {
 class AudioSource;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/paths.h"
+#include "engine/core/paths.h"
 #include "platform/headless/Screenshot.h"
 
 namespace qel::app {

@@ -8,9 +8,9 @@
 
 #include "app/App.h"
 #include "app/StateDump.h"
-#include "engine/behaviour.h"
-#include "engine/random.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/random.h"
+#include "engine/core/schema.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
 #include "support/sim.h"

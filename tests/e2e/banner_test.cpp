@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/ads/SimulatedAdNetwork.h"
+#include "engine/services/ads/SimulatedAdNetwork.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -3,7 +3,7 @@
 // wins an open fight against a brawler before it closes in.
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 

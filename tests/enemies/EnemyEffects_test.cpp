@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Sprite.h"
-#include "engine/runtime.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/core/runtime.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 

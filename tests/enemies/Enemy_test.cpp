@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "enemies/Enemy.h"
-#include "engine/physics.h"
-#include "engine/runtime.h"
-#include "engine/shake.h"
+#include "engine/physics/physics.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/shake.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/WorldText.h"
-#include "engine/runtime.h"
-#include "engine/template.h"
-#include "engine/schema.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/services/audio/audio.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/WorldText.h"
+#include "engine/core/runtime.h"
+#include "engine/data/template.h"
+#include "engine/core/schema.h"
+#include "engine/presentation/ui/RectTransform.h"
+#include "engine/presentation/ui/Text.h"
 #include "fx/NativeReviewRequest.h"
 #include "state/SharedState.h"
 #include "support/sim.h"

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
-#include "engine/schema.h"
-#include "engine/time.h"
+#include "engine/presentation/render/Camera.h"
+#include "engine/core/schema.h"
+#include "engine/core/time.h"
 #include "fx/GameCamera.h"
 #include "support/sim.h"
 

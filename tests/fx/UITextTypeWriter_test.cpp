@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/schema.h"
-#include "engine/ui/Text.h"
+#include "engine/core/schema.h"
+#include "engine/presentation/ui/Text.h"
 #include "fx/UITextTypeWriter.h"
 #include "state/SharedState.h"
 #include "support/sim.h"

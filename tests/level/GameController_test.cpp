@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/prefs.h"
-#include "engine/time.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/time.h"
 #include "level/LevelFixture.h"
 #include "state/PrefKeys.h"
 

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ads/FakeAdNetwork.h"
-#include "engine/analytics/RecordingAnalytics.h"
-#include "engine/entity.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
-#include "engine/ui/Image.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/core/entity.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/presentation/ui/Image.h"
 #include "level/GameController.h"
 #include "level/UI.h"
 #include "player/Player.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/prefs.h"
-#include "engine/runtime.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/LevelFixture.h"

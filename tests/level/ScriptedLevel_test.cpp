@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "level/UI.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/shake.h"
-#include "engine/time.h"
-#include "engine/ui/Image.h"
+#include "engine/presentation/shake.h"
+#include "engine/core/time.h"
+#include "engine/presentation/ui/Image.h"
 #include "level/LevelFixture.h"
 #include "state/PrefKeys.h"
 #include "weapons/PlayerShooting.h"

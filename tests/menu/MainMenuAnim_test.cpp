@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/schema.h"
+#include "engine/core/schema.h"
 #include "menu/MainMenuAnim.h"
 #include "menu/MenuFixture.h"
 #include "menu/ScriptOnCameraAnim.h"

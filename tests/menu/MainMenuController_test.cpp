@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "engine/analytics/RecordingAnalytics.h"
-#include "engine/render/Animator.h"
-#include "engine/runtime.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/core/runtime.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "state/PrefKeys.h"

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ui/ImmediateGui.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/presentation/ui/ImmediateGui.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/RectTransform.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MainMenu.h"
 #include "menu/MenuFixture.h"
 #include "state/PrefKeys.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/paths.h"
-#include "engine/project.h"
+#include "engine/core/paths.h"
+#include "engine/data/project.h"
 
 namespace qel::test::menu {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/render/Animator.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/RectTransform.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/WeaponPrice.h"
 #include "menu/MenuFixture.h"

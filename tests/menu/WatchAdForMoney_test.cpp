@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "engine/ads/FakeAdNetwork.h"
-#include "engine/analytics/RecordingAnalytics.h"
-#include "engine/ui/Text.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "state/PrefKeys.h"

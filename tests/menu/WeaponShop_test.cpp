@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
-#include "engine/prefs.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"

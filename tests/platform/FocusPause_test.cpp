@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/behaviour.h"
-#include "engine/schema.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/schema.h"
 #include "support/sim.h"
 
 namespace qel {

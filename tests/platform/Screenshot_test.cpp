@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "engine/paths.h"
-#include "engine/ui/RawImage.h"
+#include "engine/core/paths.h"
+#include "engine/presentation/ui/RawImage.h"
 #include "support/sim.h"
 
 namespace qel::platform {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/paths.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
 
 namespace qel::platform {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/render/Animator.h"
-#include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Sprite.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/presentation/render/Camera.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/Sprite.h"
 #include "fx/GameCamera.h"
 #include "support/sim.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/entity.h"
+#include "engine/core/entity.h"
 #include "player/PlayerAIM.h"
 #include "support/sim.h"
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/entity.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
+#include "engine/core/entity.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "player/Player.h"
 #include "support/sim.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "engine/physics.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/time.h"
+#include "engine/physics/physics.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/core/time.h"
 
 namespace qel::test {
 namespace {

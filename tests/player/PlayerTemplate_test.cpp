@@ -2,9 +2,9 @@
 // figure, its aim and gun, its death and its corpse.
 #include <gtest/gtest.h>
 
-#include "engine/physics.h"
-#include "engine/render/Sprite.h"
-#include "engine/runtime.h"
+#include "engine/physics/physics.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/core/runtime.h"
 #include "player/Player.h"
 #include "player/PlayerAIM.h"
 #include "support/sim.h"

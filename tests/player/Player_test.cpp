@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "engine/physics.h"
-#include "engine/prefs.h"
-#include "engine/time.h"
+#include "engine/physics/physics.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/time.h"
 #include "state/PrefKeys.h"
 
 namespace qel::test {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ads/FakeAdNetwork.h"
-#include "engine/analytics/RecordingAnalytics.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
 #include "support/sim.h"

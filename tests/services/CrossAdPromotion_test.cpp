@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/entity.h"
-#include "engine/gif/GifPlayer.h"
-#include "engine/gif/ImageDecoder.h"
-#include "engine/prefs.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/Text.h"
+#include "engine/core/entity.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/presentation/ui/RawImage.h"
+#include "engine/presentation/ui/Text.h"
 #include "services/GameData.h"
 #include "services/PromoFixture.h"
 #include "services/TestHttpServer.h"

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ads/FakeAdNetwork.h"
-#include "engine/analytics/JsonlAnalytics.h"
-#include "engine/analytics/RecordingAnalytics.h"
-#include "engine/paths.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/JsonlAnalytics.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/core/paths.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
 #include "support/sim.h"

@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/entity.h"
-#include "engine/gif/GifPlayer.h"
-#include "engine/gif/ImageDecoder.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/Text.h"
+#include "engine/core/entity.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/services/gif/ImageDecoder.h"
+#include "engine/presentation/ui/RawImage.h"
+#include "engine/presentation/ui/Text.h"
 #include "services/CrossAdPromotion.h"
 #include "services/TestHttpServer.h"
 #include "services/TestImages.h"

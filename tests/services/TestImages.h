@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gif/ImageDecoder.h"
+#include "engine/services/gif/ImageDecoder.h"
 #include "platform/sdl/SdlStillImageDecoder.h"
 
 namespace qel::test {

@@ -5,10 +5,10 @@
 #include <queue>
 
 #include "enemies/Enemy.h"
-#include "engine/entity.h"
-#include "engine/scene.h"
-#include "engine/time.h"
-#include "engine/ui/Button.h"
+#include "engine/core/entity.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/presentation/ui/Button.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/GameController.h"

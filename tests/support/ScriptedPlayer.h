@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/tiled/TiledMap.h"
+#include "engine/core/math.h"
+#include "engine/data/tiled/TiledMap.h"
 #include "support/sim.h"
 
 namespace qel::test {

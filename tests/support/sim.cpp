@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/ads/FakeAdNetwork.h"
-#include "engine/analytics/RecordingAnalytics.h"
-#include "engine/shared_reset.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/core/shared_reset.h"
 
 namespace qel::test {
 

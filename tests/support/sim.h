@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/entity.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/prefs.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/entity.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 
 namespace qel::test {
 

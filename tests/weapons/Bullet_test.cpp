@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
-#include "engine/time.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "support/sim.h"
 #include "weapons/Bullet.h"
 

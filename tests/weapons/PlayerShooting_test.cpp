@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/Animator.h"
-#include "engine/runtime.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/core/runtime.h"
 #include "player/Player.h"
 #include "state/SharedState.h"
 #include "support/sim.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 #include "weapons/Turret.h"

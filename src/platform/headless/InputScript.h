@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.h"
+#include "engine/core/input.h"
 
 namespace qel::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/sdl/FocusPause.h"
 
-#include "engine/runtime.h"
+#include "engine/core/runtime.h"
 
 namespace qel::platform {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/input.h"
+#include "engine/core/input.h"
 #include "platform/headless/InputScript.h"
 
 namespace qel::platform {

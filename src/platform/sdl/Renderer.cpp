@@ -8,22 +8,22 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "engine/entity.h"
-#include "engine/log.h"
-#include "engine/paths.h"
-#include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/WorldText.h"
-#include "engine/runtime.h"
-#include "engine/scene.h"
-#include "engine/shake.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/ImmediateGui.h"
-#include "engine/ui/RawImage.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/presentation/render/Camera.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/WorldText.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/presentation/shake.h"
+#include "engine/presentation/ui/Canvas.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/ImmediateGui.h"
+#include "engine/presentation/ui/RawImage.h"
+#include "engine/presentation/ui/RectTransform.h"
+#include "engine/presentation/ui/Text.h"
 
 namespace qel::platform {
 namespace {

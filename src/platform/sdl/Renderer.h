@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace qel::platform {
 namespace {

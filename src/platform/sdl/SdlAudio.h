@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio.h"
+#include "engine/services/audio/audio.h"
 
 struct Mix_Chunk;
 

@@ -3,7 +3,7 @@
 // W A S D stay under the left hand on every layout).
 #include <optional>
 
-#include "engine/input.h"
+#include "engine/core/input.h"
 
 namespace qel::platform {
 

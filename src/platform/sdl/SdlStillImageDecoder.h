@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/gif/ImageDecoder.h"
+#include "engine/services/gif/ImageDecoder.h"
 
 namespace qel::platform {
 

@@ -1,0 +1,175 @@
+#include "engine/core/entity.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "engine/physics/physics.h"
+#include "engine/core/scene.h"
+#include "engine/core/schema.h"
+
+namespace qel {
+
+namespace {
+float wrap_degrees(float d) {
+    float r = std::fmod(d, 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
+}  // namespace
+
+const std::string& Component::type_name() const {
+    static const std::string unnamed = "<component>";
+    return type_ ? type_->name : unnamed;
+}
+
+Entity::Entity(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+    handle_ = handles::issue(this);
+}
+
+Entity::~Entity() { handles::retire(handle_); }
+
+void Entity::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    scene_->on_tag_changed(*this, old);
+}
+
+void Entity::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool Entity::active() const {
+    for (const Entity* e = this; e; e = e->parent_)
+        if (!e->active_self_) return false;
+    return true;
+}
+
+void Entity::set_active(bool active) {
+    if (active == active_self_) return;
+    bool was = this->active();
+    active_self_ = active;
+    propagate_active(was);
+}
+
+void Entity::propagate_active(bool was_active) {
+    bool now = active();
+    if (now == was_active) return;
+    scene_->on_active_changed(*this, now);
+}
+
+void Entity::set_parent(Entity* parent, bool keep_world_pose) {
+    if (parent == parent_) return;
+    for (Entity* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    Vec3 world_pos = position();
+    float world_rot = rotation();
+    bool was_active = active();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    scene_->on_parent_changed(*this);
+    if (keep_world_pose) {
+        set_position(world_pos);
+        set_rotation(world_rot);
+    }
+    propagate_active(was_active);
+}
+
+Entity* Entity::child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+
+Entity* Entity::find_child(const std::string& path) const {
+    if (path.empty() || path == ".") return const_cast<Entity*>(this);
+    std::size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (Entity* c : children_) {
+        if (c->name_ != head) continue;
+        if (slash == std::string::npos) return c;
+        if (Entity* found = c->find_child(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::string Entity::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+void Entity::set_local_position(Vec3 p) {
+    local_position_ = p;
+    moved();
+}
+
+void Entity::set_local_rotation(float degrees) {
+    local_rotation_ = wrap_degrees(degrees);
+    moved();
+}
+
+void Entity::set_local_scale(Vec3 s) { local_scale_ = s; }
+
+Vec3 Entity::position() const {
+    if (!parent_) return local_position_;
+    Vec3 ps = parent_->scale();
+    Vec2 scaled{local_position_.x * ps.x, local_position_.y * ps.y};
+    Vec2 r = rotate(scaled, parent_->rotation());
+    Vec3 pp = parent_->position();
+    return {pp.x + r.x, pp.y + r.y, pp.z + local_position_.z * ps.z};
+}
+
+void Entity::set_position(Vec3 p) {
+    if (!parent_) {
+        set_local_position(p);
+        return;
+    }
+    Vec3 pp = parent_->position();
+    Vec3 ps = parent_->scale();
+    Vec2 d = rotate(Vec2{p.x - pp.x, p.y - pp.y}, -parent_->rotation());
+    auto safe_div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    set_local_position({safe_div(d.x, ps.x), safe_div(d.y, ps.y), safe_div(p.z - pp.z, ps.z)});
+}
+
+float Entity::rotation() const {
+    return parent_ ? wrap_degrees(parent_->rotation() + local_rotation_) : local_rotation_;
+}
+
+void Entity::set_rotation(float degrees) {
+    set_local_rotation(parent_ ? degrees - parent_->rotation() : degrees);
+}
+
+Vec3 Entity::scale() const {
+    if (!parent_) return local_scale_;
+    Vec3 ps = parent_->scale();
+    return {ps.x * local_scale_.x, ps.y * local_scale_.y, ps.z * local_scale_.z};
+}
+
+void Entity::translate(Vec3 delta) {
+    Vec2 d = rotate(delta.xy(), rotation());
+    Vec3 p = position();
+    set_position({p.x + d.x, p.y + d.y, p.z + delta.z});
+}
+
+Vec2 Entity::right() const { return rotate({1.0f, 0.0f}, rotation()); }
+Vec2 Entity::up() const { return rotate({0.0f, 1.0f}, rotation()); }
+
+Component& Entity::add_component_of_type(const TypeInfo& type, bool run_hooks) {
+    std::unique_ptr<Component> c = type.create();
+    Component& ref = *c;
+    attach(std::move(c), &type, run_hooks);
+    return ref;
+}
+
+void Entity::attach(std::unique_ptr<Component> component, const TypeInfo* type, bool run_hooks) {
+    component->entity_ = this;
+    Component& raw = *component;
+    component->type_ = type ? type : types::find(typeid(raw));
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (auto* b = dynamic_cast<Body*>(&ref); b && !body_) body_ = b;
+    scene_->on_component_added(ref, run_hooks && created_);
+}
+
+void Entity::moved() {
+    if (body_) body_->entity_moved();
+    if (has_own_collider_body_)
+        for (auto& c : components_)
+            if (auto* col = dynamic_cast<Collider*>(c.get())) col->entity_moved();
+    for (Entity* c : children_) c->moved();
+}
+
+}  // namespace qel

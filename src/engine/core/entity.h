@@ -1,0 +1,138 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a place in the hierarchy,
+// a transform (position, rotation about z in degrees, scale) and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace qel {
+
+class Scene;
+class Body;
+
+class Entity {
+public:
+    Entity(Scene& scene, std::string name);
+    ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag);
+    bool compare_tag(const std::string& tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void set_layer(int layer);
+
+    // Active in the scene only when this entity and every parent are.
+    bool active_self() const { return active_self_; }
+    bool active() const;
+    void set_active(bool active);
+
+    Entity* parent() const { return parent_; }
+    void set_parent(Entity* parent, bool keep_world_pose = true);
+    const std::vector<Entity*>& children() const { return children_; }
+    std::size_t child_count() const { return children_.size(); }
+    Entity* child(std::size_t index) const;
+    // Path of child names separated by '/', relative to this entity.
+    Entity* find_child(const std::string& path) const;
+    // Names from the root down, separated by '/'.
+    std::string path() const;
+
+    Vec3 local_position() const { return local_position_; }
+    void set_local_position(Vec3 p);
+    float local_rotation() const { return local_rotation_; }
+    void set_local_rotation(float degrees);
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s);
+
+    Vec3 position() const;
+    void set_position(Vec3 p);
+    // World rotation about z, in degrees, within [0, 360).
+    float rotation() const;
+    void set_rotation(float degrees);
+    Vec3 scale() const;
+    // Moves along the entity's own axes.
+    void translate(Vec3 delta);
+    // The facing direction: the local x axis in world space.
+    Vec2 right() const;
+    Vec2 up() const;
+
+    template <class T>
+    T* get_component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> get_components() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* get_component_in_children() const {
+        if (auto* t = get_component<T>()) return t;
+        for (Entity* c : children_)
+            if (auto* t = c->get_component_in_children<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* get_component_in_parent() const {
+        for (const Entity* e = this; e; e = e->parent_)
+            if (auto* t = e->get_component<T>()) return t;
+        return nullptr;
+    }
+    template <class T, class... Args>
+    T& add_component(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned), nullptr, true);
+        return ref;
+    }
+    // Adds a component of a registered type by name; settings are filled by the caller.
+    Component& add_component_of_type(const TypeInfo& type, bool run_hooks);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Scene& scene() const { return *scene_; }
+    EntityHandle handle() const { return handle_; }
+    bool removal_pending() const { return removal_pending_; }
+    // Name of the template this entity was spawned from, empty for scene entities.
+    const std::string& template_name() const { return template_name_; }
+
+    Body* body() const { return body_; }
+
+private:
+    friend class Scene;
+    friend class Body;
+    friend class Collider;
+    void attach(std::unique_ptr<Component> component, const TypeInfo* type, bool run_hooks);
+    void moved();
+    void propagate_active(bool was_active);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool removal_pending_ = false;
+    bool created_ = false;  // on_create has run for its behaviours
+    Entity* parent_ = nullptr;
+    std::vector<Entity*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 local_position_{};
+    float local_rotation_ = 0.0f;
+    Vec3 local_scale_{1.0f, 1.0f, 1.0f};
+    EntityHandle handle_{};
+    std::string template_name_;
+    Body* body_ = nullptr;
+    bool has_own_collider_body_ = false;
+};
+
+}  // namespace qel

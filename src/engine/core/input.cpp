@@ -1,0 +1,76 @@
+#include "engine/core/input.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qel {
+namespace {
+constexpr std::array<const char*, static_cast<std::size_t>(Key::Count)> kNames = {
+    "W", "A", "S", "D", "Space", "P", "R", "E", "Q", "KeypadEnter", "Escape", "Return",
+    "Up", "Down", "Left", "Right", "Tab", "F12"};
+}
+
+std::optional<Key> key_from_name(const std::string& name) {
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (name == kNames[i]) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+const char* key_name(Key key) { return kNames[static_cast<std::size_t>(key)]; }
+
+const Touch* Input::find_touch(int id) const {
+    for (const Touch& t : touches_)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+void Input::set_key(Key k, bool down) {
+    std::size_t i = idx(k);
+    if (down && !held_[i]) pressed_[i] = true;
+    if (!down && held_[i]) released_[i] = true;
+    held_[i] = down;
+}
+
+void Input::touch_down(int id, Vec2 pixels) {
+    for (Touch& t : touches_)
+        if (t.id == id) {
+            t.position = pixels;
+            t.phase = TouchPhase::Began;
+            return;
+        }
+    touches_.push_back({id, pixels, TouchPhase::Began});
+}
+
+void Input::touch_move(int id, Vec2 pixels) {
+    for (Touch& t : touches_)
+        if (t.id == id) {
+            if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+            t.position = pixels;
+        }
+}
+
+void Input::touch_up(int id) {
+    for (Touch& t : touches_)
+        if (t.id == id) t.phase = TouchPhase::Ended;
+}
+
+void Input::set_screen_size(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+void Input::end_frame() {
+    std::fill(std::begin(pressed_), std::end(pressed_), false);
+    std::fill(std::begin(released_), std::end(released_), false);
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
+}
+
+void Input::clear() {
+    std::fill(std::begin(held_), std::end(held_), false);
+    std::fill(std::begin(pressed_), std::end(pressed_), false);
+    std::fill(std::begin(released_), std::end(released_), false);
+    touches_.clear();
+}
+
+}  // namespace qel

@@ -1,0 +1,58 @@
+#pragma once
+// Input state for one frame, fed by the platform layer or by tests.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace qel {
+
+enum class Key {
+    W, A, S, D, Space, P, R, E, Q, KeypadEnter, Escape, Return, Up, Down, Left, Right, Tab, F12,
+    Count
+};
+
+std::optional<Key> key_from_name(const std::string& name);
+const char* key_name(Key key);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int id = 0;
+    Vec2 position;  // pixels from the lower-left corner
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    bool key_held(Key k) const { return held_[idx(k)]; }
+    bool key_pressed(Key k) const { return pressed_[idx(k)]; }
+    bool key_released(Key k) const { return released_[idx(k)]; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    const Touch* find_touch(int id) const;
+    int screen_width() const { return width_; }
+    int screen_height() const { return height_; }
+
+    void set_key(Key k, bool down);
+    void touch_down(int id, Vec2 pixels);
+    void touch_move(int id, Vec2 pixels);
+    void touch_up(int id);
+    void set_screen_size(int width, int height);
+    // Called after each frame: clears per-frame flags, drops ended touches.
+    void end_frame();
+    void clear();
+
+private:
+    static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    static constexpr std::size_t kCount = static_cast<std::size_t>(Key::Count);
+    bool held_[kCount] = {};
+    bool pressed_[kCount] = {};
+    bool released_[kCount] = {};
+    std::vector<Touch> touches_;
+    int width_ = 1280;
+    int height_ = 720;
+};
+
+}  // namespace qel

@@ -1,0 +1,38 @@
+#pragma once
+// An operation bound by name in data (button presses, animation events):
+// {"target": entity path, "component": type name, "op": operation name,
+//  "int": n | "text": s}. Checked when it is read, called later by name.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/ref.h"
+
+namespace qel {
+
+class Component;
+class Entity;
+struct LoadContext;
+
+struct OpBinding {
+    Ref<Entity> target;
+    std::string component;
+    std::string op;
+    int int_arg = 0;
+    std::string text_arg;
+
+    // The bound component on the target, or null once the target is gone.
+    Component* resolve() const;
+    // Calls the operation; false (and a warning) when the target is gone.
+    bool invoke() const;
+};
+
+// The target "." names `dot` when it is given; otherwise target paths follow
+// the loader's rules (in a template, relative to its root, "." the root).
+// Unknown target, component type or operation is a load error.
+OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity* dot);
+std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity* dot);
+void invoke_all(const std::vector<OpBinding>& bindings);
+
+}  // namespace qel

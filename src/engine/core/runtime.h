@@ -1,0 +1,148 @@
+#pragma once
+// The runtime: one per process (tests make and drop their own). It owns the
+// project, the preference store, input, audio, templates, services and the
+// active scene, and runs one frame per step().
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/services/audio/audio.h"
+#include "engine/core/input.h"
+#include "engine/core/math.h"
+#include "engine/services/prefs/prefs.h"
+#include "engine/data/project.h"
+#include "engine/data/template.h"
+
+namespace qel {
+
+class Entity;
+class Scene;
+
+// Per-frame work of the runtime itself (tweens, camera shake, overlays).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void advance(float dt, float unscaled_dt) = 0;
+    // Before the behaviours' frame ticks (UI touch routing).
+    virtual void before_ticks() {}
+    // Runs even while the application is paused (a full-screen ad overlay).
+    virtual bool runs_while_paused() const { return false; }
+    virtual void on_scene_unloaded() {}
+};
+
+struct RuntimeOptions {
+    std::string project_file;  // default: project.json in the assets folder
+    std::unique_ptr<PrefStore> prefs;  // default: in-memory
+    std::unique_ptr<AudioBackend> audio;  // default: NullAudio
+    std::uint64_t seed = 1;
+    bool load_templates = true;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& get();
+    static bool exists();
+
+    const Project& project() const { return project_; }
+    void set_project(Project project);
+    PrefStore& prefs() { return *prefs_; }
+    Input& input() { return input_; }
+    AudioBackend& audio() { return *audio_; }
+    void set_audio(std::unique_ptr<AudioBackend> audio);
+    TemplateLibrary& templates() { return templates_; }
+
+    bool has_scene() const { return scene_ != nullptr; }
+    Scene& scene() { return *scene_; }
+    // Loads at once (start-up, tests). Throws LoadError for bad data.
+    void load_scene_now(int build_index);
+    void load_scene_now(const std::string& name);
+    // Loads an inline scene document (tests, tools).
+    void load_scene_document(const nlohmann::json& document, const std::string& file = "<inline>");
+    // Requests take effect at the end of the frame.
+    void request_scene(int build_index);
+    void request_scene(const std::string& name);
+
+    // One frame: starts, fixed physics steps, ticks, routines, removals, load.
+    void step(float real_dt);
+
+    void quit();
+    bool quit_requested() const { return quit_requested_; }
+    // Application pause (focus lost, full-screen ad): behaviours hear on_pause
+    // and no game ticks run until it ends.
+    void set_application_paused(bool paused);
+    bool application_paused() const { return app_paused_; }
+
+    void add_system(FrameSystem* system);
+    void remove_system(FrameSystem* system);
+
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T& set_service(std::shared_ptr<T> s) {
+        T& ref = *s;
+        services_[std::type_index(typeid(T))] = std::move(s);
+        return ref;
+    }
+
+    // Opens a web address through the platform; only http, https and market
+    // addresses are passed on. Returns whether it was handed over.
+    bool open_url(const std::string& url);
+    void set_url_opener(std::function<bool(const std::string&)> opener) { url_opener_ = std::move(opener); }
+
+    AudioClip find_clip(const std::string& name) const;
+    TextureRef find_texture(const std::string& name) const;
+
+private:
+    void do_load(const std::variant<int, std::string>& which);
+    void unload_scene();
+
+    Project project_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<AudioBackend> audio_;
+    Input input_;
+    TemplateLibrary templates_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<std::variant<int, std::string>> pending_load_;
+    std::vector<FrameSystem*> systems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::function<bool(const std::string&)> url_opener_;
+    double physics_debt_ = 0.0;
+    bool quit_requested_ = false;
+    bool app_paused_ = false;
+};
+
+// The calls game code makes, on the active scene of the runtime.
+Scene& scene();
+PrefStore& prefs();
+Input& input();
+Entity* find(const std::string& name);
+Entity* find_with_tag(const std::string& tag);
+std::vector<Entity*> find_all_with_tag(const std::string& tag);
+void destroy(Entity& entity, float delay = 0.0f);
+// Clones the template at a position and rotation (degrees). Null for an empty reference.
+Entity* spawn(const TemplateRef& source, Vec3 position, float rotation);
+void load_scene(int build_index);
+void load_scene(const std::string& name);
+const std::string& active_scene_name();
+int active_scene_index();
+void quit_application();
+
+// A NUL or any other control character (tab, escape, DEL included).
+bool has_control_char(const std::string& text);
+bool url_allowed(const std::string& url);
+
+}  // namespace qel

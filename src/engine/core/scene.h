@@ -1,0 +1,137 @@
+#pragma once
+// A loaded scene: owns its entities, runs the phases of a frame and the timed
+// routines, and holds the physics world.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/entity.h"
+#include "engine/core/routine.h"
+
+namespace qel {
+
+class Behaviour;
+class PhysicsWorld;
+class Runtime;
+class Template;
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name, int build_index);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int build_index() const { return build_index_; }
+    Runtime& runtime() const { return runtime_; }
+    PhysicsWorld& physics() const { return *physics_; }
+
+    // A new entity whose hooks have not run; finish_creation(root) runs them
+    // for the whole tree once its settings are filled in.
+    Entity& create_entity(std::string name, Entity* parent = nullptr);
+    void finish_creation(Entity& root);
+    // Clones a template at once: on_create has run, start-up comes before its first tick.
+    Entity& spawn(const Template& source, Vec3 position, float rotation, Entity* parent = nullptr);
+
+    // Removal takes effect at the end of the frame (or after delay seconds of game time).
+    void destroy(Entity& entity, float delay = 0.0f);
+
+    const std::vector<Entity*>& roots() const { return roots_; }
+    // Searches skip inactive entities.
+    Entity* find(const std::string& name_or_path) const;
+    Entity* find_with_tag(const std::string& tag) const;
+    std::vector<Entity*> find_all_with_tag(const std::string& tag) const;
+    template <class T>
+    T* find_component() const {
+        for (Behaviour* b : behaviours_)
+            if (b)
+                if (auto* t = dynamic_cast<T*>(static_cast<Component*>(b)); t && t->entity().active()) return t;
+        for (Component* c : others_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c); t && t->entity().active()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> find_components(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for (Behaviour* b : behaviours_)
+            if (b)
+                if (auto* t = dynamic_cast<T*>(static_cast<Component*>(b)); t && (include_inactive || t->entity().active()))
+                    out.push_back(t);
+        for (Component* c : others_)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c); t && (include_inactive || t->entity().active())) out.push_back(t);
+        return out;
+    }
+    // Every entity in tree order, including inactive ones.
+    std::vector<Entity*> all_entities() const;
+
+    // Frame phases, called by the runtime in order.
+    void run_pending_starts();
+    void physics_step();
+    void frame_ticks();
+    void resume_routines();
+    void late_ticks();
+    void gui_pass();
+    void runtime_ticks(float dt, float unscaled_dt);
+    void end_of_frame();
+
+    void broadcast_quit();
+    void broadcast_pause(bool paused);
+
+    // Routines (used by Behaviour).
+    RoutineId start_routine(Behaviour& owner, Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_routines_of(const Behaviour& owner);
+    std::size_t routine_count() const;
+
+    // Bookkeeping from Entity and Behaviour.
+    void on_component_added(Component& c, bool run_hooks);
+    void on_active_changed(Entity& e, bool now_active);
+    void on_behaviour_enabled(Behaviour& b, bool enabled);
+    void on_parent_changed(Entity& e);
+    void on_tag_changed(Entity& e, const std::string& old_tag);
+
+private:
+    struct RoutineEntry {
+        RoutineId id;
+        Behaviour* owner;
+        Routine::Handle handle;
+        std::uint64_t suspended_frame;
+        bool dead = false;
+    };
+    void run_creation_hooks(Entity& e);
+    void queue_start(Behaviour& b);
+    void resume(RoutineEntry* entry);
+    void remove_now(Entity& e);
+    void collect_subtree(Entity& e, std::vector<Entity*>& out) const;
+    void deliver_contacts();
+    void purge_dead_routines();
+
+    Runtime& runtime_;
+    std::string name_;
+    int build_index_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unordered_map<Entity*, std::unique_ptr<Entity>> owned_;
+    std::vector<Entity*> roots_;
+    // Tag lookups happen every frame (enemies look for the player), so tags are indexed, in creation order.
+    std::unordered_map<std::string, std::vector<Entity*>> by_tag_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Component*> others_;
+    std::vector<Behaviour*> start_queue_;
+    std::vector<Entity*> removal_queue_;
+    struct Delayed {
+        EntityHandle handle;
+        double remaining;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    RoutineEntry* executing_ = nullptr;
+    RoutineId next_routine_ = 1;
+};
+
+}  // namespace qel

@@ -1,0 +1,66 @@
+#pragma once
+// Readers that fill component settings from scene data. The loader defines the
+// non-template ones; errors name the file, the entity path and the key.
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/assets.h"
+#include "engine/core/entity.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace qel {
+
+struct LoadContext;
+
+void read_value(const nlohmann::json& j, int& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, float& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, bool& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, std::string& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, Vec2& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, Vec3& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, Colour& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, AudioClip& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, TextureRef& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx);
+void read_value(const nlohmann::json& j, Ref<Entity>& out, LoadContext& ctx);
+
+// Helpers for the templates below.
+Entity* read_entity_ref(const nlohmann::json& j, LoadContext& ctx);  // null for JSON null
+[[noreturn]] void fail_load(LoadContext& ctx, const std::string& message);
+std::size_t read_array_size(const nlohmann::json& j, LoadContext& ctx);
+const nlohmann::json& array_element(const nlohmann::json& j, std::size_t index);
+
+template <class E>
+    requires std::is_enum_v<E>
+void read_value(const nlohmann::json& j, E& out, LoadContext& ctx) {
+    int v = 0;
+    read_value(j, v, ctx);
+    out = static_cast<E>(v);
+}
+
+template <class C>
+void read_value(const nlohmann::json& j, Ref<C>& out, LoadContext& ctx) {
+    Entity* e = read_entity_ref(j, ctx);
+    if (!e) {
+        out.reset();
+        return;
+    }
+    C* c = e->get_component<C>();
+    if (!c) fail_load(ctx, "the referenced entity has no component of the required type");
+    out = Ref<C>(c);
+}
+
+template <class X>
+void read_value(const nlohmann::json& j, std::vector<X>& out, LoadContext& ctx) {
+    std::size_t n = read_array_size(j, ctx);
+    out.clear();
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) read_value(array_element(j, i), out[i], ctx);
+}
+
+}  // namespace qel

@@ -1,0 +1,351 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/data/project.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+
+namespace qel {
+
+namespace {
+
+// Fixture user data holds the collider; body user data holds the Body (or null).
+Collider* collider_of(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+class ContactRecorder : public b2ContactListener {
+public:
+    std::vector<ContactEvent>* events = nullptr;
+    void BeginContact(b2Contact* contact) override {
+        Collider* a = collider_of(contact->GetFixtureA());
+        Collider* b = collider_of(contact->GetFixtureB());
+        if (!a || !b) return;
+        bool sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        events->push_back({sensor ? ContactEvent::Kind::TriggerBegin : ContactEvent::Kind::CollisionBegin,
+                           a->entity().handle(), b->entity().handle()});
+    }
+};
+
+// Layers decide which colliders touch, with all 32 layers (Box2D's own filter words are 16 bits).
+class LayerFilter : public b2ContactFilter {
+public:
+    const Project* project = nullptr;
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        Collider* a = collider_of(fa);
+        Collider* b = collider_of(fb);
+        if (!a || !b || !project) return true;
+        return project->layers_touch(a->entity().layer(), b->entity().layer());
+    }
+};
+
+}  // namespace
+
+struct PhysicsNative {
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    ContactRecorder recorder;
+    LayerFilter filter;
+    std::vector<ContactEvent> events;
+    std::set<Body*> bodies;
+};
+
+PhysicsWorld::PhysicsWorld(const Project* project) : native_(std::make_unique<PhysicsNative>()), project_(project) {
+    native_->recorder.events = &native_->events;
+    native_->world.SetContactListener(&native_->recorder);
+    native_->filter.project = project;
+    native_->world.SetContactFilter(&native_->filter);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
+    return project_ ? project_->collision_mask(layer) : 0xFFFFFFFFu;
+}
+
+void PhysicsWorld::step(float dt) {
+    native_->world.Step(dt, 8, 3);
+    for (Body* b : native_->bodies) b->write_back();
+    // Every touching pair reports after every step while it touches.
+    for (b2Contact* c = native_->world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+        Collider* a = collider_of(c->GetFixtureA());
+        Collider* b = collider_of(c->GetFixtureB());
+        if (a && b)
+            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle()});
+    }
+}
+
+std::vector<ContactEvent> PhysicsWorld::take_events() {
+    std::vector<ContactEvent> out;
+    out.swap(native_->events);
+    return out;
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) const {
+    Vec2 dir = direction.normalized();
+    if (length <= 0.0f || dir == Vec2{}) return std::nullopt;
+    struct Callback : b2RayCastCallback {
+        std::uint32_t mask;
+        b2Vec2 origin;
+        b2Fixture* best = nullptr;
+        b2Vec2 point, normal;
+        float fraction = 2.0f;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+            if (f->IsSensor()) return -1.0f;
+            Collider* c = collider_of(f);
+            if (!c || ((1u << c->entity().layer()) & mask) == 0) return -1.0f;
+            if (f->TestPoint(origin)) return -1.0f;
+            if (!f->GetBody()->IsEnabled()) return -1.0f;
+            if (frac < fraction) {
+                best = f;
+                point = p;
+                normal = n;
+                fraction = frac;
+            }
+            return frac;
+        }
+    } cb;
+    cb.mask = mask;
+    cb.origin = b2Vec2(origin.x, origin.y);
+    b2Vec2 end(origin.x + dir.x * length, origin.y + dir.y * length);
+    native_->world.RayCast(&cb, cb.origin, end);
+    if (!cb.best) return std::nullopt;
+    Collider* c = collider_of(cb.best);
+    if (!c) return std::nullopt;
+    RayHit hit;
+    hit.entity = Ref<Entity>(&c->entity());
+    hit.collider = c;
+    hit.point = {cb.point.x, cb.point.y};
+    hit.normal = {cb.normal.x, cb.normal.y};
+    hit.distance = cb.fraction * length;
+    return hit;
+}
+
+std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) {
+    return scene().physics().raycast(origin, direction, length, mask);
+}
+
+// ---- Body
+
+void Body::describe(Schema<Body>& s) {
+    s.field("body_type", &Body::body_type)
+        .field("mass", &Body::mass)
+        .field("linear_damping", &Body::linear_damping)
+        .field("angular_damping", &Body::angular_damping)
+        .field("fixed_rotation", &Body::fixed_rotation);
+}
+
+namespace {
+b2BodyType native_type(const std::string& t) {
+    if (t == "static") return b2_staticBody;
+    if (t == "kinematic") return b2_kinematicBody;
+    return b2_dynamicBody;
+}
+b2Body* native(void* p) { return static_cast<b2Body*>(p); }
+}  // namespace
+
+void Body::on_attach() {
+    if (body_type != "dynamic" && body_type != "kinematic" && body_type != "static")
+        log::warn("body on '" + entity().path() + "' has unknown type '" + body_type + "', using dynamic");
+    PhysicsNative& pn = entity().scene().physics().native();
+    b2BodyDef def;
+    def.type = native_type(body_type);
+    Vec3 p = entity().position();
+    def.position.Set(p.x, p.y);
+    def.angle = entity().rotation() * kDegToRad;
+    def.linearDamping = linear_damping;
+    def.angularDamping = angular_damping;
+    def.fixedRotation = fixed_rotation;
+    def.enabled = entity().active();
+    def.bullet = false;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    native_ = pn.world.CreateBody(&def);
+    pn.bodies.insert(this);
+    refresh_mass();
+}
+
+void Body::on_detach() {
+    if (!native_) return;
+    PhysicsNative& pn = entity().scene().physics().native();
+    pn.bodies.erase(this);
+    pn.world.DestroyBody(native(native_));
+    native_ = nullptr;
+}
+
+void Body::on_active_changed(bool active) {
+    if (native_) native(native_)->SetEnabled(active);
+}
+
+void Body::refresh_mass() {
+    if (!native_ || body_type != "dynamic") return;
+    b2Body* b = native(native_);
+    b2MassData md;
+    b->ResetMassData();
+    b->GetMassData(&md);
+    float m = std::max(mass, 0.0001f);
+    float inertia = md.mass > 0.0f ? md.I * (m / md.mass) : m * 0.5f * 0.25f;
+    md.mass = m;
+    md.I = std::max(inertia, 0.0001f);
+    md.center.SetZero();
+    b->SetMassData(&md);
+}
+
+void Body::add_force(Vec2 f) {
+    if (native_) native(native_)->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+}
+
+void Body::add_relative_force(Vec2 f) {
+    if (!native_) return;
+    b2Vec2 world = native(native_)->GetWorldVector(b2Vec2(f.x, f.y));
+    native(native_)->ApplyForceToCenter(world, true);
+}
+
+void Body::add_torque(float torque) {
+    if (native_) native(native_)->ApplyTorque(torque, true);
+}
+
+Vec2 Body::velocity() const {
+    if (!native_) return {};
+    b2Vec2 v = native(native_)->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Body::set_velocity(Vec2 v) {
+    if (native_) native(native_)->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+float Body::angular_velocity() const { return native_ ? native(native_)->GetAngularVelocity() * kRadToDeg : 0.0f; }
+
+void Body::set_angular_velocity(float w) {
+    if (native_) native(native_)->SetAngularVelocity(w * kDegToRad);
+}
+
+void Body::entity_moved() {
+    if (!native_ || writing_back_) return;
+    Vec3 p = entity().position();
+    native(native_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
+    native(native_)->SetAwake(true);
+}
+
+void Body::write_back() {
+    if (!native_ || body_type == "static") return;
+    b2Body* b = native(native_);
+    if (!b->IsEnabled()) return;
+    writing_back_ = true;
+    Vec3 p = entity().position();
+    entity().set_position({b->GetPosition().x, b->GetPosition().y, p.z});
+    if (!fixed_rotation) entity().set_rotation(b->GetAngle() * kRadToDeg);
+    writing_back_ = false;
+}
+
+// ---- Colliders
+
+void Collider::on_attach() {
+    PhysicsNative& pn = entity().scene().physics().native();
+    Body* body = entity().get_component_in_parent<Body>();
+    b2Body* target = nullptr;
+    Vec2 local_offset = offset;
+    float local_rot = 0.0f;
+    if (body && body->native_body()) {
+        target = static_cast<b2Body*>(body->native_body());
+        attached_to_ = body;
+        if (&body->entity() != &entity()) {
+            // Place the shape where this entity sits relative to the body.
+            Vec3 rel = entity().position() - body->entity().position();
+            Vec2 r = rotate(rel.xy(), -body->entity().rotation());
+            local_rot = entity().rotation() - body->entity().rotation();
+            local_offset = r + rotate(offset, local_rot);
+        }
+    } else {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        Vec3 p = entity().position();
+        def.position.Set(p.x, p.y);
+        def.angle = entity().rotation() * kDegToRad;
+        def.enabled = entity().active();
+        target = pn.world.CreateBody(&def);
+        own_body_ = target;
+        entity().has_own_collider_body_ = true;
+    }
+    Vec3 sc = entity().scale();
+    fixture_ = make_fixture(target, local_offset, local_rot, {std::fabs(sc.x), std::fabs(sc.y)});
+    auto* f = static_cast<b2Fixture*>(fixture_);
+    f->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(this);
+    if (attached_to_) attached_to_->refresh_mass();
+}
+
+void Collider::on_detach() {
+    PhysicsNative& pn = entity().scene().physics().native();
+    if (own_body_) {
+        pn.world.DestroyBody(static_cast<b2Body*>(own_body_));
+        own_body_ = nullptr;
+    } else if (fixture_ && attached_to_ && attached_to_->native_body()) {
+        static_cast<b2Body*>(attached_to_->native_body())->DestroyFixture(static_cast<b2Fixture*>(fixture_));
+    }
+    fixture_ = nullptr;
+    attached_to_ = nullptr;
+}
+
+void Collider::entity_moved() {
+    if (!own_body_) return;
+    Vec3 p = entity().position();
+    static_cast<b2Body*>(own_body_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
+}
+
+void Collider::on_active_changed(bool active) {
+    if (own_body_) static_cast<b2Body*>(own_body_)->SetEnabled(active);
+}
+
+void* Collider::create_fixture(void* body, const b2Shape& shape) const {
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = 1.0f;
+    def.isSensor = trigger;
+    def.friction = friction;
+    def.restitution = bounciness;
+    return static_cast<b2Body*>(body)->CreateFixture(&def);
+}
+
+void BoxCollider::describe(Schema<BoxCollider>& s) {
+    s.field("offset", &BoxCollider::offset)
+        .field("size", &BoxCollider::size)
+        .field("trigger", &BoxCollider::trigger)
+        .field("friction", &BoxCollider::friction)
+        .field("bounciness", &BoxCollider::bounciness);
+}
+
+void* BoxCollider::make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) {
+    b2PolygonShape shape;
+    shape.SetAsBox(std::max(size.x * scale.x * 0.5f, 0.005f), std::max(size.y * scale.y * 0.5f, 0.005f),
+                   b2Vec2(local_offset.x * scale.x, local_offset.y * scale.y), local_rotation * kDegToRad);
+    return create_fixture(body, shape);
+}
+
+void CircleCollider::describe(Schema<CircleCollider>& s) {
+    s.field("offset", &CircleCollider::offset)
+        .field("radius", &CircleCollider::radius)
+        .field("trigger", &CircleCollider::trigger)
+        .field("friction", &CircleCollider::friction)
+        .field("bounciness", &CircleCollider::bounciness);
+}
+
+void* CircleCollider::make_fixture(void* body, Vec2 local_offset, float, Vec2 scale) {
+    b2CircleShape shape;
+    shape.m_radius = std::max(radius * std::max(scale.x, scale.y), 0.005f);
+    shape.m_p.Set(local_offset.x * scale.x, local_offset.y * scale.y);
+    return create_fixture(body, shape);
+}
+
+}  // namespace qel
+
+namespace qel {
+QEL_REGISTER_TYPE(Body);
+QEL_REGISTER_TYPE(BoxCollider);
+QEL_REGISTER_TYPE(CircleCollider);
+}  // namespace qel

@@ -1,0 +1,138 @@
+#pragma once
+// 2D physics on the game's side of the line: bodies, colliders and ray casts.
+// Box2D stays inside physics.cpp.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/schema.h"
+
+namespace qel {
+
+class Collider;
+struct PhysicsNative;
+}  // namespace qel
+
+class b2Shape;
+
+namespace qel {
+
+struct RayHit {
+    Ref<Entity> entity;
+    Collider* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0.0f;
+};
+
+struct ContactEvent {
+    enum class Kind { TriggerBegin, CollisionBegin, CollisionStay } kind;
+    EntityHandle a;
+    EntityHandle b;
+};
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(const class Project* project);
+    ~PhysicsWorld();
+
+    void step(float dt);
+    // Contacts gathered by the last step, delivered by the scene afterwards.
+    std::vector<ContactEvent> take_events();
+
+    // Closest collider along the ray within length, whose layer is in mask.
+    // Triggers and colliders that contain the origin are not reported.
+    std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) const;
+
+    std::uint32_t mask_for_layer(int layer) const;
+    PhysicsNative& native() { return *native_; }
+
+private:
+    std::unique_ptr<PhysicsNative> native_;
+    const class Project* project_;
+};
+
+std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask);
+
+class Body : public Component {
+public:
+    std::string body_type = "dynamic";  // dynamic, kinematic or static
+    float mass = 1.0f;
+    float linear_damping = 0.0f;
+    float angular_damping = 0.05f;
+    bool fixed_rotation = false;
+
+    // Forces accumulate until the next physics step.
+    void add_force(Vec2 force);
+    void add_relative_force(Vec2 force);
+    void add_torque(float torque);
+    Vec2 velocity() const;
+    void set_velocity(Vec2 v);
+    float angular_velocity() const;
+    void set_angular_velocity(float w);
+
+    void on_attach() override;
+    void on_detach() override;
+    void on_active_changed(bool active) override;
+    static void describe(Schema<Body>& s);
+
+    // Runtime-internal.
+    void* native_body() const { return native_; }
+    void entity_moved();
+    void write_back();
+    void refresh_mass();
+
+private:
+    void* native_ = nullptr;
+    bool writing_back_ = false;
+};
+
+class Collider : public Component {
+public:
+    Vec2 offset;
+    bool trigger = false;
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+
+    void on_attach() override;
+    void on_detach() override;
+    void on_active_changed(bool active) override;
+    // Runtime-internal.
+    void* native_fixture() const { return fixture_; }
+    // A collider without a body above it has a static body of its own that follows the entity.
+    void entity_moved();
+
+protected:
+    virtual void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) = 0;
+    // Shared fixture settings; the shape is a Box2D shape, opaque to this header.
+    void* create_fixture(void* body, const b2Shape& shape) const;
+
+private:
+    void* fixture_ = nullptr;
+    void* own_body_ = nullptr;  // a static body of its own when no Body is above it
+    Body* attached_to_ = nullptr;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec2 size{1.0f, 1.0f};
+    static void describe(Schema<BoxCollider>& s);
+
+protected:
+    void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) override;
+};
+
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    static void describe(Schema<CircleCollider>& s);
+
+protected:
+    void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) override;
+};
+
+}  // namespace qel

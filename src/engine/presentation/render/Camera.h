@@ -1,0 +1,33 @@
+#pragma once
+// An orthographic camera looking down the z axis at its entity's position.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/schema.h"
+
+namespace qel {
+
+class Camera : public Component {
+public:
+    float size = 5.0f;  // half the visible height in world units
+    Colour background{0.19f, 0.30f, 0.47f, 1.0f};
+
+    // The camera on the active entity tagged "MainCamera", else the first
+    // active camera of the scene; null without a scene or a camera.
+    static Camera* main();
+
+    // Visible width over height of the screen.
+    static float aspect();
+    float half_width() const { return size * aspect(); }
+    // Screen pixels (lower-left origin) and world points, without shake.
+    Vec2 world_to_screen(Vec2 world) const;
+    Vec2 screen_to_world(Vec2 pixels) const;
+    // Where the view is drawn from: the entity's pose plus the camera shake.
+    Vec2 view_centre() const;
+    float view_rotation() const;
+    // World units per screen pixel.
+    float units_per_pixel() const;
+
+    static void describe(Schema<Camera>& s);
+};
+
+}  // namespace qel

@@ -1,0 +1,44 @@
+#include "engine/presentation/render/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+
+namespace qel {
+
+void Sprite::describe(Schema<Sprite>& s) {
+    s.field("shape", &Sprite::shape)
+        .field("size", &Sprite::size)
+        .field("points", &Sprite::points)
+        .field("colour", &Sprite::colour)
+        .field("sorting_order", &Sprite::sorting_order)
+        .field("texture", &Sprite::texture)
+        .field("visible", &Sprite::visible)
+        .field("corner_radius", &Sprite::corner_radius)
+        .custom("texture_rect", &Sprite::read_texture_rect)
+        .field("offset", &Sprite::offset);
+}
+
+void Sprite::read_texture_rect(const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        texture_rect = {};
+        return;
+    }
+    if (!j.is_array() || j.size() != 4) fail_load(ctx, "expected a rectangle [x, y, w, h] in pixels");
+    int v[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        read_value(j[i], v[i], ctx);
+        if (v[i] < 0) fail_load(ctx, "a texture rectangle has no negative numbers");
+    }
+    texture_rect = {v[0], v[1], v[2], v[3]};
+}
+
+void Sprite::on_attach() {
+    if (shape != "box" && shape != "circle" && shape != "polygon" && shape != "rounded_box")
+        log::warn("sprite on '" + entity().path() + "' has unknown shape '" + shape + "', drawn as a box");
+}
+
+QEL_REGISTER_TYPE(Sprite);
+
+}  // namespace qel

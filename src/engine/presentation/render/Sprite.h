@@ -1,0 +1,43 @@
+#pragma once
+// A flat shape or a texture drawn in the world at its entity's pose.
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/schema.h"
+
+namespace qel {
+
+// A part of a texture in pixels from its top-left; width 0 means the whole texture.
+struct TextureRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool whole() const { return w <= 0 || h <= 0; }
+    bool operator==(const TextureRect&) const = default;
+};
+
+class Sprite : public Component {
+public:
+    std::string shape = "box";  // "box", "circle", "polygon", "rounded_box"
+    Vec2 size{1.0f, 1.0f};      // world units before the entity's scale
+    std::vector<Vec2> points;   // polygon corners, local units
+    Colour colour;
+    int sorting_order = 0;      // higher draws on top
+    TextureRef texture;         // drawn instead of the shape when set
+    bool visible = true;
+    float corner_radius = 0.1f;  // rounded_box, world units
+    TextureRect texture_rect;    // the part of the texture drawn
+    Vec2 offset;                 // from the entity's origin, local units: several sprites can share an entity
+
+    void read_texture_rect(const nlohmann::json& j, LoadContext& ctx);
+
+    void on_attach() override;
+
+    static void describe(Schema<Sprite>& s);
+};
+
+}  // namespace qel

@@ -1,0 +1,412 @@
+#include "engine/core/log.h"
+#include "engine/services/prefs/prefs.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace qel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Another copy of the game may hold the lock for a moment; wait a little
+// rather than fail the write.
+constexpr int kBusyTimeoutMs = 1000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'text')),"
+    " value)";  // no declared type: the value keeps its own storage class
+
+// Side files SQLite keeps next to the database; they belong to it.
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+enum class Kind { None, Int, Float, Text };
+
+// Resets a statement when the call is done so no read lock lingers and the
+// bound text (not copied) is released before the caller's string goes away.
+class StmtUse {
+public:
+    explicit StmtUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StmtUse() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StmtUse(const StmtUse&) = delete;
+    StmtUse& operator=(const StmtUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+int bind_text(sqlite3_stmt* stmt, int index, const std::string& text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), static_cast<sqlite3_uint64>(text.size()),
+                               SQLITE_STATIC, SQLITE_UTF8);
+}
+
+Kind kind_of(sqlite3_stmt* stmt, int column) {
+    const unsigned char* t = sqlite3_column_text(stmt, column);
+    if (t == nullptr) return Kind::None;
+    const std::string type(reinterpret_cast<const char*>(t));
+    if (type == "int") return Kind::Int;
+    if (type == "float") return Kind::Float;
+    if (type == "text") return Kind::Text;
+    return Kind::None;
+}
+
+// SQLite stores a NaN double as NULL; a float row holding NULL was a NaN.
+double float_column(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::numeric_limits<double>::quiet_NaN();
+    return sqlite3_column_double(stmt, column);
+}
+
+class SqliteStore final : public PrefStore {
+public:
+    SqliteStore(std::string path, Db db, Stmt select, Stmt exists, Stmt upsert, Stmt clear)
+        : path_(std::move(path)),
+          db_(std::move(db)),
+          select_(std::move(select)),
+          exists_(std::move(exists)),
+          upsert_(std::move(upsert)),
+          clear_(std::move(clear)) {}
+
+    ~SqliteStore() override {
+        // Statements before the connection.
+        select_.reset();
+        exists_.reset();
+        upsert_.reset();
+        clear_.reset();
+    }
+
+    bool has_key(const std::string& key) const override {
+        sqlite3_stmt* s = exists_.get();
+        StmtUse use(s);
+        int rc = bind_text(s, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) report("cannot read \"" + key + "\"");
+        return false;
+    }
+
+    int get_int(const std::string& key) const override {
+        int out = 0;
+        lookup(key, [&](sqlite3_stmt* s, Kind kind) {
+            if (kind == Kind::Int) {
+                const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+                out = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+            } else if (kind == Kind::Float) {
+                out = float_value_as_int(float_column(s, 1));
+            }
+        });
+        return out;
+    }
+
+    float get_float(const std::string& key) const override {
+        float out = 0.0f;
+        lookup(key, [&](sqlite3_stmt* s, Kind kind) {
+            if (kind == Kind::Int) {
+                out = static_cast<float>(sqlite3_column_int64(s, 1));
+            } else if (kind == Kind::Float) {
+                out = static_cast<float>(float_column(s, 1));
+            }
+        });
+        return out;
+    }
+
+    std::string get_string(const std::string& key) const override {
+        std::string out;
+        lookup(key, [&](sqlite3_stmt* s, Kind kind) {
+            if (kind != Kind::Text) return;
+            // Read with its length so text holding NUL bytes comes back whole.
+            const void* blob = sqlite3_column_blob(s, 1);
+            const int size = sqlite3_column_bytes(s, 1);
+            if (blob != nullptr && size > 0) out.assign(static_cast<const char*>(blob), static_cast<size_t>(size));
+        });
+        return out;
+    }
+
+    void set_int(const std::string& key, int value) override {
+        write(key, "int", [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    }
+
+    void set_float(const std::string& key, float value) override {
+        write(key, "float", [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
+    }
+
+    void set_string(const std::string& key, const std::string& value) override {
+        write(key, "text", [&](sqlite3_stmt* s) { return bind_text(s, 3, value); });
+    }
+
+    void delete_all() override {
+        sqlite3_stmt* s = clear_.get();
+        StmtUse use(s);
+        if (sqlite3_step(s) != SQLITE_DONE) report("cannot delete the stored keys");
+    }
+
+private:
+    template <typename F>
+    void lookup(const std::string& key, F&& read_row) const {
+        sqlite3_stmt* s = select_.get();
+        StmtUse use(s);
+        int rc = bind_text(s, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            read_row(s, kind_of(s, 0));
+        } else if (rc != SQLITE_DONE) {
+            report("cannot read \"" + key + "\"");
+        }
+    }
+
+    template <typename F>
+    void write(const std::string& key, const std::string& type, F&& bind_value) {
+        sqlite3_stmt* s = upsert_.get();
+        StmtUse use(s);
+        int rc = bind_text(s, 1, key);
+        if (rc == SQLITE_OK) rc = bind_text(s, 2, type);
+        if (rc == SQLITE_OK) rc = bind_value(s);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) report("cannot write \"" + key + "\"");
+    }
+
+    void report(const std::string& what) const {
+        log::error("preference store " + path_ + ": " + what + ": " + sqlite3_errmsg(db_.get()));
+    }
+
+    std::string path_;
+    Db db_;
+    Stmt select_;
+    Stmt exists_;
+    Stmt upsert_;
+    Stmt clear_;
+};
+
+enum class Outcome { Ok, NotAStore, CannotOpen };
+
+struct OpenResult {
+    Outcome outcome = Outcome::CannotOpen;
+    std::string reason;
+    std::unique_ptr<PrefStore> store;
+};
+
+bool is_damage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a statement to the end and collects its rows as text.
+int run_query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& rows) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c) {
+            const unsigned char* t = sqlite3_column_text(stmt.get(), c);
+            row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        rows.push_back(std::move(row));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+OpenResult failed(Outcome outcome, std::string reason) { return {outcome, std::move(reason), nullptr}; }
+
+// A failed query says whether the file is damaged (move it aside) or merely
+// unreachable right now (locked, I/O error: leave it alone).
+OpenResult query_failed(sqlite3* db, int rc) {
+    return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, sqlite3_errmsg(db));
+}
+
+// Checked before SQLite touches the file: opening a file that is not SQLite
+// at all can still make SQLite truncate a write-ahead log lying next to it.
+bool has_foreign_header(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;  // unreadable: SQLite reports it
+    char header[16] = {};
+    in.read(header, sizeof header);
+    const std::streamsize got = in.gcount();
+    if (got == 0) return false;  // an empty file is an empty database
+    static const char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    return got < 16 || std::memcmp(header, kMagic, sizeof kMagic) != 0;
+}
+
+OpenResult try_open(const std::string& path) {
+    if (has_foreign_header(path)) return failed(Outcome::NotAStore, "not an SQLite file");
+
+    sqlite3* raw = nullptr;
+    const int open_rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (open_rc != SQLITE_OK) return failed(Outcome::CannotOpen, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(open_rc));
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return failed(Outcome::CannotOpen, "the file is read-only");
+
+    // The first read of the schema is where a damaged header shows up.
+    std::vector<std::vector<std::string>> objects;
+    int rc = run_query(db.get(), "SELECT type, name FROM sqlite_master", objects);
+    if (rc != SQLITE_OK) return query_failed(db.get(), rc);
+
+    std::vector<std::vector<std::string>> check;
+    rc = run_query(db.get(), "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) return query_failed(db.get(), rc);
+    if (check.empty() || check[0].empty() || check[0][0] != "ok") {
+        return failed(Outcome::NotAStore,
+                      "integrity check failed" + (check.empty() || check[0].empty() ? "" : ": " + check[0][0]));
+    }
+
+    bool has_table = false;
+    for (const auto& o : objects) {
+        if (o.size() == 2 && o[0] == "table" && o[1] == "prefs") has_table = true;
+    }
+    if (has_table) {
+        std::vector<std::vector<std::string>> columns;  // cid, name, type, notnull, default, pk
+        rc = run_query(db.get(), "PRAGMA table_info(prefs)", columns);
+        if (rc != SQLITE_OK) return query_failed(db.get(), rc);
+        std::set<std::string> names;
+        bool key_is_primary = false;
+        for (const auto& c : columns) {
+            if (c.size() < 6) continue;
+            names.insert(c[1]);
+            if (c[1] == "key" && c[5] == "1") key_is_primary = true;
+        }
+        if (names != std::set<std::string>{"key", "type", "value"} || !key_is_primary) {
+            return failed(Outcome::NotAStore, "table prefs has another shape");
+        }
+    } else if (!objects.empty()) {
+        // Someone else's database: adding our table to it would mix the two.
+        return failed(Outcome::NotAStore, "no prefs table in a non-empty database");
+    }
+
+    // Not fatal: some file systems lack the shared memory the log needs.
+    std::vector<std::vector<std::string>> mode;
+    rc = run_query(db.get(), "PRAGMA journal_mode=WAL", mode);
+    const std::string got = rc != SQLITE_OK                   ? std::string(sqlite3_errmsg(db.get()))
+                            : mode.empty() || mode[0].empty() ? std::string("no answer")
+                                                              : mode[0][0];
+    if (got != "wal") log::warn("preference store " + path + ": cannot use write-ahead logging (" + got + ")");
+
+    if (!has_table) {
+        char* message = nullptr;
+        rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, &message);
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        if (rc != SQLITE_OK) return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, text);
+    }
+
+    auto prepare = [&](const char* sql, Stmt& out) {
+        sqlite3_stmt* s = nullptr;
+        const int prc = sqlite3_prepare_v2(db.get(), sql, -1, &s, nullptr);
+        out.reset(s);
+        return prc;
+    };
+    Stmt select, exists, upsert, clear;
+    rc = prepare("SELECT type, value FROM prefs WHERE key = ?1", select);
+    if (rc == SQLITE_OK) rc = prepare("SELECT 1 FROM prefs WHERE key = ?1", exists);
+    if (rc == SQLITE_OK) rc = prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", upsert);
+    if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs", clear);
+    if (rc != SQLITE_OK) return query_failed(db.get(), rc);
+
+    OpenResult ok;
+    ok.outcome = Outcome::Ok;
+    ok.store = std::make_unique<SqliteStore>(path, std::move(db), std::move(select), std::move(exists),
+                                             std::move(upsert), std::move(clear));
+    return ok;
+}
+
+bool path_taken(const std::string& p) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(p, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return true;  // unsure: do not reuse
+    return fs::exists(st);
+}
+
+// "<path>.corrupt-<unix-seconds>", with ".1", ".2", ... when that is taken.
+std::string aside_name(const std::string& path) {
+    const auto secs =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string base = path + ".corrupt-" + std::to_string(secs);
+    auto taken = [](const std::string& candidate) {
+        if (path_taken(candidate)) return true;
+        for (const char* suffix : kSideSuffixes) {
+            if (path_taken(candidate + suffix)) return true;
+        }
+        return false;
+    };
+    std::string candidate = base;
+    for (int n = 1; taken(candidate); ++n) candidate = base + "." + std::to_string(n);
+    return candidate;
+}
+
+// Moves the file and its side files; a stale write-ahead log left behind
+// would be replayed into the fresh store.
+bool move_aside(const std::string& path, const std::string& aside, std::string& problem) {
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        problem = "cannot rename " + path + " to " + aside + ": " + ec.message();
+        return false;
+    }
+    for (const char* suffix : kSideSuffixes) {
+        const std::string side = path + suffix;
+        if (!path_taken(side)) continue;
+        fs::rename(side, aside + suffix, ec);
+        if (ec) {
+            problem = "cannot rename " + side + " to " + aside + suffix + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<PrefStore> memory_fallback(const std::string& path, const std::string& reason) {
+    log::warn("cannot open preference store " + path + " (" + reason + "); keeping preferences in memory for this run");
+    return make_memory_store();
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path) {
+    // SQLite treats an empty name as a private temporary file.
+    if (path.empty()) return memory_fallback(path, "no path given");
+
+    OpenResult first = try_open(path);
+    if (first.outcome == Outcome::Ok) return std::move(first.store);
+    if (first.outcome == Outcome::CannotOpen) return memory_fallback(path, first.reason);
+
+    const std::string aside = aside_name(path);
+    std::string problem;
+    if (!move_aside(path, aside, problem)) {
+        return memory_fallback(path, "not a valid store (" + first.reason + ") and " + problem);
+    }
+    log::warn("preference store " + path + " is not a valid store (" + first.reason + "); moved it to " + aside +
+              " and started a fresh one");
+
+    OpenResult fresh = try_open(path);
+    if (fresh.outcome == Outcome::Ok) return std::move(fresh.store);
+    return memory_fallback(path, fresh.reason);
+}
+
+}  // namespace qel

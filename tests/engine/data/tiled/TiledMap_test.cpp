@@ -1,0 +1,324 @@
+#include "engine/data/tiled/TiledMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/physics/physics.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/data/scene_loader.h"
+#include "level/Door.h"
+#include "level/Finish.h"
+#include "level/GameController.h"
+#include "level/SpawnerPoint.h"
+#include "level/UI.h"
+#include "enemies/Enemy.h"
+#include "player/Player.h"
+#include "support/sim.h"
+
+namespace qel::test {
+namespace {
+
+using nlohmann::json;
+using tiled::TiledMap;
+
+// A 6 x 4 map: a wall ring around 4 x 2 floor cells, and the objects given.
+json small_map(const json& objects, bool with_scaffold = true) {
+    json floor = json::array(), walls = json::array();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 6; ++c) {
+            const bool edge = r == 0 || r == 3 || c == 0 || c == 5;
+            floor.push_back(edge ? 0 : 1);
+            walls.push_back(edge ? 9 : 0);
+        }
+    json props = json::array();
+    if (with_scaffold) props.push_back({{"name", "scaffold"}, {"type", "string"}, {"value", "scenes/LevelScaffold.json"}});
+    return {{"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32}, {"width", 6}, {"height", 4},
+            {"infinite", false}, {"properties", props},
+            {"tilesets", json::array({{{"firstgid", 1}, {"source", "tileset.tsj"}}})},
+            {"layers", json::array({{{"name", "floor"}, {"type", "tilelayer"}, {"data", floor}},
+                                    {{"name", "walls"}, {"type", "tilelayer"}, {"data", walls}},
+                                    {{"name", "objects"}, {"type", "objectgroup"}, {"objects", objects}}})}};
+}
+
+json object(int id, const std::string& type, float x, float y, json props = json::array()) {
+    return {{"id", id}, {"name", ""}, {"type", type}, {"x", x}, {"y", y}, {"properties", props}};
+}
+
+json property(const std::string& name, const std::string& type, json value) {
+    return {{"name", name}, {"type", type}, {"value", value}};
+}
+
+std::string levels_folder() { return std::string(QEL_SOURCE_DATA_DIR) + "/levels"; }
+
+TiledMap parse(const json& map) { return TiledMap::parse(map, "levels/Test.tmj", levels_folder()); }
+
+TEST(TiledMap, CellsAndObjectsUseWorldUnitsWithYUp) {
+    Sim sim;
+    TiledMap map = parse(small_map(json::array({object(1, "Gate", 48, 16), object(2, "Gate", 80, 48)})));
+    EXPECT_TRUE(map.wall(0, 0));
+    EXPECT_FALSE(map.wall(1, 1));
+    EXPECT_TRUE(map.floor(1, 1));
+    EXPECT_TRUE(map.wall(-1, 2));  // outside the map counts as wall
+    const Vec2 c = map.cell_centre(1, 0);
+    EXPECT_FLOAT_EQ(c.x, 1.5f);
+    EXPECT_FLOAT_EQ(c.y, 3.5f);
+    ASSERT_EQ(map.objects().size(), 2u);
+    EXPECT_FLOAT_EQ(map.objects()[0].position.x, 1.5f);
+    EXPECT_FLOAT_EQ(map.objects()[0].position.y, 3.5f);
+    EXPECT_FLOAT_EQ(map.objects()[1].position.y, 2.5f);
+    int col = 0, row = 0;
+    map.cell_of({2.2f, 1.9f}, col, row);
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(row, 2);
+}
+
+TEST(TiledMap, PropertiesOverrideTemplateFieldsAndObjectReferencesBecomePaths) {
+    Sim sim;
+    json objects = json::array({
+        object(1, "Gate", 48, 48),
+        object(2, "Spawn Point", 80, 48,
+               json::array({property("limit", "int", 4), property("SpawnerPoint.emergence", "float", 2.5),
+                            property("trigger", "object", 1), property("Enemy", "string", "Enemy Brute")})),
+        object(3, "Door", 112, 48, json::array({property("trigger", "object", 0), property("scale", "string", "[1, 2]")})),
+        object(4, "Finish", 144, 48, json::array({property("Kills", "int", 9)})),
+        {{"id", 5}, {"name", "GameController"}, {"type", "Scaffold"}, {"x", 48}, {"y", 80}},
+    });
+    json doc = parse(small_map(objects)).scene_document("Probe");
+    const json& ents = doc["entities"];
+    json spawn, door;
+    for (const json& e : ents) {
+        if (e.value("name", "") == "Spawn Point 2") spawn = e;
+        if (e.value("name", "") == "Door 3") door = e;
+    }
+    ASSERT_FALSE(spawn.is_null());
+    EXPECT_EQ(spawn["settings"]["SpawnerPoint"]["limit"], 4);
+    EXPECT_EQ(spawn["settings"]["SpawnerPoint"]["emergence"], 2.5);
+    EXPECT_EQ(spawn["settings"]["SpawnerPoint"]["trigger"], "Gate 1");
+    EXPECT_TRUE(door["settings"]["Door"]["trigger"].is_null());
+    EXPECT_EQ(door["scale"], json::array({1, 2}));
+    EXPECT_EQ(doc["include"], json::array({"scenes/LevelScaffold.json"}));
+}
+
+TEST(TiledMap, ScaffoldObjectsPlaceTheScaffoldsEntities) {
+    Sim sim;
+    json objects = json::array({{{"id", 3}, {"name", "GameController"}, {"type", "Scaffold"}, {"x", 80}, {"y", 48}}});
+    TiledMap map = parse(small_map(objects));
+    sim.runtime().load_scene_document(map.scene_document("Probe"), "levels/Test.tmj");
+    map.place_scaffold(sim.scene());
+    Entity& gc = sim.get("GameController");
+    EXPECT_FLOAT_EQ(gc.position().x, 2.5f);
+    EXPECT_FLOAT_EQ(gc.position().y, 2.5f);
+    sim.step();
+    ASSERT_NE(PlayerShared::instance.get(), nullptr);  // the figure appears there
+    EXPECT_NEAR(PlayerShared::instance->entity().position().x, 2.5f, 1e-3f);
+
+    TiledMap wrong = parse(small_map(json::array({{{"id", 4}, {"name", "Nobody"}, {"type", "Scaffold"}, {"x", 80}, {"y", 48}}})));
+    Sim other;
+    other.runtime().load_scene_document(wrong.scene_document("Probe"), "levels/Test.tmj");
+    try {
+        wrong.place_scaffold(other.scene());
+        ADD_FAILURE() << "accepted";
+    } catch (const LoadError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("object 4"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("Nobody"), std::string::npos) << msg;
+    }
+}
+
+TEST(TiledMap, WallsMergeIntoFewStaticCollidersTaggedWall) {
+    Sim sim;
+    TiledMap map = parse(small_map(json::array()));
+    json doc = map.scene_document("Probe");
+    int walls = 0, floors = 0;
+    for (const json& e : doc["entities"]) {
+        const std::string n = e.value("name", "");
+        if (n.rfind("Wall ", 0) == 0) {
+            ++walls;
+            EXPECT_EQ(e["tag"], "Wall");
+            EXPECT_EQ(e["layer"], 0);
+        }
+        if (n.rfind("Floor ", 0) == 0) ++floors;
+    }
+    EXPECT_EQ(walls, 4);  // top row, bottom row, two side columns
+    EXPECT_EQ(floors, 1);
+}
+
+// Each floor and wall cell gets a sprite showing its tile of the tileset:
+// tile index = gid - 1, in 8 columns of 32 x 32 pixels.
+TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
+    Sim sim;
+    json m = small_map(json::array());
+    m["layers"][0]["data"][6 + 2] = 7;   // floor cell (2, 1): wooden planks, index 6
+    m["layers"][1]["data"][6 * 3] = 10;  // wall cell (0, 3): mossy brick, index 9
+    TiledMap map = parse(m);
+    EXPECT_EQ(map.tile_rect(7), (TextureRect{192, 0, 32, 32}));
+    EXPECT_EQ(map.tile_rect(10), (TextureRect{32, 32, 32, 32}));
+    EXPECT_TRUE(map.tile_rect(0).whole());
+    EXPECT_TRUE(map.tile_rect(17).whole()) << "past the tileset's 16 tiles";
+
+    sim.runtime().load_scene_document(map.scene_document("Probe"), "levels/Test.tmj");
+    map.dress_tiles(sim.scene());
+    const std::string image = std::filesystem::path(levels_folder() + "/tileset.png").lexically_normal().string();
+    // The sprite drawn at a cell's centre, with its entity.
+    auto sprite_at = [&](int col, int row, Entity** owner) -> Sprite* {
+        const Vec2 centre = map.cell_centre(col, row);
+        for (Entity* e : sim.scene().roots())
+            for (Sprite* s : e->get_components<Sprite>()) {
+                const Vec2 at = e->position().xy() + s->offset;
+                if (std::abs(at.x - centre.x) < 1e-4f && std::abs(at.y - centre.y) < 1e-4f) {
+                    *owner = e;
+                    return s;
+                }
+            }
+        return nullptr;
+    };
+    Entity* owner = nullptr;
+    Sprite* planks = sprite_at(2, 1, &owner);
+    ASSERT_NE(planks, nullptr);
+    EXPECT_EQ(owner->name().rfind("Floor ", 0), 0u) << owner->name();
+    EXPECT_EQ(planks->texture_rect, (TextureRect{192, 0, 32, 32}));
+    EXPECT_EQ(planks->texture.path, image);
+    EXPECT_EQ(planks->colour, (Colour{1, 1, 1, 1})) << "the art is not tinted";
+    EXPECT_EQ(planks->size, (Vec2{1, 1}));
+    EXPECT_EQ(planks->sorting_order, -10);
+
+    Sprite* concrete = sprite_at(1, 1, &owner);
+    ASSERT_NE(concrete, nullptr);
+    EXPECT_EQ(concrete->texture_rect, (TextureRect{0, 0, 32, 32}));
+
+    Sprite* moss = sprite_at(0, 3, &owner);
+    ASSERT_NE(moss, nullptr);
+    EXPECT_EQ(owner->tag(), "Wall");
+    EXPECT_NE(owner->get_component<BoxCollider>(), nullptr);
+    EXPECT_EQ(moss->texture_rect, (TextureRect{32, 32, 32, 32}));
+    EXPECT_EQ(moss->texture.path, image);
+    EXPECT_EQ(moss->sorting_order, -5);
+    Sprite* brick = sprite_at(1, 3, &owner);
+    ASSERT_NE(brick, nullptr);
+    EXPECT_EQ(brick->texture_rect, (TextureRect{0, 32, 32, 32}));
+
+    // One sprite per cell: 8 floor cells and 16 wall cells.
+    int floors = 0, walls = 0;
+    for (Entity* e : sim.scene().roots()) {
+        const int n = static_cast<int>(e->get_components<Sprite>().size());
+        if (e->name().rfind("Floor ", 0) == 0) floors += n;
+        if (e->name().rfind("Wall ", 0) == 0) walls += n;
+    }
+    EXPECT_EQ(floors, 8);
+    EXPECT_EQ(walls, 16);
+}
+
+TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
+    Sim sim;
+    struct Case {
+        const char* what;
+        json map;
+        std::vector<std::string> expected;
+    };
+    json no_type = small_map(json::array({object(7, "", 48, 48)}));
+    json bad_template = small_map(json::array({object(8, "No Such Thing", 48, 48)}));
+    json bad_ref = small_map(json::array({object(9, "Door", 48, 48, json::array({property("trigger", "object", 42)}))}));
+    json bad_field = small_map(json::array({object(10, "Finish", 48, 48, json::array({property("Kils", "int", 3)}))}));
+    json bad_comp = small_map(
+        json::array({object(11, "Finish", 48, 48, json::array({property("Door.trigger", "object", 0)}))}));
+    json iso = small_map(json::array());
+    iso["orientation"] = "isometric";
+    json tiles16 = small_map(json::array());
+    tiles16["tilewidth"] = 16;
+    // Numbers that do not fit what they are read into, found by fuzzing.
+    auto inline_tileset = [](json fields) {
+        json m = small_map(json::array());
+        json set = {{"firstgid", 1}, {"image", "tileset.png"}, {"imagewidth", 256}, {"tilewidth", 32}, {"tileheight", 32}};
+        set.update(fields);
+        m["tilesets"] = json::array({set});
+        return m;
+    };
+    json float_gid = small_map(json::array());
+    float_gid["layers"][0]["data"][7] = 1e30;
+    json text_gid = small_map(json::array());
+    text_gid["layers"][0]["data"][7] = "1";
+    json text_width = small_map(json::array());
+    text_width["width"] = "6";
+    const Case cases[] = {
+        {"no type", no_type, {"levels/Test.tmj", "object 7", "'type'"}},
+        {"unknown template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "No Such Thing"}},
+        {"dangling reference", bad_ref, {"levels/Test.tmj", "object 9", "'trigger'", "42"}},
+        {"unknown field", bad_field, {"levels/Test.tmj", "object 10", "'Kils'"}},
+        {"wrong component", bad_comp, {"levels/Test.tmj", "object 11", "'Door.trigger'"}},
+        {"no scaffold", small_map(json::array(), false), {"levels/Test.tmj", "'scaffold'"}},
+        {"isometric", iso, {"levels/Test.tmj", "'orientation'"}},
+        {"16 pixel tiles", tiles16, {"levels/Test.tmj", "'tilewidth'"}},
+        {"tileset columns past int", inline_tileset({{"columns", 2e127}}), {"levels/Test.tmj", "'columns'"}},
+        {"tileset negative spacing", inline_tileset({{"spacing", -32}}), {"levels/Test.tmj", "spacing"}},
+        {"tileset huge tiles", inline_tileset({{"tilewidth", 1 << 30}}), {"levels/Test.tmj", "tile sizes"}},
+        {"tile id past int", float_gid, {"levels/Test.tmj", "layer 'floor'", "cell 7"}},
+        {"tile id as text", text_gid, {"levels/Test.tmj", "layer 'floor'", "cell 7"}},
+        {"width as text", text_width, {"levels/Test.tmj", "'width'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse(c.map).scene_document("Probe");
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            const std::string msg = e.what();
+            for (const std::string& part : c.expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+        }
+    }
+}
+
+// Every level of the build list: loads, holds what a level needs, and its
+// kill quota can be met by its placed enemies and its spawn points.
+TEST(LevelMaps, EveryLevelLoadsAndItsQuotaIsReachable) {
+    for (int index = 1; index <= 10; ++index) {
+        Sim sim;
+        const std::string name = sim.runtime().project().build_list()[static_cast<std::size_t>(index)].name;
+        SCOPED_TRACE(name);
+        try {
+            sim.runtime().load_scene_now(index);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(sim.scene().find_components<GameController>().size(), 1u);
+        EXPECT_EQ(sim.scene().find_components<UI>().size(), 1u);
+        auto finishes = sim.scene().find_components<Finish>();
+        ASSERT_EQ(finishes.size(), 1u);
+        int placed = static_cast<int>(sim.scene().find_components<Enemy>().size());
+        int spawnable = 0;
+        for (SpawnerPoint* s : sim.scene().find_components<SpawnerPoint>()) {
+            EXPECT_TRUE(static_cast<bool>(s->Enemy));
+            spawnable += s->limit;
+        }
+        EXPECT_GT(finishes[0]->Kills, 0);
+        EXPECT_GE(placed + spawnable, finishes[0]->Kills) << placed << " placed, " << spawnable << " to spawn";
+        for (Door* d : sim.scene().find_components<Door>()) EXPECT_NE(d->trigger.get(), nullptr);
+        bool wall = false;
+        for (Entity* e : sim.scene().all_entities())
+            if (e->tag() == "Wall" && e->layer() == 0 && e->get_component<BoxCollider>()) wall = true;
+        EXPECT_TRUE(wall);
+        sim.step(30);
+        EXPECT_NE(PlayerShared::instance.get(), nullptr);
+    }
+}
+
+// Every object of every level stands on a floor cell, inside the map.
+TEST(LevelMaps, EveryObjectStandsOnFloor) {
+    Sim sim;
+    for (int index = 1; index <= 10; ++index) {
+        const std::string file = sim.runtime().project().build_list()[static_cast<std::size_t>(index)].file;
+        SCOPED_TRACE(file);
+        TiledMap map = TiledMap::load(file);
+        for (const tiled::MapObject& o : map.objects()) {
+            int c = 0, r = 0;
+            map.cell_of(o.position, c, r);
+            EXPECT_TRUE(map.floor(c, r) && !map.wall(c, r)) << o.type << " " << o.id << " at cell " << c << "," << r;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qel::test

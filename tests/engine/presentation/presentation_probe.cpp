@@ -1,0 +1,5 @@
+#include "engine/presentation/presentation_probe.h"
+
+namespace qel::test {
+QEL_REGISTER_TYPE(OpCounterProbe);
+}

@@ -1,0 +1,62 @@
+// The main camera and the mapping between screen pixels and the world.
+#include <gtest/gtest.h>
+
+#include "engine/presentation/render/Camera.h"
+#include "engine/presentation/shake.h"
+#include "support/sim.h"
+
+namespace qel::test {
+namespace {
+
+TEST(Camera, MainIsTheCameraTaggedMainCameraElseTheFirst) {
+    struct Case {
+        const char* what;
+        const char* entities;
+        const char* expected;  // null: none
+    };
+    const Case cases[] = {
+        {"tagged wins", R"([{"name": "A", "components": [{"type": "Camera"}]},
+                           {"name": "B", "tag": "MainCamera", "components": [{"type": "Camera"}]}])", "B"},
+        {"untagged only", R"([{"name": "A", "components": [{"type": "Camera"}]}])", "A"},
+        {"tagged but inactive", R"([{"name": "A", "components": [{"type": "Camera"}]},
+                           {"name": "B", "tag": "MainCamera", "active": false, "components": [{"type": "Camera"}]}])", "A"},
+        {"no camera", R"([{"name": "A"}])", nullptr},
+    };
+    for (const Case& c : cases) {
+        Sim sim(1.0f / 60.0f, false);
+        sim.load_json(std::string(R"({"name": "C", "entities": )") + c.entities + "}");
+        Camera* cam = Camera::main();
+        if (!c.expected) {
+            EXPECT_EQ(cam, nullptr) << c.what;
+        } else {
+            ASSERT_NE(cam, nullptr) << c.what;
+            EXPECT_EQ(cam->entity().name(), c.expected) << c.what;
+        }
+    }
+}
+
+TEST(Camera, ScreenAndWorldPointsMapBothWays) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.set_screen(1280, 720);
+    sim.load_json(R"({"name": "C", "entities": [{"name": "Cam", "tag": "MainCamera", "position": [10, -2, -10],
+        "components": [{"type": "Camera", "size": 6}]}]})");
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->size, 6.0f);
+    EXPECT_FLOAT_EQ(cam->half_width(), 6.0f * 1280.0f / 720.0f);
+    // Size is half the visible height: the top edge is 6 units above the centre.
+    Vec2 top = cam->world_to_screen({10.0f, 4.0f});
+    EXPECT_NEAR(top.x, 640.0f, 1e-3);
+    EXPECT_NEAR(top.y, 720.0f, 1e-3);
+    Vec2 w = cam->screen_to_world({0.0f, 0.0f});
+    EXPECT_NEAR(w.x, 10.0f - cam->half_width(), 1e-3);
+    EXPECT_NEAR(w.y, -8.0f, 1e-3);
+    EXPECT_EQ(cam->view_centre(), (Vec2{10.0f, -2.0f})) << "no shake running";
+    shake::shake_once(1.0f, 10.0f, 0.0f, 1.0f);
+    sim.step(5);
+    EXPECT_NE(cam->view_centre(), (Vec2{10.0f, -2.0f}));
+    EXPECT_EQ(cam->entity().position().xy(), (Vec2{10.0f, -2.0f})) << "shake leaves the entity alone";
+}
+
+}  // namespace
+}  // namespace qel::test

@@ -1,5 +1,0 @@
-#include "presentation_probe.h"
-
-namespace qel::test {
-QEL_REGISTER_TYPE(OpCounterProbe);
-}
