@@ -4,6 +4,7 @@
 // that scaffold plus the map's walls, floor and objects. One tile is one world
 // unit and y points up (Tiled's rows go down, so they are flipped).
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace qel {
 class Scene;
 
 namespace tiled {
+
+class TiledValues;
 
 struct Property {
     std::string name;
@@ -93,11 +96,13 @@ public:
     void dress_tiles(Scene& scene) const;
 
 private:
-    static TiledMap parse_document(const nlohmann::json& map, const std::string& file, const std::string& folder);
     nlohmann::json object_tree(const MapObject& o) const;
     nlohmann::json wall_trees() const;
     nlohmann::json floor_trees() const;
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
+    void read_tileset(const nlohmann::json& entry, const TiledValues& at, const std::string& folder);
+    void read_tile_layer(const nlohmann::json& layer, const TiledValues& in);
+    void read_object_layer(const nlohmann::json& layer, const TiledValues& in, std::set<int>& ids);
 
     std::string file_;
     int width_ = 0;
