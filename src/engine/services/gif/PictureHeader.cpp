@@ -27,8 +27,17 @@ std::optional<PictureHeader> sized(PictureKind kind, std::uint32_t w, std::uint3
 }
 
 // The first chunk of a PNG must be IHDR: width and height, 4 bytes each.
+// Every chunk must lie inside the data, up to IEND: the decoder spends
+// seconds on a chunk that claims megabytes the file does not have.
 std::optional<PictureHeader> png(const std::string& s, std::string* error) {
     if (s.size() < 24 || s.compare(12, 4, "IHDR") != 0) return fail(error, "PNG header is damaged");
+    for (std::size_t at = 8;;) {
+        if (at + 12 > s.size()) return fail(error, "PNG is cut short");
+        const std::size_t length = big_endian(s, at, 4);
+        if (length > s.size() - at - 12) return fail(error, "PNG chunk runs past the end of the data");
+        if (s.compare(at + 4, 4, "IEND") == 0) break;
+        at += 12 + length;
+    }
     return sized(PictureKind::Png, big_endian(s, 16, 4), big_endian(s, 20, 4), error);
 }
 
@@ -40,9 +49,16 @@ bool is_frame_header(std::uint32_t marker) {
 std::optional<PictureHeader> jpeg(const std::string& s, std::string* error) {
     std::size_t at = 2;
     for (;;) {
-        while (at < s.size() && byte_at(s, at) == 0xFF) ++at;  // fill bytes before a marker
-        if (at >= s.size() || byte_at(s, at - 1) != 0xFF) return fail(error, "JPEG without a frame header");
-        const std::uint32_t marker = byte_at(s, at++);
+        // As the decoder does: stray bytes up to the next 0xFF are skipped, then
+        // fill bytes, and a stuffed zero is no marker. Reading a stray byte as a
+        // marker would check another size than the one decoded.
+        std::uint32_t marker = 0;
+        while (marker == 0) {
+            while (at < s.size() && byte_at(s, at) != 0xFF) ++at;
+            while (at < s.size() && byte_at(s, at) == 0xFF) ++at;
+            if (at >= s.size()) return fail(error, "JPEG without a frame header");
+            marker = byte_at(s, at++);
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // markers without a length
         if (marker == 0xD9 || marker == 0xDA) return fail(error, "JPEG without a frame header");
         if (at + 2 > s.size()) return fail(error, "JPEG header is damaged");

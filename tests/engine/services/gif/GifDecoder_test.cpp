@@ -231,6 +231,16 @@ TEST(StillImageDecoder, APictureOverTheCapIsRefusedFromItsHeaderAlone) {
     huge_png[16] = huge_png[17] = 0;  // IHDR width 20000 (checksum aside: it must not be read that far)
     huge_png[18] = 0x4e;
     huge_png[19] = 0x20;
+    // Stray bytes after a segment that ends in 0xFF look like a small frame
+    // header; the decoder skips them and reads the real, huge one (found by fuzzing).
+    std::string jpeg = qel::test::make_jpeg(4, 4);
+    const std::size_t sof = jpeg.find("\xff\xc0");
+    jpeg[sof + 5] = jpeg[sof + 6] = jpeg[sof + 7] = jpeg[sof + 8] = '\xff';
+    jpeg.insert(sof, std::string("\xff\xe1\x00\x03\xff\xc0\x00\x11\x08\x00\x07\x00\x07\x03\x01\x22\x00", 17));
+    // A chunk that claims 5 MB of a 70-byte file: the decoder took seconds over it (found by fuzzing).
+    std::string long_chunk = png;
+    const std::size_t idat = long_chunk.find("IDAT") - 4;
+    long_chunk.replace(idat, 4, std::string("\x00\x51\x01\x84", 4));
     struct Case {
         const char* what;
         std::string bytes;
@@ -238,6 +248,9 @@ TEST(StillImageDecoder, APictureOverTheCapIsRefusedFromItsHeaderAlone) {
     };
     const Case cases[] = {
         {"PNG declaring 20000 wide", huge_png, "picture of 20000x4 is over the size cap"},
+        {"PNG chunk longer than the data", long_chunk, "PNG chunk runs past the end of the data"},
+        {"PNG without its end", png.substr(0, png.size() - 12), "PNG is cut short"},
+        {"JPEG with a stray frame header", jpeg, "picture of 65535x65535 is over the size cap"},
         {"PNG one over the cap", qel::test::make_png(1, 2049, 0, 0, 0), "picture of 1x2049 is over the size cap"},
         {"GIF declaring 2049 wide", make_gif(2049, 1, {{0, 10}}), "over the size cap"},
         {"a PNG header cut short", png.substr(0, 20), "PNG header is damaged"},
