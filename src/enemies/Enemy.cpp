@@ -17,7 +17,7 @@
 namespace {
 bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
 // A splatter's deviation: an integer from -15 to 14.
-float splatter_spread() { return static_cast<float>(qel::random::range(-15, 15)); }
+float splatter_spread() { return static_cast<float>(qel::random::effects().range(-15, 15)); }
 }  // namespace
 
 void Enemy::describe(qel::Schema<Enemy>& s) {
@@ -128,8 +128,6 @@ void Enemy::on_collision_stay(qel::Entity& other) {
 }
 
 void Enemy::on_trigger_begin(qel::Entity& other) {
-    // A dying enemy takes no further hits: one kill, one reward, one set of effects.
-    if (isDead) return;
     if (other.compare_tag("Bullet"))
         ProjectileHit(other);
     else if (other.compare_tag("Trap"))
@@ -179,6 +177,7 @@ void Enemy::TrapHit(qel::Entity& trap) {
 }
 
 void Enemy::Death() {
+    // Later hits in the frame of death still land, but the enemy dies, counts and pays once.
     if (curHP > 0.0f || isDead) return;
     isDead = true;
     qel::destroy(entity());

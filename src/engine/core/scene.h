@@ -2,6 +2,7 @@
 // A loaded scene: owns its entities, runs the phases of a frame and the timed
 // routines, and holds the physics world.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@ namespace qel {
 
 class Behaviour;
 class PhysicsWorld;
+struct ContactEvent;
 class Runtime;
 class Template;
 
@@ -73,6 +75,8 @@ public:
     // Frame phases, called by the runtime in order.
     void run_pending_starts();
     void physics_step();
+    // Triggers moved by their transform report what their path met.
+    void sweep_moved_triggers();
     void frame_ticks();
     void resume_routines();
     void late_ticks();
@@ -110,13 +114,15 @@ private:
     void remove_now(Entity& e);
     void collect_subtree(Entity& e, std::vector<Entity*>& out) const;
     void deliver_contacts();
+    void deliver_contact(const ContactEvent& ev);
     void purge_dead_routines();
 
     Runtime& runtime_;
     std::string name_;
     int build_index_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::unordered_map<Entity*, std::unique_ptr<Entity>> owned_;
+    // By creation id, so the whole scene is torn down in an order that does not hang on addresses.
+    std::map<std::uint64_t, std::unique_ptr<Entity>> owned_;
     std::vector<Entity*> roots_;
     // Tag lookups happen every frame (enemies look for the player), so tags are indexed, in creation order.
     std::unordered_map<std::string, std::vector<Entity*>> by_tag_;

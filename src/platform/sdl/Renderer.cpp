@@ -118,12 +118,6 @@ float box_reach(Vec2 half, Vec2 dir) {
     return std::min(tx, ty);
 }
 
-std::uint64_t fnv(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -538,11 +532,8 @@ SDL_Texture* Renderer::file_texture(const std::string& path, bool nearest) {
 }
 
 SDL_Texture* Renderer::pixel_texture(const RawImage& image) {
-    PixelTexture& p = pixels_[&image];
-    // A stale entry may belong to an image that was removed at the same address.
-    bool stale = p.used + 1 < frame_;
-    std::uint64_t hash = stale || p.version != image.version() ? fnv(image.pixels()) : p.hash;
-    if (!p.texture || p.version != image.version() || p.hash != hash) {
+    PixelTexture& p = pixels_[image.image_id()];
+    if (!p.texture || p.version != image.version()) {
         if (p.texture) SDL_DestroyTexture(p.texture);
         p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.pixel_width(),
                                       image.pixel_height());
@@ -551,7 +542,6 @@ SDL_Texture* Renderer::pixel_texture(const RawImage& image) {
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         }
         p.version = image.version();
-        p.hash = hash;
     }
     p.used = frame_;
     return p.texture;

@@ -49,7 +49,6 @@ private:
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
-        std::uint64_t hash = 0;
         std::uint64_t used = 0;
     };
     struct View {
@@ -87,7 +86,7 @@ private:
     std::map<std::pair<std::string, int>, TextTexture> texts_;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
-    std::map<const RawImage*, PixelTexture> pixels_;
+    std::map<std::uint64_t, PixelTexture> pixels_;  // by RawImage::image_id()
 };
 
 }  // namespace qel::platform

@@ -13,6 +13,11 @@ void RawImage::describe(Schema<RawImage>& s) {
         .field("preserve_aspect", &RawImage::preserve_aspect);
 }
 
+std::uint64_t RawImage::next_image_id() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 void RawImage::set_pixels(int width, int height, std::vector<std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {

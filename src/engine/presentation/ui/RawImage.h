@@ -37,6 +37,8 @@ public:
     std::uint64_t version() const { return version_; }
     // Where the pixels are drawn inside the control's rectangle.
     ScreenRect drawn_rect(const ScreenRect& control) const;
+    // Never shared with another image, also not with one made later at the same address.
+    std::uint64_t image_id() const { return image_id_; }
 
     static void describe(Schema<RawImage>& s);
 
@@ -45,6 +47,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::uint64_t version_ = 0;
+    std::uint64_t image_id_ = next_image_id();
+    static std::uint64_t next_image_id();
 };
 
 }  // namespace qel
