@@ -385,7 +385,8 @@ void Renderer::draw_canvases(Runtime& runtime) {
                     SDL_Color c = to_sdl(raw->colour);
                     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                     SDL_SetTextureAlphaMod(tex, c.a);
-                    SDL_FRect dst{r.x, H - (r.y + r.h), r.w, r.h};
+                    const ScreenRect d = raw->drawn_rect(r);
+                    SDL_FRect dst{d.x, H - (d.y + d.h), d.w, d.h};
                     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
                     SDL_SetTextureColorMod(tex, 255, 255, 255);
                     SDL_SetTextureAlphaMod(tex, 255);
