@@ -20,15 +20,15 @@ target_link_libraries(qel_web_deps INTERFACE
   ${QEL_WEB_PREFIX}/lib/libgif.a)
 
 # The runtime library, with the browser's HTTP client instead of curl's.
-file(GLOB_RECURSE QEL_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
-list(FILTER QEL_WEB_ENGINE_SOURCES EXCLUDE REGEX "/services/net/HttpClient\\.cpp$")
-add_library(qel_engine OBJECT ${QEL_WEB_ENGINE_SOURCES})
-target_include_directories(qel_engine PUBLIC src)
-target_link_libraries(qel_engine PUBLIC qel_web_deps)
-target_compile_definitions(qel_engine PUBLIC QEL_SOURCE_DATA_DIR="/data")
+file(GLOB_RECURSE QEL_WEB_RUNTIME_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
+list(FILTER QEL_WEB_RUNTIME_SOURCES EXCLUDE REGEX "/services/net/HttpClient\\.cpp$")
+add_library(qel_runtime OBJECT ${QEL_WEB_RUNTIME_SOURCES})
+target_include_directories(qel_runtime PUBLIC src)
+target_link_libraries(qel_runtime PUBLIC qel_web_deps)
+target_compile_definitions(qel_runtime PUBLIC QEL_SOURCE_DATA_DIR="/data")
 # Fetched bodies are never kept in IndexedDB; without that store the page does
 # not wait for the database to open before starting.
-target_link_options(qel_engine PUBLIC -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
+target_link_options(qel_runtime PUBLIC -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
 
 set(QEL_GAME_DIRS state level player weapons enemies menu services fx)
 set(QEL_WEB_GAME_SOURCES)
@@ -39,11 +39,11 @@ endforeach()
 # Object libraries: behaviour types register themselves statically, and a
 # plain archive would leave their files out of the link.
 add_library(qel_game OBJECT ${QEL_WEB_GAME_SOURCES})
-target_link_libraries(qel_game PUBLIC qel_engine)
+target_link_libraries(qel_game PRIVATE qel_runtime)
 
 # The game's rules without a window, run under node as a check of the wasm build.
 add_executable(qel_rules_check tools/web/rules_check.cpp)
-target_link_libraries(qel_rules_check PRIVATE qel_game qel_engine)
+target_link_libraries(qel_rules_check PRIVATE qel_game qel_runtime)
 set_target_properties(qel_rules_check PROPERTIES SUFFIX ".js")
 target_link_options(qel_rules_check PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1
@@ -57,7 +57,7 @@ set_property(TARGET qel_rules_check APPEND PROPERTY LINK_DEPENDS
 # The browser HTTP client against a local server in headless Chromium
 # (tools/web/http-check.py, make web-check).
 add_executable(qel_http_check tools/web/http_check.cpp)
-target_link_libraries(qel_http_check PRIVATE qel_engine)
+target_link_libraries(qel_http_check PRIVATE qel_runtime)
 set_target_properties(qel_http_check PROPERTIES SUFFIX ".html")
 # Without the minifier Debian leaves out, a page can only be written as is.
 target_link_options(qel_http_check PRIVATE -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
