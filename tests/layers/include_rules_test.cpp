@@ -54,7 +54,7 @@ TEST(IncludeRules, IncludesUpwardsAndPastTheRuntimeAreFound) {
         {"engine/data/loader.h", internal},
         {"engine/core/math.h", includes({})},
         {"engine/core/runtime.cpp", includes({"level/UI.h"})},
-        {"platform/sdl/Window.cpp", includes({"engine/core/math.h", "platform/raster/Raster.h", "menu/Menu.h"})},
+        {"platform/sdl/Window.cpp", includes({"engine/core/math.h", "platform/sdl_common/Raster.h", "menu/Menu.h"})},
         {"platform/headless/Shot.cpp", includes({"platform/sdl/Window.h"})},
         {"level/UI.h", includes({"engine/core/math.h"}, {"vector"})},
         {"level/UI.cpp", includes({"level/UI.h", "engine/data/loader.h", "platform/sdl/Window.h"}, {"SDL.h"})},

@@ -20,7 +20,7 @@ const std::set<std::string> kGameUpper = {"level", "menu", "player", "weapons", 
 // Third-party headers that only the runtime and the backends may include.
 const char* const kThirdParty[] = {"nlohmann/", "box2d/", "SDL", "sqlite3", "curl/", "gif_lib"};
 // Backends share the rasteriser folder; they never include each other.
-const char* const kSharedPlatformFolder = "raster";
+const char* const kSharedPlatformFolder = "sdl_common";
 
 std::string first_part(const std::string& path) { return path.substr(0, path.find('/')); }
 

@@ -1,10 +1,10 @@
-#include "platform/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace qel::platform {
+namespace qel {
 namespace {
 
 TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
@@ -136,4 +136,4 @@ TEST(InputScript, FormattedEventsParseBackToTheSameEvents) {
 }
 
 }  // namespace
-}  // namespace qel::platform
+}  // namespace qel

@@ -1,4 +1,4 @@
-#include "platform/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-namespace qel::platform {
+namespace qel {
 namespace {
 
 std::vector<std::string> split_words(const std::string& line) {
@@ -229,4 +229,4 @@ bool ScriptRecorder::save(const std::string& path) const {
     return static_cast<bool>(out);
 }
 
-}  // namespace qel::platform
+}  // namespace qel
