@@ -5,8 +5,9 @@ TEST_DIR := build/test
 BENCH_DIR := build/bench
 WERROR ?= OFF
 SANITIZE ?= ON
+SOAK_FRAMES ?= 60000
 
-.PHONY: run test bench deps build clean sounds
+.PHONY: run test bench soak deps build clean sounds
 
 deps:
 	./tools/install-deps.sh
@@ -22,6 +23,16 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=$(SANITIZE) -DQEL_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Random play over every scene under the sanitizers for SOAK_FRAMES frames; fails on
+# a sanitizer report, an error in the log or resident memory growing past a bound.
+# A small quarantine keeps freed memory from counting as growth.
+soak: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=$(WERROR)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target qel_soak
+	SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SOAK_FRAMES=$(SOAK_FRAMES) \
+	ASAN_OPTIONS=quarantine_size_mb=16:detect_leaks=1:abort_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(TEST_DIR)/qel_soak
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)

@@ -172,7 +172,10 @@ def level1():
     m.obj("Box Ammo", 34, 14)
     m.obj("Pickup HP", 29, 4)
     m.finish(42, 8, kills=3)
-    hints = [(4, 10, "Move with W A S D or the touch zone"),
+    # A hint shows only within 1.5 units of the figure, at full size within
+    # 0.75: the first one stands 0.7 below the spawn point so it reads at once,
+    # clear of the heading arrow, which points up at the start.
+    hints = [(4, 8.7, "Move with W A S D or the touch zone"),
              (12, 8, "Your gun aims by itself: hold FIRE"),
              (19, 10, "Walk through the yellow zone: it opens the door"),
              (25, 11, "Zones also wake spawn points"),

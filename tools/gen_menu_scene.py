@@ -369,7 +369,8 @@ def main_menu():
         {"name": "CrossPromo", "components": [{"type": "CrossAdPromotion", "id": 0, "HitURL": "",
                                                 "AdPanel": "Canvas/AdPanel", "image": "Canvas/AdPanel/AdImage",
                                                 "Title": "Canvas/AdPanel/AdTitle",
-                                                "m_gifPlayer": "Canvas/AdPanel/AdImage"}]},
+                                                "m_gifPlayer": "Canvas/AdPanel/AdImage",
+                                                "MoreGamesButton": "Canvas/PlayBtn/MoreGamesBtn"}]},
         canvas,
     ] + world()
     return {"name": "MainMenu", "entities": entities}
@@ -383,10 +384,16 @@ def frac_rect(left, top, w, h):
 
 
 def tile(name, left, colour, caption, picture=None):
-    children = [ui("Caption", (0, 0), [frac_rect(0, 0.6, 1, 0.4), text(caption, 40)])]
+    """A tile fills the box the selection marker takes for it, from the lower line
+    (0.41) up to the buttons' top (0.7). The pass's button covers its upper
+    0.2 / 0.29 of that height: the picture, or a lone caption, stands there."""
+    pressable = 0.2 / 0.29
     if picture:
-        children.insert(0, ui("Picture", (0, 0), [frac_rect(0.05, 0.05, 0.9, 0.55), image(WHITE, picture)]))
-    return ui(name, (0, 0), [frac_rect(left, 0.3, 0.15, 0.2), image(colour)], children)
+        children = [ui("Picture", (0, 0), [frac_rect(0.05, 0.05, 0.9, pressable - 0.08), image(WHITE, picture)]),
+                    ui("Caption", (0, 0), [frac_rect(0, pressable, 1, 1 - pressable), text(caption, 40)])]
+    else:
+        children = [ui("Caption", (0, 0), [frac_rect(0, 0, 1, pressable), text(caption, 40)])]
+    return ui(name, (0, 0), [rt((0, 0), (left, 0.41), (left + 0.15, 0.7)), image(colour)], children)
 
 
 def legacy_menu():

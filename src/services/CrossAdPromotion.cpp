@@ -34,6 +34,7 @@ void CrossAdPromotion::describe(qel::Schema<CrossAdPromotion>& s) {
         .field("image", &CrossAdPromotion::image)
         .field("Title", &CrossAdPromotion::Title)
         .field("m_gifPlayer", &CrossAdPromotion::m_gifPlayer)
+        .field("MoreGamesButton", &CrossAdPromotion::MoreGamesButton)
         .field("RequestTimeout", &CrossAdPromotion::RequestTimeout)
         .op("StoreURL", &CrossAdPromotion::StoreURL)
         .op("PanelMoveIn", &CrossAdPromotion::PanelMoveIn)
@@ -58,9 +59,10 @@ void CrossAdPromotion::FetchFeed() {
     str = "?gameId=" + std::to_string(id) + "&Plateform=" + platform;
     qel::log::info(str);
     if (MainURL.empty()) {
-        // No promotion service configured: nothing to promote.
-        qel::log::info("CrossAdPromotion: no HitURL set; no request, panel hidden");
-        if (qel::Entity* panel = AdPanel.get(); panel && panel != &entity()) panel->set_active(false);
+        // No promotion service configured: nothing to promote, so nothing to open either.
+        qel::log::info("CrossAdPromotion: no HitURL set; no request, panel and its button hidden");
+        for (const qel::Ref<qel::Entity>& shown : {AdPanel, MoreGamesButton})
+            if (qel::Entity* e = shown.get(); e && e != &entity()) e->set_active(false);
         return;
     }
     start_routine(FeedRoutine());
@@ -107,8 +109,8 @@ qel::Routine CrossAdPromotion::FeedRoutine() {
         qel::GifPlayer* player = m_gifPlayer.get();
         if (player) player->set_enabled(true);
         URL = data->adUrl;
-        // The desktop and headless runtimes never stop in the background.
-        qel::log::debug("CrossAdPromotion: run in background");
+        // The animation keeps playing while the window is in the background.
+        qel::Runtime::get().set_run_in_background(true);
         if (m_mutex || !player || URL.empty()) co_return;
         m_mutex = true;
         start_routine(GifRoutine(URL));

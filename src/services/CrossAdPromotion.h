@@ -20,12 +20,14 @@ class Text;
 class CrossAdPromotion : public qel::Behaviour, public CrossAdPromotionShared {
 public:
     int id = 0;
-    // Base address of the promotion service; no default. Empty: no request, panel hidden.
+    // Base address of the promotion service; no default. Empty: no request, panel and button hidden.
     std::string HitURL;
     qel::Ref<qel::Entity> AdPanel;
     qel::Ref<qel::RawImage> image;
     qel::Ref<qel::Text> Title;
     qel::Ref<qel::GifPlayer> m_gifPlayer;
+    // The control that brings the panel in; hidden with the panel when there is nothing to promote.
+    qel::Ref<qel::Entity> MoreGamesButton;
     // Seconds before a feed or picture request gives up.
     float RequestTimeout = 10.0f;
 

@@ -5,7 +5,9 @@
 #include "engine/core/time.h"
 
 void Bullet::describe(qel::Schema<Bullet>& s) {
-    s.field("lifetime", &Bullet::lifetime).field("speed", &Bullet::speed).field("DestroyParticle", &Bullet::DestroyParticle);
+    s.field("lifetime", &Bullet::lifetime, qel::Limit::NonNegative)
+        .field("speed", &Bullet::speed)
+        .field("DestroyParticle", &Bullet::DestroyParticle);
 }
 
 void Bullet::start() { qel::destroy(entity(), lifetime); }

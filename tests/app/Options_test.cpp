@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace qel::app {
 namespace {
 
@@ -67,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--frames", "12x"}, "--frames"}, BadArgs{{"--dt", "0"}, "--dt"},
                       BadArgs{{"--dt", "inf"}, "--dt"}, BadArgs{{"--dt", "2"}, "--dt"},
                       BadArgs{{"--screenshot-every", "5"}, "--screenshot-every needs a value"},
-                      BadArgs{{"--scene", ""}, "--scene needs a name"}));
+                      BadArgs{{"--scene", ""}, "--scene needs a name"}),
+    [](const auto& info) {
+        std::string args;
+        for (const std::string& a : info.param.args) args += (a.empty() ? "Empty" : a) + " ";
+        return test::case_name(args);
+    });
 
 TEST(Options, HelpIsAnOptionNotAnError) {
     EXPECT_TRUE(parse_options({"--help"}).help);

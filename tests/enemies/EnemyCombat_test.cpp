@@ -5,6 +5,7 @@
 
 #include "engine/core/runtime.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Fights, OpenFight,
                          ::testing::Values(FightCase{"Enemy Melee", 1, 4.5f, 2.5f},
                                            FightCase{"Enemy Rifleman", 1, 4.5f, 2.5f},
                                            FightCase{"Enemy Brute", 3, 4.5f, 3.0f},
-                                           FightCase{"Enemy Sniper", 5, 4.5f, 2.0f}));
+                                           FightCase{"Enemy Sniper", 5, 4.5f, 2.0f}),
+                         [](const auto& info) { return case_name(info.param.enemy); });
 
 }  // namespace
 }  // namespace qel::test

@@ -8,6 +8,7 @@
 #include "engine/presentation/render/Sprite.h"
 #include "engine/core/runtime.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EffectCase{"Blood Splash 1", 6}, EffectCase{"Blood Splash 2", 7}, EffectCase{"Blood Splash 3", 6},
                       EffectCase{"Blood FX", 1}, EffectCase{"Blood Particle", 1}, EffectCase{"Blood Dead", 1.5f},
                       EffectCase{"Blood Dead Sprite", 13}, EffectCase{"Explosion", 2}, EffectCase{"Score Burst", 1.5f},
-                      EffectCase{"Pickup Sparkle", 1}, EffectCase{"Wall Hit", 1}));
+                      EffectCase{"Pickup Sparkle", 1}, EffectCase{"Wall Hit", 1}),
+    [](const auto& info) { return case_name(info.param.name); });
 
 TEST(EffectTemplate, MuzzleFlashWaitsForItsOwnerToPlayIt) {
     Sim sim;

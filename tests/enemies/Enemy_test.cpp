@@ -1,8 +1,8 @@
 // Enemies: sight by first hit, facing, last-seen chase and its forces, the
 // rifleman's magazine and timers, touch damage, damage by projectile name,
 // traps, death with its effects, kill count and reward, and one death only.
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/presentation/shake.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -91,7 +92,8 @@ TEST_P(IdleEnemy, StaysIdleAndDoesNotTurnWithoutSight) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleEnemy,
                          ::testing::Values(BlindCase{"six units in the open", 6, false},
-                                           BlindCase{"behind a wall at three", 3, true}));
+                                           BlindCase{"behind a wall at three", 3, true}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(EnemySight, ChaserBehindAWallTurnsToTheLastSeenPlaceAndStopsThere) {
     Sim sim;
@@ -165,7 +167,8 @@ TEST_P(ChaseForce, DirectSightPushesWithOneAndAHalfSpeedOtherwiseHalf) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChaseForce,
                          ::testing::Values(ForceCase{"player in sight", false, false, 1.5f},
                                            ForceCase{"a box in the way", true, false, 0.5f},
-                                           ForceCase{"out of range", false, true, 0.5f}));
+                                           ForceCase{"out of range", false, true, 0.5f}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(EnemySight, DisabledEnemyNeitherTurnsNorChases) {
     Sim sim;
@@ -193,14 +196,17 @@ TEST_P(RiflemanFire, ShotsFollowCooldownMagazineAndReload) {
     PlayerShared::Player_Pos = {3, 0};
     sim.load_json(scene_of({figure_at(3, 0), enemy("Enemy Rifleman", 0, 0, 0, c.settings)}));
     std::vector<float> times;
-    std::set<Entity*> seen;
+    // By handle: a removed shot's memory may hold the next shot.
+    std::vector<EntityHandle> seen;
     std::vector<float> deviations;
     const float end = c.times.back() + 0.3f;
     for (int frame = 0; frame * sim.frame_time() < end; ++frame) {
         sim.step();
         for (Entity* e : sim.scene().all_entities()) {
-            if (e->name().find("EnBul 1") == std::string::npos || seen.count(e)) continue;
-            seen.insert(e);
+            if (e->name().find("EnBul 1") == std::string::npos ||
+                std::find(seen.begin(), seen.end(), e->handle()) != seen.end())
+                continue;
+            seen.push_back(e->handle());
             times.push_back(static_cast<float>(frame) * sim.frame_time());
             deviations.push_back(std::round(std::fmod(e->rotation() - sim.get("Foe").rotation() + 540.0f, 360.0f) - 180.0f));
         }
@@ -222,7 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Defaults: five shots half a second apart, a one-second reload, then at once again.
         ShotTimesCase{"{}", {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 3.5f}},
         // The first magazine holds five whatever Magazine says; later ones three.
-        ShotTimesCase{R"({"Magazine": 3})", {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 3.5f, 4.0f, 5.0f}}));
+        ShotTimesCase{R"({"Magazine": 3})", {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 3.5f, 4.0f, 5.0f}}),
+    [](const auto& info) {
+        const std::string settings = case_name(info.param.settings);
+        return settings.empty() ? std::string("Defaults") : settings;
+    });
 
 TEST(Rifleman, TimersRunBelowZeroWhileIdle) {
     Sim sim;
@@ -356,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Bullet Turret 2", 20, true, false, 1, 0, 0, 1},
                       DamageCase{"Bullet Turret 1 Bullet Turret 2", 8, true, false, 1, 0, 0, 1},
                       DamageCase{"Bullet 2 and Bullet 3", 90, true, true, 0, 1, 1, 2},
-                      DamageCase{"Tracer", 0, false, true, 0, 0, 0, 0}));
+                      DamageCase{"Tracer", 0, false, true, 0, 0, 0, 0}),
+    [](const auto& info) { return case_name(info.param.name); });
 
 TEST(EnemyDamage, OtherTagsDoNothing) {
     Sim sim;

@@ -17,6 +17,7 @@
 #include "engine/presentation/ui/Text.h"
 #include "fx/NativeReviewRequest.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -76,7 +77,10 @@ TEST_P(BlinkingParent, TargetUnderAnInactiveParentIsSwitchedOnAtEveryToggle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parents, BlinkingParent,
-                         ::testing::Values(BlinkParentCase{true, true, true}, BlinkParentCase{false, false, true}));
+                         ::testing::Values(BlinkParentCase{true, true, true}, BlinkParentCase{false, false, true}),
+                         [](const auto& info) {
+                             return case_name(info.param.parent_active ? "ParentActive" : "ParentInactive");
+                         });
 
 TEST(Blinking, FinishZoneMarkerBlinks) {
     Sim sim(kFrame);
@@ -160,7 +164,8 @@ TEST_P(FadeOut, WaitsThenFadesAndRemovesOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(sprite->colour.a, 0.875f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Destroy, FadeOut, ::testing::Values(FadeCase{true}, FadeCase{false}));
+INSTANTIATE_TEST_SUITE_P(Destroy, FadeOut, ::testing::Values(FadeCase{true}, FadeCase{false}),
+                         [](const auto& info) { return case_name(info.param.destroy ? "Removed" : "Kept"); });
 
 class PlaySoundVolume : public ::testing::TestWithParam<int> {};
 
@@ -176,7 +181,8 @@ TEST_P(PlaySoundVolume, PlaysOnceAtStartUpAtTheSoundSetting) {
     EXPECT_FLOAT_EQ(sim.audio().one_shots()[0].volume, static_cast<float>(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Setting, PlaySoundVolume, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Setting, PlaySoundVolume, ::testing::Values(0, 1),
+                         [](const auto& info) { return case_name("Volume", info.param); });
 
 struct TextsCase {
     Vec3 text_at;
@@ -207,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TextsCase{{9.0f, 0.0f, 0.0f}, {0.0f, 0.0f}, 0.0f},
                       // The player's position counts, and so does the text's own depth.
                       TextsCase{{3.0f, 4.0f, 0.0f}, {3.0f, 3.5f}, 0.1f},
-                      TextsCase{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f}, (1.0f - 1.0f / 1.5f) * 0.2f}));
+                      TextsCase{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f}, (1.0f - 1.0f / 1.5f) * 0.2f}),
+    [](const auto& info) {
+        const TextsCase& c = info.param;
+        return case_name("Text", c.text_at.x, c.text_at.y, c.text_at.z, "Player", c.player_at.x, c.player_at.y);
+    });
 
 TEST(TEXTS, FollowsThePlayerEveryFrame) {
     Sim sim(kFrame);
@@ -220,6 +230,17 @@ TEST(TEXTS, FollowsThePlayerEveryFrame) {
     PlayerShared::Player_Pos = {0.2f, 0.0f};
     sim.step();
     EXPECT_FLOAT_EQ(mesh->character_size, 0.1f);
+}
+
+TEST(TEXTS, TheTutorialsFirstHintReadsInFullAtTheSpawnPoint) {
+    Sim sim;
+    sim.load_scene("Level1Tutorial");
+    sim.step(3);
+    const WorldText* hint = nullptr;
+    for (Entity* e : sim.scene().all_entities())
+        if (const auto* text = e->get_component<WorldText>(); text && text->text.rfind("Move with", 0) == 0) hint = text;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FLOAT_EQ(hint->character_size, 0.1f);
 }
 
 TEST(TEXTS, HintTextTemplateIsAProximityHint) {
@@ -261,7 +282,8 @@ TEST_P(TextSizeWidth, FontSizeIsWholeHundredsOfPixelsTimesSizeOnceAtStartUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TextSizeWidth,
-                         ::testing::Values(TextSizeCase{1080, 30}, TextSizeCase{1099, 30}, TextSizeCase{99, 0}));
+                         ::testing::Values(TextSizeCase{1080, 30}, TextSizeCase{1099, 30}, TextSizeCase{99, 0}),
+                         [](const auto& info) { return case_name("Width", info.param.width); });
 
 struct JSizeCase {
     float setting;
@@ -286,7 +308,8 @@ TEST_P(JSizeSetting, UpperRightAnchorFollowsTheTouchZoneSetting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, JSizeSetting,
-                         ::testing::Values(JSizeCase{0.3f, {0.3f, 0.45f}}, JSizeCase{0.5f, {0.5f, 0.75f}}));
+                         ::testing::Values(JSizeCase{0.3f, {0.3f, 0.45f}}, JSizeCase{0.5f, {0.5f, 0.75f}}),
+                         [](const auto& info) { return case_name("Size", info.param.setting); });
 
 TEST(InertClasses, TimedParticleRemoverDoesNothingAndReviewRequestOnlyLogs) {
     Sim sim(kFrame);

@@ -8,6 +8,7 @@
 #include "engine/core/schema.h"
 #include "engine/core/time.h"
 #include "fx/GameCamera.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, TargetSize,
                                            SizeCase{1920, 1080, 3.33f, true},
                                            SizeCase{1600, 1200, 4.05f, true},
                                            // Square counts as portrait (landscape would give 5.4).
-                                           SizeCase{1000, 1000, 4.32f, false}));
+                                           SizeCase{1000, 1000, 4.32f, false}),
+                         [](const auto& info) {
+                             const SizeCase& c = info.param;
+                             return case_name(std::to_string(c.width) + "x" + std::to_string(c.height));
+                         });
 
 TEST(GameCamera, PortraitTallScreenShowsExactlyTheMinimumHalfWidth) {
     const float size = GameCamera::GetTargetSize(1080.0f, 1920.0f);

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "enemies/Enemy.h"
 #include "engine/services/audio/audio.h"
 #include "engine/services/prefs/prefs.h"
 #include "engine/core/time.h"
@@ -145,7 +146,7 @@ TEST(GameController, ALateContinueBringsANewFigureBehindTheGameOverPanel) {
     L.net->events().rewarded_video_availability_changed.emit(true);
     L.kill_player();
     ASSERT_GE(L.frames_until([&] { return L.offer_shown(); }, 60), 0);
-    Player* dead = &L.player();
+    const Ref<Player> dead(&L.player());
     L.gc().NoThanksBtn();
     EXPECT_TRUE(L.game_over_shown());
     EXPECT_FALSE(L.offer_shown());
@@ -159,7 +160,7 @@ TEST(GameController, ALateContinueBringsANewFigureBehindTheGameOverPanel) {
     L.net->events().rewarded_video_rewarded.emit(ads::AdReward{"Continue_Panel", "Continue", 1});
     L.sim.step(2);
     ASSERT_NE(PlayerShared::instance.get(), nullptr);
-    EXPECT_NE(PlayerShared::instance.get(), dead);
+    EXPECT_EQ(dead.get(), nullptr);  // by handle: the new figure may stand at the dead one's address
     EXPECT_TRUE(L.player().inControl);
     EXPECT_FALSE(L.player().isDeadinReal);
     EXPECT_FLOAT_EQ(PlayerShared::HP, PlayerShared::maxHP);
@@ -220,11 +221,18 @@ TEST(GameController, AnEmptyGaugeRepeatsGameOverButWritesMoneyOnlyWhenItChanged)
 }
 
 TEST(GameController, LevelCompleteFreezesTheFigureAndDisablesNothingButEnemies) {
-    LevelSim L;
+    LevelSim L(R"({"name": "Foe", "template": "Enemy Melee", "position": [20, 20]},
+                  {"name": "Other", "template": "Enemy Melee", "position": [-20, 20]})");
+    Enemy* foes[] = {L.sim.get("Foe").get_component<Enemy>(), L.sim.get("Other").get_component<Enemy>()};
+    for (Enemy* e : foes) ASSERT_TRUE(e->enabled());
     L.gc().LevelCompleteDeath();
     EXPECT_TRUE(L.player().isDeadinReal);
     EXPECT_TRUE(L.player().inControl);
     EXPECT_TRUE(L.ui().CompletePanel->active_self());
+    for (Enemy* e : foes) EXPECT_FALSE(e->enabled());
+    EXPECT_TRUE(L.player().enabled());
+    EXPECT_TRUE(L.gc().enabled());
+    EXPECT_TRUE(L.ui().enabled());
 }
 
 TEST(GameController, TutorialPanelsStopTimeAndTheirButtonsResumeIt) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "enemies/Enemy.h"
 #include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
 #include "level/Door.h"
@@ -115,7 +116,8 @@ struct FinishSim {
     LevelSim L;
     explicit FinishSim(const std::string& scene_name)
         : L(R"({"name": "Zone", "components": [{"type": "Finish", "Kills": 2}]},
-               {"name": "Visitor", "tag": "Player"}, {"name": "Stranger", "tag": "Enemy"})",
+               {"name": "Visitor", "tag": "Player"}, {"name": "Stranger", "tag": "Enemy"},
+               {"name": "Foe", "template": "Enemy Melee", "position": [20, 20]})",
             scene_name) {}
     Finish& zone() { return *L.sim.get("Zone").get_component<Finish>(); }
     void enter(const char* who) { zone().on_trigger_begin(L.sim.get(who)); }
@@ -139,7 +141,10 @@ TEST(Finish, NeedsThePlayerAndTheQuota) {
     FinishShared::currentKills = 2;
     F.enter("Stranger");
     EXPECT_FALSE(F.L.sim.prefs().has_key(PrefKeys::money));
+    Enemy& foe = *F.L.sim.get("Foe").get_component<Enemy>();
+    EXPECT_TRUE(foe.enabled());
     F.enter("Visitor");
+    EXPECT_FALSE(foe.enabled());
     EXPECT_EQ(F.L.sim.prefs().get_int(PrefKeys::money), 30);
     EXPECT_EQ(F.L.sim.prefs().get_int(PrefKeys::levels), 3);
     EXPECT_TRUE(F.L.ui().CompletePanel->active_self());

@@ -187,7 +187,9 @@ TEST(UI, RestartAndMainMenuLeaveTimeScaleOneInTheNextScene) {
         sim.step();
         MainMenuControllerShared::MONEY = 25;
         FinishShared::currentKills = 2;
-        UI* ui = UIShared::instance.get();
+        // By handle: the next scene's HUD may stand at the old one's address.
+        const Ref<UI> old_ui = UIShared::instance;
+        UI* ui = old_ui.get();
         ASSERT_NE(ui, nullptr);
         ui->PauseBtn();
         ASSERT_EQ(time::scale(), 0.0f);
@@ -196,8 +198,9 @@ TEST(UI, RestartAndMainMenuLeaveTimeScaleOneInTheNextScene) {
         sim.step(2);
         EXPECT_EQ(active_scene_name(), c.next_scene);
         EXPECT_EQ(time::scale(), 1.0f);
-        EXPECT_NE(UIShared::instance.get(), ui);
+        EXPECT_EQ(old_ui.get(), nullptr);
         if (c.return_code < 0) {
+            EXPECT_NE(UIShared::instance.get(), nullptr);  // the restarted level's own HUD
             EXPECT_FALSE(sim.prefs().has_key(PrefKeys::MainMenuController));
             EXPECT_EQ(FinishShared::currentKills, 0);  // the restarted level counts afresh
             EXPECT_EQ(MainMenuControllerShared::MONEY, 25);

@@ -2,8 +2,12 @@
 // controls reach the controller's operations.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/paths.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/RectTransform.h"
@@ -11,6 +15,7 @@
 #include "menu/MainMenuController.h"
 #include "menu/WeaponPrice.h"
 #include "menu/MenuFixture.h"
+#include "services/TestHttpServer.h"
 #include "state/PrefKeys.h"
 #include "support/sim.h"
 
@@ -172,6 +177,36 @@ TEST(MenuScene, ShopDialogsThroughTheirButtons) {
     EXPECT_TRUE(no_errors(sim));
 }
 
+TEST(MenuScene, MoreGamesIsHiddenWithoutAFeedAndBringsThePanelInWithOne) {
+    {
+        // As shipped no feed address is set: a button could only do nothing.
+        Sim sim;
+        sim.set_screen(1920, 1080);
+        sim.load_scene("MainMenu");
+        menu::settle(sim);
+        EXPECT_FALSE(entity(sim, "MoreGamesBtn").active_self());
+        EXPECT_FALSE(entity(sim, "AdPanel").active_self());
+    }
+    TestHttpServer server;
+    server.start();
+    server.answer("/feed", 200, R"({"title": "Play Zorbit", "gameUrl": "https://example.com/zorbit"})");
+    std::ifstream file(paths::asset_path("scenes/MainMenu.json"));
+    nlohmann::json scene = nlohmann::json::parse(file);
+    for (nlohmann::json& e : scene["entities"])
+        if (e["name"] == "CrossPromo") e["components"][0]["HitURL"] = server.url("/feed");
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_json(scene.dump());
+    menu::settle(sim);
+    ASSERT_TRUE(entity(sim, "MoreGamesBtn").active_self());
+    const Vec3 shown_at = sim.get("Canvas/AdPosition").position();
+    EXPECT_NE(sim.get("Canvas/AdPanel").position(), shown_at);
+    tap_control(sim, "Canvas/PlayBtn/MoreGamesBtn");
+    EXPECT_EQ(sim.get("Canvas/AdPanel").position(), shown_at);
+    tap_control(sim, "Canvas/AdPanel/Close");
+    EXPECT_EQ(sim.get("Canvas/AdPanel").position(), sim.get("Canvas/AdStartPosition").position());
+}
+
 TEST(MenuScene, LegacyMenuLoadsOnTheGunsTab) {
     Sim sim;
     sim.set_screen(1920, 1080);
@@ -182,6 +217,24 @@ TEST(MenuScene, LegacyMenuLoadsOnTheGunsTab) {
     EXPECT_EQ(sim.get("Canvas/Tab2").get_component<Image>()->colour, (Colour{0.0f, 1.0f, 0.0f, 0.9f}));
     EXPECT_EQ(sim.get("Canvas/MoneyCorner/Money").get_component<Text>()->text, "0");
     EXPECT_TRUE(no_errors(sim));
+}
+
+TEST(MenuScene, LegacyMarkerCoversExactlyTheChosenGunsTile) {
+    for (int gun = 1; gun <= 6; ++gun) {
+        SCOPED_TRACE(gun);
+        Sim sim;
+        sim.set_screen(1280, 720);
+        PlayerShootingShared::GUN = gun;
+        sim.load_scene("MainMenuLegacy");
+        sim.step();
+        const ScreenRect marker = sim.get("Canvas/Lines/Selected").get_component<RectTransform>()->screen_rect();
+        const ScreenRect tile =
+            sim.get("Canvas/Guns/G" + std::to_string(gun)).get_component<RectTransform>()->screen_rect();
+        EXPECT_NEAR(marker.x, tile.x, 0.5f);
+        EXPECT_NEAR(marker.y, tile.y, 0.5f);
+        EXPECT_NEAR(marker.w, tile.w, 0.5f);
+        EXPECT_NEAR(marker.h, tile.h, 0.5f);
+    }
 }
 
 }  // namespace

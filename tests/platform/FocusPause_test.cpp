@@ -44,6 +44,18 @@ TEST_F(FocusPauseTest, LosingFocusStopsTheGameUntilItComesBack) {
     EXPECT_EQ(FocusPauseProbe::pauses, (std::vector<bool>{true, false}));
 }
 
+TEST_F(FocusPauseTest, AGameThatRunsInTheBackgroundKeepsRunningWithoutFocus) {
+    sim.runtime().set_run_in_background(true);
+    focus.focus_lost(sim.runtime());
+    EXPECT_FALSE(sim.runtime().application_paused());
+    int before = FocusPauseProbe::ticks;
+    sim.step(5);
+    EXPECT_EQ(FocusPauseProbe::ticks, before + 5);
+    focus.focus_gained(sim.runtime());
+    EXPECT_FALSE(sim.runtime().application_paused());
+    EXPECT_TRUE(FocusPauseProbe::pauses.empty());
+}
+
 TEST_F(FocusPauseTest, RegainingFocusLeavesAPauseItDidNotMake) {
     sim.runtime().set_application_paused(true);  // a full-screen ad
     focus.focus_lost(sim.runtime());

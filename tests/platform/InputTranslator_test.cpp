@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace qel::platform {
 namespace {
 
@@ -31,6 +33,20 @@ TEST(InputTranslator, PositionsOutsideTheWindowAreClampedToIt) {
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_DOUBLE_EQ(ev[0].u, 0.0);
     EXPECT_DOUBLE_EQ(ev[0].v, 0.0);
+}
+
+TEST(InputTranslator, EveryWindowPixelIsInsideTheScreen) {
+    for (int size : {1, 720, 1281}) {
+        SCOPED_TRACE(size);
+        EXPECT_GT(pixel_fraction(0, size), 0.0);
+        EXPECT_LT(pixel_fraction(size - 1, size), 1.0);
+    }
+    // The top pixel row, flipped to the lower-left origin, stays below the screen's top edge.
+    InputTranslator t;
+    t.mouse_button(true, pixel_fraction(0, 1280), pixel_fraction(0, 720));
+    const auto events = t.take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_LT(events[0].v, 1.0);
 }
 
 TEST(InputTranslator, FingersGetTheirOwnIdsAboveTheMouse) {
@@ -77,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Table, StickSteers,
                                            StickCase{PadAxis::LeftY, -0.5f, {Key::W}},  // stick up
                                            StickCase{PadAxis::LeftY, 0.5f, {Key::S}},
                                            StickCase{PadAxis::LeftX, kStickDeadZone * 0.9f, {}},
-                                           StickCase{PadAxis::LeftY, -kStickDeadZone * 0.9f, {}}));
+                                           StickCase{PadAxis::LeftY, -kStickDeadZone * 0.9f, {}}),
+                         [](const auto& info) {
+                             const StickCase& c = info.param;
+                             return test::case_name(c.axis == PadAxis::LeftX ? "LeftX" : "LeftY", c.value);
+                         });
 
 TEST(InputTranslator, ControllerButtonsPressTheGameKeys) {
     InputTranslator t;

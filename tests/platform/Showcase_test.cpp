@@ -11,6 +11,7 @@
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
 #include "fx/GameCamera.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::platform {
@@ -91,7 +92,11 @@ TEST_P(ShowcaseField, TheWholeFieldAndEverySpriteOnItAreInView) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShowcaseField,
                          ::testing::Values(std::pair{1280, 720}, std::pair{720, 1280}, std::pair{1024, 1024},
-                                           std::pair{1920, 1080}, std::pair{1080, 2340}, std::pair{1024, 768}));
+                                           std::pair{1920, 1080}, std::pair{1080, 2340}, std::pair{1024, 768}),
+                         [](const auto& info) {
+                             const std::string width = std::to_string(info.param.first);
+                             return test::case_name(width + "x" + std::to_string(info.param.second));
+                         });
 
 TEST(Showcase, HideAndShowButtonsMoveTheCameraOffAndBackOntoTheField) {
     test::Sim sim;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/Player.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -42,7 +43,8 @@ TEST_P(ArenaScene, LoadsAndPlaysWithOneGunModel) {
 
 INSTANTIATE_TEST_SUITE_P(Guns, ArenaScene,
                          ::testing::Values(ArenaCase{1, "Gun1"}, ArenaCase{2, "Gun2"}, ArenaCase{3, "Gun3"},
-                                           ArenaCase{4, "Gun4"}, ArenaCase{5, "Gun2"}, ArenaCase{6, "Gun6"}));
+                                           ArenaCase{4, "Gun4"}, ArenaCase{5, "Gun2"}, ArenaCase{6, "Gun6"}),
+                         [](const auto& info) { return case_name("Gun", info.param.gun); });
 
 }  // namespace
 }  // namespace qel::test

@@ -7,6 +7,7 @@
 
 #include "engine/core/entity.h"
 #include "player/PlayerAIM.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -147,7 +148,10 @@ TEST_P(AimFacing, TheLocalXAxisPointsAtTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, AimFacing,
                          ::testing::Values(FacingCase{{5, 0}, 0}, FacingCase{{0, 5}, 90}, FacingCase{{-5, 0}, 180},
-                                           FacingCase{{0, -5}, 270}, FacingCase{{3, 3}, 45}));
+                                           FacingCase{{0, -5}, 270}, FacingCase{{3, 3}, 45}),
+                         [](const auto& info) {
+                             return case_name("Towards", info.param.enemy_at.x, info.param.enemy_at.y);
+                         });
 
 struct HeadingCase {
     float move_angle;
@@ -168,7 +172,8 @@ TEST_P(AimWithoutTarget, FacesTheSteeringHeading) {
 
 INSTANTIATE_TEST_SUITE_P(Headings, AimWithoutTarget,
                          ::testing::Values(HeadingCase{0, 90}, HeadingCase{90, 180}, HeadingCase{180, 270},
-                                           HeadingCase{-90, 0}, HeadingCase{216, 306}));
+                                           HeadingCase{-90, 0}, HeadingCase{216, 306}),
+                         [](const auto& info) { return case_name("Heading", info.param.move_angle); });
 
 TEST(AimTarget, IsChosenAfreshEveryFrame) {
     AimSim as({enemy("E", 4, 0)});

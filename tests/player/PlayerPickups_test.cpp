@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/core/time.h"
+#include "support/case_name.h"
 
 namespace qel::test {
 namespace {
@@ -170,7 +171,8 @@ TEST_P(EnemyShot, BleedsAlwaysAndHurtsOnlyTheFirstProjectileKind) {
 
 INSTANTIATE_TEST_SUITE_P(Names, EnemyShot,
                          ::testing::Values(ShotCase{"EnBul 1(Clone)", true}, ShotCase{"EnBul 1", true},
-                                           ShotCase{"EnBul 2(Clone)", false}, ShotCase{"EnBul", false}));
+                                           ShotCase{"EnBul 2(Clone)", false}, ShotCase{"EnBul", false}),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST(GateZone, IsRemovedAtTheEndOfTheFrame) {
     ContactSim cs("Gate A", "Trigger");
@@ -213,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SupplyBox,
                                            BoxCase{"Box Ammo", {150, 3, 40, false, 0, 0}, {150, 40, 40, false, 0, 0}, 1},
                                            BoxCase{"Box Device", {150, 0, 100, false, 1, 0}, {150, 0, 100, true, 3, 0}, 1},
                                            BoxCase{"Box HP Ammo", {20, 3, 40, false, 0, 0}, {150, 40, 40, false, 0, 0}, 2},
-                                           BoxCase{"Box Plain", {20, 3, 40, false, 0, 0}, {20, 3, 40, false, 0, 0}, 0}));
+                                           BoxCase{"Box Plain", {20, 3, 40, false, 0, 0}, {20, 3, 40, false, 0, 0}, 0}),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST(SupplyBox, OnlyTheBoxTagCounts) {
     ContactSim cs("Box HP", "Wall");

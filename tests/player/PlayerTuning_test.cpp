@@ -4,6 +4,7 @@
 
 #include "engine/physics/physics.h"
 #include "player/Player.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -47,7 +48,10 @@ TEST_P(TopSpeed, StaysInTheIntendedBand) {
 // Pistol (weight 1): keys about 4.0, touch about 2.9. The machine gun (weight 5) is slower.
 INSTANTIATE_TEST_SUITE_P(Guns, TopSpeed,
                          ::testing::Values(TuneCase{1, false, 3.8f, 4.3f}, TuneCase{1, true, 2.7f, 3.1f},
-                                           TuneCase{6, false, 2.8f, 3.2f}, TuneCase{6, true, 2.0f, 2.3f}));
+                                           TuneCase{6, false, 2.8f, 3.2f}, TuneCase{6, true, 2.0f, 2.3f}),
+                         [](const auto& info) {
+                             return case_name("Gun", info.param.gun, info.param.touch ? "ByTouch" : "ByKeys");
+                         });
 
 }  // namespace
 }  // namespace qel::test

@@ -8,6 +8,7 @@
 #include "engine/services/prefs/prefs.h"
 #include "engine/core/time.h"
 #include "state/PrefKeys.h"
+#include "support/case_name.h"
 
 namespace qel::test {
 namespace {
@@ -64,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, TouchZone,
                                            ZoneCase{0.25f, 0.24f, 0.37f, true},   // a smaller zone
                                            ZoneCase{0.25f, 0.25f, 0.2f, false},   // its right edge
                                            ZoneCase{0.25f, 0.1f, 0.375f, false},  // its top edge
-                                           ZoneCase{0.25f, 0.3f, 0.3f, false}));
+                                           ZoneCase{0.25f, 0.3f, 0.3f, false}),
+                         [](const auto& info) {
+                             return case_name("Zone", info.param.size, "At", info.param.u, info.param.v);
+                         });
 
 struct HeadingCase {
     float u, v;
@@ -94,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(ZoneHalf, TouchHeading,
                                            HeadingCase{0.1f, 0.375f, {-0.15f, 0.0f}, 90.0f},
                                            HeadingCase{0.25f, 0.1f, {0.0f, -0.275f}, 180.0f},
                                            HeadingCase{0.4f, 0.375f, {0.15f, 0.0f}, 270.0f},
-                                           HeadingCase{0.35f, 0.475f, {0.1f, 0.1f}, 315.0f}));
+                                           HeadingCase{0.35f, 0.475f, {0.1f, 0.1f}, 315.0f}),
+                         [](const auto& info) { return case_name("At", info.param.u, info.param.v); });
 
 TEST(TouchSteering, ATouchOutsideTheZoneReusesTheStoredOffsetWithoutSteering) {
     PlayerSim ps;
@@ -133,7 +138,10 @@ TEST_P(TouchForce, StrengthDependsOnlyOnTheGunWeight) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, TouchForce,
                          ::testing::Values(ForceCase{0.26f, 0.0f}, ForceCase{0.49f, 0.0f}, ForceCase{0.3f, 1.0f},
-                                           ForceCase{0.45f, 6.0f}));
+                                           ForceCase{0.45f, 6.0f}),
+                         [](const auto& info) {
+                             return case_name("Right", info.param.u, "Weight", info.param.weight);
+                         });
 
 TEST(TouchSteering, ATouchOnTheZoneCentreKeepsTheHeadingAndPushesNothing) {
     PlayerSim ps;
@@ -189,7 +197,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySteering,
                                            KeyCase{{Key::A}, -1, 0, 90.0f}, KeyCase{{Key::D}, 1, 0, -90.0f},
                                            KeyCase{{Key::W, Key::D}, 1, 1, -90.0f},
                                            KeyCase{{Key::S, Key::A}, -1, -1, 90.0f},
-                                           KeyCase{{Key::A, Key::D}, 0, 0, -90.0f}));
+                                           KeyCase{{Key::A, Key::D}, 0, 0, -90.0f}),
+                         [](const auto& info) {
+                             std::string keys;
+                             for (Key k : info.param.keys) keys += key_name(k);
+                             return case_name(keys);
+                         });
 
 TEST(KeySteering, AHeavierGunPushesLess) {
     float v_light = 0.0f;
@@ -254,7 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RegenCase{100.0f, 0.0f, 1.0f, 50, 101.0f},                 // no delay: 1 point per second
                       RegenCase{100.0f, 0.0f, 4.0f, 50, 104.0f},                 // a stronger setting
                       RegenCase{149.5f, 0.0f, 1.0f, 100, 150.0f},                // stops at full health
-                      RegenCase{170.0f, 0.0f, 1.0f, 1, 150.0f}));                // capped at once
+                      RegenCase{170.0f, 0.0f, 1.0f, 1, 150.0f}),                 // capped at once
+    [](const auto& info) {
+        return case_name("Hp", info.param.hp, "Delay", info.param.delay_timer, "Regen", info.param.regen, "Frames",
+                         info.param.frames);
+    });
 
 struct ZeroHitCase {
     float delay_timer;
@@ -279,7 +296,8 @@ TEST_P(ProjectileToZero, DiesOnlyWhileRegenerationIsPaused) {
     EXPECT_EQ(count_sounds(ps.sim, "death"), c.dies ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProjectileToZero, ::testing::Values(ZeroHitCase{0.0f, false}, ZeroHitCase{0.5f, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectileToZero, ::testing::Values(ZeroHitCase{0.0f, false}, ZeroHitCase{0.5f, true}),
+                         [](const auto& info) { return case_name("Delay", info.param.delay_timer); });
 
 TEST(Death, HidesTheFigureLeavesACorpseAndReportsOnce) {
     PlayerSim ps;

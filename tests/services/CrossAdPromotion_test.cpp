@@ -16,6 +16,7 @@
 #include "engine/services/prefs/prefs.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
+#include "platform/sdl/FocusPause.h"
 #include "services/GameData.h"
 #include "services/TestHttpServer.h"
 #include "services/TestImages.h"
@@ -149,6 +150,7 @@ TEST(CrossAdPromotion, StillImageFeedShowsTitlePictureAndStoreAddress) {
         EXPECT_EQ(f.picture().pixels()[1], 255);
         EXPECT_TRUE(f.sim.logged("asdasd"));
         EXPECT_FALSE(f.gif().enabled()) << "no GIF may draw over the still image";
+        EXPECT_FALSE(f.sim.runtime().run_in_background());
         f.promo().StoreURL();
         EXPECT_EQ(f.opened, std::vector<std::string>{"market://details?id=com.example.zorbit"});
     }
@@ -177,8 +179,14 @@ TEST(CrossAdPromotion, GifFeedThenImageFeed) {
     f.server.answer("/anim.gif", 200, qel::test::make_gif(4, 4, {{0, 5}, {2, 5}}), "image/gif");
     f.server.answer("/pic.png", 200, qel::test::make_png(3, 2, 0, 255, 0), "image/png");
     f.load();
+    EXPECT_FALSE(f.sim.runtime().run_in_background());
     ASSERT_TRUE(f.until([&] { return f.gif().frame_count() == 2 && !f.promo().m_mutex; }));
     EXPECT_TRUE(f.gif().enabled());
+    // The animation plays on when the window loses focus.
+    EXPECT_TRUE(f.sim.runtime().run_in_background());
+    qel::platform::FocusPause focus;
+    focus.focus_lost(f.sim.runtime());
+    EXPECT_FALSE(f.sim.runtime().application_paused());
     EXPECT_EQ(f.gif().state(), qel::GifPlayer::State::Playing);
     ASSERT_EQ(f.picture().pixel_width(), 4);
     // The animation moves on to the blue frame.

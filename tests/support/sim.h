@@ -64,6 +64,7 @@ public:
     // Lines logged at error level.
     const std::vector<std::string>& errors() const { return errors_; }
     void clear_log() { log_.clear(); }
+    void clear_errors() { errors_.clear(); }
 
 private:
     float frame_time_;

@@ -8,6 +8,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 #include "weapons/Bullet.h"
 
@@ -60,7 +61,8 @@ TEST_P(Flight, FliesItsSpeedAlongItsFacingAndExpiresAfterItsLifetime) {
 INSTANTIATE_TEST_SUITE_P(Templates, Flight,
                          ::testing::Values(FlightCase{"Bullet 1", "Bullet"}, FlightCase{"Bullet 2", "Bullet"},
                                            FlightCase{"Bullet 3", "Bullet"}, FlightCase{"Bullet 5", "Bullet"},
-                                           FlightCase{"Bullet Turret 1", "Bullet"}, FlightCase{"EnBul 1", "EnBul"}));
+                                           FlightCase{"Bullet Turret 1", "Bullet"}, FlightCase{"EnBul 1", "EnBul"}),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST(Bullet, WallHitRemovesTheShotAndBurstsOnceAtTheShotNotTheWall) {
     Sim sim;
@@ -106,7 +108,8 @@ TEST_P(FigureContact, EnemyShotsStopAtTheFigureWhileThePlayersOwnPassThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Shots, FigureContact,
                          ::testing::Values(FigureCase{"EnBul 1", true}, FigureCase{"Bullet 1", false},
-                                           FigureCase{"Bullet Turret 1", false}));
+                                           FigureCase{"Bullet Turret 1", false}),
+                         [](const auto& info) { return case_name(info.param.shot); });
 
 TEST(Bullet, StandsStillWhileTimeStandsStill) {
     Sim sim;

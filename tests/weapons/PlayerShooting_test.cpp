@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "player/Player.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 #include "weapons/PlayerShooting.h"
 
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Profile{3, 0.12f, 30, 120, 2, 3, 6, 3, 2, 5, 9, 17},
                       Profile{4, 0.5f, 2, 40, 1.2f, 1.5f, 7, 15, 4, 3, 7, 20},
                       Profile{5, 1.2f, 8, 30, 2.5f, 6, 30, 1, 12, 10, 6.5f, 20},
-                      Profile{6, 0.07f, 100, 200, 6, 5, 6, 3, 1.4f, 4, 8, 18}));
+                      Profile{6, 0.07f, 100, 200, 6, 5, 6, 3, 1.4f, 4, 8, 18}),
+    [](const auto& info) { return case_name("Gun", info.param.gun); });
 
 TEST(PlayerShooting, GunOutsideTheTableKeepsLevelValuesAndStillCountsShots) {
     Sim sim;
@@ -215,7 +217,8 @@ TEST_P(AutomaticReload, LastShotStartsReloadAndMagazineRefillsOnceItRanOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, AutomaticReload,
-                         ::testing::Values(ReloadCase{1, 12, 0.7f}, ReloadCase{4, 2, 1.2f}, ReloadCase{3, 30, 2.0f}));
+                         ::testing::Values(ReloadCase{1, 12, 0.7f}, ReloadCase{4, 2, 1.2f}, ReloadCase{3, 30, 2.0f}),
+                         [](const auto& info) { return case_name("Gun", info.param.gun); });
 
 struct RldCase {
     int in_magazine;
@@ -241,7 +244,11 @@ TEST_P(ManualReload, OnlyAPartlyUsedMagazineIsEmptiedAndReloaded) {
 
 INSTANTIATE_TEST_SUITE_P(Magazines, ManualReload,
                          ::testing::Values(RldCase{5, 0, true}, RldCase{11, 0, true}, RldCase{1, 0, true},
-                                           RldCase{12, 12, false}, RldCase{0, 0, false}));
+                                           RldCase{12, 12, false}, RldCase{0, 0, false}),
+                         [](const auto& info) {
+                             const RldCase& c = info.param;
+                             return case_name(c.in_magazine, "InMagazine", c.reloads ? "Reloads" : "Stays");
+                         });
 
 TEST(PlayerShooting, ManualReloadOfFiveRefillsTwelveAfterPointSevenSeconds) {
     Sim sim;
@@ -358,7 +365,11 @@ TEST_P(FireKeys, FireKeysShootOnlyWhileThePlayerIsInControl) {
 INSTANTIATE_TEST_SUITE_P(Keys, FireKeys,
                          ::testing::Values(KeyCase{Key::Space, true, 11}, KeyCase{Key::P, true, 11},
                                            KeyCase{Key::KeypadEnter, true, 11}, KeyCase{Key::Return, true, 12},
-                                           KeyCase{Key::Space, false, 12}));
+                                           KeyCase{Key::Space, false, 12}),
+                         [](const auto& info) {
+                             const KeyCase& c = info.param;
+                             return case_name(key_name(c.key), c.player_in_control ? "InControl" : "OutOfControl");
+                         });
 
 TEST(PlayerShooting, RKeyReloadsAPartlyUsedMagazine) {
     Sim sim;
@@ -442,7 +453,8 @@ TEST_P(SpreadLines, LinesShowTheSpreadOnlyInTheTwoTeachingLevels) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SpreadLines,
                          ::testing::Values(LinesCase{"Level1Tutorial", true}, LinesCase{"Level2", true},
-                                           LinesCase{"Level3", false}, LinesCase{"Arena", false}));
+                                           LinesCase{"Level3", false}, LinesCase{"Arena", false}),
+                         [](const auto& info) { return case_name(info.param.scene); });
 
 TEST(PlayerShooting, ShotSoundFollowsTheSoundSetting) {
     for (int volume : {0, 1}) {

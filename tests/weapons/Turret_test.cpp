@@ -1,5 +1,6 @@
 // The deployed turret: nearest visible enemy within range, marker, facing,
 // two-muzzle volleys for one unit of ammunition, and the quieter shot.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "engine/core/runtime.h"
 #include "state/SharedState.h"
+#include "support/case_name.h"
 #include "support/sim.h"
 #include "weapons/Turret.h"
 
@@ -98,7 +100,8 @@ TEST(Turret, PicksTheNearestVisibleEnemyWithinRange) {
 }
 
 struct IdleCase {
-    const char* extra;
+    const char* what;
+    std::string extra;
 };
 
 class NoTarget : public ::testing::TestWithParam<IdleCase> {};
@@ -116,12 +119,10 @@ TEST_P(NoTarget, CooldownRunsDownAndTheMarkerStaysHidden) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoTarget,
-    ::testing::Values(IdleCase{""}, IdleCase{R"(, {"name": "E", "tag": "Enemy", "layer": "Enemy", "position": [11, 0],
-                                               "components": [{"type": "CircleCollider", "radius": 0.3}]})"},
-                      IdleCase{R"(, {"name": "E", "tag": "Enemy", "layer": "Enemy", "position": [4, 0],
-                                    "components": [{"type": "CircleCollider", "radius": 0.3}]},
-                                 {"name": "W", "tag": "Wall", "position": [2, 0],
-                                  "components": [{"type": "BoxCollider", "size": [0.5, 2]}]})"}));
+    ::testing::Values(IdleCase{"no enemy", ""}, IdleCase{"enemy out of range", enemy_at("E", 11, 0)},
+                      IdleCase{"enemy behind a wall", enemy_at("E", 4, 0) + R"(, {"name": "W", "tag": "Wall",
+                                  "position": [2, 0], "components": [{"type": "BoxCollider", "size": [0.5, 2]}]})"}),
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Turret, CooldownSpacesVolleysAndEmptyTurretKeepsAimingWithoutFiring) {
     Sim sim;
@@ -136,13 +137,25 @@ TEST(Turret, CooldownSpacesVolleysAndEmptyTurretKeepsAimingWithoutFiring) {
     EXPECT_EQ(t->ammo, 1);
     sim.step(10);
     EXPECT_EQ(t->ammo, 0);
-    std::size_t fired = shots(sim).size();
+    // Shots are told apart by handle: earlier ones fly off and are removed
+    // meanwhile, so a count of the shots in flight could hide a new one.
+    std::vector<EntityHandle> seen;
+    for (Entity* shot : shots(sim)) seen.push_back(shot->handle());
     sim.get("E").set_position({0, 3, 0});
-    sim.step(60);
+    int new_shots = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        sim.step();
+        for (Entity* shot : shots(sim)) {
+            if (std::find(seen.begin(), seen.end(), shot->handle()) != seen.end()) continue;
+            seen.push_back(shot->handle());
+            ++new_shots;
+        }
+    }
     EXPECT_TRUE(t->has_target());
     EXPECT_NEAR(sim.get("T").rotation(), 90.0f, 1e-3f);
     EXPECT_NE(sim.scene().find("T/Marker"), nullptr);
-    EXPECT_LE(shots(sim).size(), fired);
+    EXPECT_EQ(new_shots, 0);
+    EXPECT_EQ(t->ammo, 0);
 }
 
 TEST(Turret, CooldownRunsDownAfterTheTargetIsGone) {

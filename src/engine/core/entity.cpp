@@ -1,8 +1,10 @@
 #include "engine/core/entity.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/core/scene.h"
 #include "engine/core/schema.h"
@@ -16,7 +18,19 @@ float wrap_degrees(float d) {
     if (r >= 360.0f) r -= 360.0f;
     return r;
 }
+
+std::string text_of(Vec3 v) {
+    std::ostringstream out;
+    out << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+    return out.str();
+}
 }  // namespace
+
+// A pose the physics world cannot hold would abort it; code that computes one
+// has a fault, so it is logged and the entity stays where it was.
+void Entity::refuse(const char* what, const std::string& value) const {
+    log::error("entity '" + path() + "': refused " + what + " " + value + ", kept the last one");
+}
 
 const std::string& Component::type_name() const {
     static const std::string unnamed = "<component>";
@@ -92,16 +106,21 @@ Entity* Entity::find_child(const std::string& path) const {
 std::string Entity::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Entity::set_local_position(Vec3 p) {
+    if (!within_world(p)) return refuse("position", text_of(p));
     local_position_ = p;
     moved();
 }
 
 void Entity::set_local_rotation(float degrees) {
+    if (!std::isfinite(degrees)) return refuse("rotation", std::to_string(degrees));
     local_rotation_ = wrap_degrees(degrees);
     moved();
 }
 
-void Entity::set_local_scale(Vec3 s) { local_scale_ = s; }
+void Entity::set_local_scale(Vec3 s) {
+    if (!finite(s)) return refuse("scale", text_of(s));
+    local_scale_ = s;
+}
 
 Vec3 Entity::position() const {
     if (!parent_) return local_position_;

@@ -115,6 +115,7 @@ private:
     void attach(std::unique_ptr<Component> component, const TypeInfo* type, bool run_hooks);
     void moved();
     void propagate_active(bool was_active);
+    void refuse(const char* what, const std::string& value) const;
 
     Scene* scene_;
     std::string name_;

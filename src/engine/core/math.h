@@ -70,4 +70,13 @@ inline Vec2 rotate(Vec2 v, float deg) {
 
 inline float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+inline bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// How far from the origin a position may lie, on each axis. Far beyond a level's
+// size, and near where float steps grow past what the physics world resolves.
+inline constexpr float kWorldLimit = 1.0e6f;
+inline bool within_world(float v) { return std::isfinite(v) && std::fabs(v) <= kWorldLimit; }
+inline bool within_world(Vec3 p) { return within_world(p.x) && within_world(p.y) && within_world(p.z); }
+
 }  // namespace qel

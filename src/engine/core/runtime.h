@@ -83,6 +83,10 @@ public:
     // and no game ticks run until it ends.
     void set_application_paused(bool paused);
     bool application_paused() const { return app_paused_; }
+    // Whether the game keeps running while its window is in the background;
+    // a platform pauses on focus loss only when this is off.
+    void set_run_in_background(bool run) { run_in_background_ = run; }
+    bool run_in_background() const { return run_in_background_; }
 
     void add_system(FrameSystem* system);
     void remove_system(FrameSystem* system);
@@ -124,6 +128,7 @@ private:
     double physics_debt_ = 0.0;
     bool quit_requested_ = false;
     bool app_paused_ = false;
+    bool run_in_background_ = false;
 };
 
 // The calls game code makes, on the active scene of the runtime.

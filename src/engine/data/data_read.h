@@ -28,6 +28,12 @@ void read_value(const DataNode& j, TextureRef& out, LoadContext& ctx);
 void read_value(const DataNode& j, TemplateRef& out, LoadContext& ctx);
 void read_value(const DataNode& j, Ref<Entity>& out, LoadContext& ctx);
 
+// Settings that only make sense on one side of zero (masses, dampings, sizes,
+// durations); a value outside is a load error naming what was expected.
+enum class Limit { NonNegative, Positive };
+void check_limit(float v, Limit limit, LoadContext& ctx);
+void check_limit(Vec2 v, Limit limit, LoadContext& ctx);
+
 // Helpers for the templates below.
 Entity* read_entity_ref(const DataNode& j, LoadContext& ctx);  // null for JSON null
 [[noreturn]] void fail_load(LoadContext& ctx, const std::string& message);

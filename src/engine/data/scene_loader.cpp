@@ -1,7 +1,10 @@
 #include "engine/data/scene_loader.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -75,6 +78,8 @@ struct Builder {
             ctx.key = "position";
             Vec3 p;
             read_value(def["position"], p, ctx);
+            if (!within_world(p))
+                fail(ctx, "a position lies within " + describe(json(kWorldLimit)) + " units of the origin on each axis");
             e.set_local_position(p);
         }
         if (def.contains("rotation")) {
@@ -88,7 +93,8 @@ struct Builder {
             const json& s = def["scale"];
             Vec3 v{1, 1, 1};
             if (s.is_number()) {
-                float f = s.get<float>();
+                float f = 1.0f;
+                read_value(s, f, ctx);
                 v = {f, f, f};
             } else {
                 read_value(s, v, ctx);
@@ -214,22 +220,27 @@ namespace {
 [[noreturn]] void wrong_type(const json& j, LoadContext& ctx, const char* expected) {
     fail_load(ctx, std::string("expected ") + expected + ", found " + Builder::describe(j));
 }
+// Beyond float range a number would become infinite.
 float number(const json& j, LoadContext& ctx) {
-    if (!j.is_number()) wrong_type(j, ctx, "a number");
+    if (!j.is_number() || !(std::fabs(j.get<double>()) <= std::numeric_limits<float>::max()))
+        wrong_type(j, ctx, "a number within float range");
     return j.get<float>();
+}
+std::string describe_number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
 }
 }  // namespace
 
 void read_value(const json& j, int& out, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-        return;
-    }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>()))) {
-        out = static_cast<int>(j.get<double>());
-        return;
-    }
-    wrong_type(j, ctx, "an integer");
+    constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    const char* expected = "an integer from -2147483648 to 2147483647";
+    if (!j.is_number()) wrong_type(j, ctx, expected);
+    // Every int is exact as a double, so a whole number in range converts back unchanged.
+    const double v = j.get<double>();
+    if (std::trunc(v) != v || !(v >= lowest && v <= highest)) wrong_type(j, ctx, expected);
+    out = static_cast<int>(v);
 }
 
 void read_value(const json& j, float& out, LoadContext& ctx) { out = number(j, ctx); }
@@ -242,6 +253,17 @@ void read_value(const json& j, bool& out, LoadContext& ctx) {
 void read_value(const json& j, std::string& out, LoadContext& ctx) {
     if (!j.is_string()) wrong_type(j, ctx, "a text");
     out = j.get<std::string>();
+}
+
+void check_limit(float v, Limit limit, LoadContext& ctx) {
+    if (limit == Limit::Positive && !(v > 0.0f)) fail_load(ctx, "expected a number above 0, found " + describe_number(v));
+    if (limit == Limit::NonNegative && !(v >= 0.0f))
+        fail_load(ctx, "expected a number from 0 up, found " + describe_number(v));
+}
+
+void check_limit(Vec2 v, Limit limit, LoadContext& ctx) {
+    check_limit(v.x, limit, ctx);
+    check_limit(v.y, limit, ctx);
 }
 
 void read_value(const json& j, Vec2& out, LoadContext& ctx) {

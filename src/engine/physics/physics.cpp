@@ -88,6 +88,10 @@ std::vector<ContactEvent> PhysicsWorld::take_events() {
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) const {
+    if (!finite(origin) || !finite(direction) || !std::isfinite(length)) {
+        log::error("ray cast refused: a non-finite origin, direction or length");
+        return std::nullopt;
+    }
     Vec2 dir = direction.normalized();
     if (length <= 0.0f || dir == Vec2{}) return std::nullopt;
     struct Callback : b2RayCastCallback {
@@ -114,6 +118,8 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
     cb.mask = mask;
     cb.origin = b2Vec2(origin.x, origin.y);
     b2Vec2 end(origin.x + dir.x * length, origin.y + dir.y * length);
+    // A ray too short to leave its origin at this distance from zero finds nothing.
+    if (end == cb.origin || !end.IsValid()) return std::nullopt;
     native_->world.RayCast(&cb, cb.origin, end);
     if (!cb.best) return std::nullopt;
     Collider* c = collider_of(cb.best);
@@ -135,13 +141,23 @@ std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::ui
 
 void Body::describe(Schema<Body>& s) {
     s.field("body_type", &Body::body_type)
-        .field("mass", &Body::mass)
-        .field("linear_damping", &Body::linear_damping)
-        .field("angular_damping", &Body::angular_damping)
+        .field("mass", &Body::mass, Limit::Positive)
+        .field("linear_damping", &Body::linear_damping, Limit::NonNegative)
+        .field("angular_damping", &Body::angular_damping, Limit::NonNegative)
         .field("fixed_rotation", &Body::fixed_rotation);
 }
 
 namespace {
+// Values the physics world would assert on: code that makes them has a fault,
+// so each is logged and dropped rather than handed on.
+bool accept(const Entity& e, bool ok, const char* what) {
+    if (!ok) log::error("physics on '" + e.path() + "': refused " + what);
+    return ok;
+}
+bool pose_fits(const Entity& e) {
+    return accept(e, within_world(e.position()), "a position outside the world");
+}
+
 b2BodyType native_type(const std::string& t) {
     if (t == "static") return b2_staticBody;
     if (t == "kinematic") return b2_kinematicBody;
@@ -153,14 +169,16 @@ b2Body* native(void* p) { return static_cast<b2Body*>(p); }
 void Body::on_attach() {
     if (body_type != "dynamic" && body_type != "kinematic" && body_type != "static")
         log::warn("body on '" + entity().path() + "' has unknown type '" + body_type + "', using dynamic");
+    if (!pose_fits(entity())) return;
     PhysicsNative& pn = entity().scene().physics().native();
     b2BodyDef def;
     def.type = native_type(body_type);
     Vec3 p = entity().position();
     def.position.Set(p.x, p.y);
     def.angle = entity().rotation() * kDegToRad;
-    def.linearDamping = linear_damping;
-    def.angularDamping = angular_damping;
+    // Code may have changed the settings since they were loaded.
+    def.linearDamping = std::isfinite(linear_damping) ? std::max(linear_damping, 0.0f) : 0.0f;
+    def.angularDamping = std::isfinite(angular_damping) ? std::max(angular_damping, 0.0f) : 0.0f;
     def.fixedRotation = fixed_rotation;
     def.enabled = entity().active();
     def.bullet = false;
@@ -188,7 +206,7 @@ void Body::refresh_mass() {
     b2MassData md;
     b->ResetMassData();
     b->GetMassData(&md);
-    float m = std::max(mass, 0.0001f);
+    float m = std::isfinite(mass) ? std::max(mass, 0.0001f) : 1.0f;
     float inertia = md.mass > 0.0f ? md.I * (m / md.mass) : m * 0.5f * 0.25f;
     md.mass = m;
     md.I = std::max(inertia, 0.0001f);
@@ -197,17 +215,19 @@ void Body::refresh_mass() {
 }
 
 void Body::add_force(Vec2 f) {
-    if (native_) native(native_)->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+    if (native_ && accept(entity(), finite(f), "a non-finite force"))
+        native(native_)->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 
 void Body::add_relative_force(Vec2 f) {
-    if (!native_) return;
+    if (!native_ || !accept(entity(), finite(f), "a non-finite force")) return;
     b2Vec2 world = native(native_)->GetWorldVector(b2Vec2(f.x, f.y));
     native(native_)->ApplyForceToCenter(world, true);
 }
 
 void Body::add_torque(float torque) {
-    if (native_) native(native_)->ApplyTorque(torque, true);
+    if (native_ && accept(entity(), std::isfinite(torque), "a non-finite torque"))
+        native(native_)->ApplyTorque(torque, true);
 }
 
 Vec2 Body::velocity() const {
@@ -217,17 +237,19 @@ Vec2 Body::velocity() const {
 }
 
 void Body::set_velocity(Vec2 v) {
-    if (native_) native(native_)->SetLinearVelocity(b2Vec2(v.x, v.y));
+    if (native_ && accept(entity(), finite(v), "a non-finite velocity"))
+        native(native_)->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
 float Body::angular_velocity() const { return native_ ? native(native_)->GetAngularVelocity() * kRadToDeg : 0.0f; }
 
 void Body::set_angular_velocity(float w) {
-    if (native_) native(native_)->SetAngularVelocity(w * kDegToRad);
+    if (native_ && accept(entity(), std::isfinite(w), "a non-finite angular velocity"))
+        native(native_)->SetAngularVelocity(w * kDegToRad);
 }
 
 void Body::entity_moved() {
-    if (!native_ || writing_back_) return;
+    if (!native_ || writing_back_ || !pose_fits(entity())) return;
     Vec3 p = entity().position();
     native(native_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
     native(native_)->SetAwake(true);
@@ -263,6 +285,7 @@ void Collider::on_attach() {
             local_offset = r + rotate(offset, local_rot);
         }
     } else {
+        if (!pose_fits(entity())) return;
         b2BodyDef def;
         def.type = b2_staticBody;
         Vec3 p = entity().position();
@@ -275,6 +298,10 @@ void Collider::on_attach() {
     }
     Vec3 sc = entity().scale();
     fixture_ = make_fixture(target, local_offset, local_rot, {std::fabs(sc.x), std::fabs(sc.y)});
+    if (!fixture_) {
+        on_detach();
+        return;
+    }
     auto* f = static_cast<b2Fixture*>(fixture_);
     f->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(this);
     if (attached_to_) attached_to_->refresh_mass();
@@ -293,7 +320,7 @@ void Collider::on_detach() {
 }
 
 void Collider::entity_moved() {
-    if (!own_body_) return;
+    if (!own_body_ || !pose_fits(entity())) return;
     Vec3 p = entity().position();
     static_cast<b2Body*>(own_body_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
 }
@@ -303,20 +330,25 @@ void Collider::on_active_changed(bool active) {
 }
 
 void* Collider::create_fixture(void* body, const b2Shape& shape) const {
+    b2AABB box;
+    shape.ComputeAABB(&box, static_cast<b2Body*>(body)->GetTransform(), 0);
+    const bool fits = within_world(box.lowerBound.x) && within_world(box.lowerBound.y) &&
+                      within_world(box.upperBound.x) && within_world(box.upperBound.y);
+    if (!accept(entity(), fits, "a collider that does not fit in the world")) return nullptr;
     b2FixtureDef def;
     def.shape = &shape;
     def.density = 1.0f;
     def.isSensor = trigger;
-    def.friction = friction;
+    def.friction = std::isfinite(friction) ? std::max(friction, 0.0f) : 0.0f;
     def.restitution = bounciness;
     return static_cast<b2Body*>(body)->CreateFixture(&def);
 }
 
 void BoxCollider::describe(Schema<BoxCollider>& s) {
     s.field("offset", &BoxCollider::offset)
-        .field("size", &BoxCollider::size)
+        .field("size", &BoxCollider::size, Limit::Positive)
         .field("trigger", &BoxCollider::trigger)
-        .field("friction", &BoxCollider::friction)
+        .field("friction", &BoxCollider::friction, Limit::NonNegative)
         .field("bounciness", &BoxCollider::bounciness);
 }
 
@@ -329,9 +361,9 @@ void* BoxCollider::make_fixture(void* body, Vec2 local_offset, float local_rotat
 
 void CircleCollider::describe(Schema<CircleCollider>& s) {
     s.field("offset", &CircleCollider::offset)
-        .field("radius", &CircleCollider::radius)
+        .field("radius", &CircleCollider::radius, Limit::Positive)
         .field("trigger", &CircleCollider::trigger)
-        .field("friction", &CircleCollider::friction)
+        .field("friction", &CircleCollider::friction, Limit::NonNegative)
         .field("bounciness", &CircleCollider::bounciness);
 }
 

@@ -5,7 +5,7 @@
 namespace qel::platform {
 
 void FocusPause::focus_lost(Runtime& runtime) {
-    if (runtime.application_paused()) return;
+    if (runtime.run_in_background() || runtime.application_paused()) return;
     runtime.set_application_paused(true);
     paused_by_focus_ = true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A window that loses focus pauses the game, as a phone app is paused in the
-// background. Only a pause of its own is undone on regaining focus, so a
-// full-screen ad that holds the pause keeps it.
+// background, unless the game asked to run in the background. Only a pause of
+// its own is undone on regaining focus, so a full-screen ad that holds the
+// pause keeps it.
 namespace qel {
 class Runtime;
 }

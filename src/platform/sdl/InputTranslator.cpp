@@ -24,6 +24,8 @@ std::optional<Key> pad_key(PadButton b) {
 
 }  // namespace
 
+double pixel_fraction(int pixel, int size) { return (static_cast<double>(pixel) + 0.5) / std::max(1, size); }
+
 void InputTranslator::hold(Source source, Key key, bool down) {
     auto k = static_cast<std::size_t>(key);
     held_[source][k] = down;

@@ -22,6 +22,11 @@ enum class FingerPhase { Down, Move, Up };
 enum class PadButton { A, B, X, Y, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
 enum class PadAxis { LeftX, LeftY };
 
+// The window fraction of a pointer over pixel `pixel` of `size`: the pixel's
+// centre, so every pixel, the top row and the right column included, lies
+// inside the screen's half-open rectangle and the controls along its edges.
+double pixel_fraction(int pixel, int size);
+
 class InputTranslator {
 public:
     void key(std::optional<Key> key, bool down);

@@ -53,8 +53,8 @@ void EventPump::sync_screen_size(Runtime& runtime) {
 std::vector<ScriptEvent> EventPump::poll(Runtime& runtime) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_.window(), &ww, &wh);
-    auto fx = [&](int x) { return static_cast<double>(x) / std::max(1, ww); };
-    auto fy = [&](int y) { return static_cast<double>(y) / std::max(1, wh); };
+    auto fx = [&](int x) { return pixel_fraction(x, ww); };
+    auto fy = [&](int y) { return pixel_fraction(y, wh); };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {

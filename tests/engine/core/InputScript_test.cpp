@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "support/case_name.h"
+
 namespace qel {
 namespace {
 
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"3\n", 1, "expected '<frame> <event>"},
         BadScript{"3 jump\n", 1, "unknown event 'jump'"},
         BadScript{"3 quit now\n", 1, "expected '<frame> quit'"},
-        BadScript{"3 screenshot\n", 1, "expected '<frame> screenshot <file>'"}));
+        BadScript{"3 screenshot\n", 1, "expected '<frame> screenshot <file>'"}),
+    [](const auto& info) { return test::case_name(info.param.text); });
 
 TEST(InputScript, PlayerHandsOutEachFramesEventsOnce) {
     ScriptPlayer player(parse_input_script("0 key W down\n0 key A down\n2 key W up\n"));

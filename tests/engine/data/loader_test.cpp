@@ -83,6 +83,10 @@ TEST(Loader, ErrorsNameFileEntityPathAndKey) {
         {"unknown template", R"(, "prefab": "Missing")", {"Linker.prefab", "Missing"}},
         {"unknown clip", R"(, "sound": "no_such_clip")", {"Linker.sound", "no_such_clip"}},
         {"bad colour", R"(, "tint": "#12")", {"Linker.tint", "colour"}},
+        {"int beyond range", R"(, "count": 10000000000)", {"Holder/L", "Linker.count", "integer"}},
+        {"whole float beyond int range", R"(, "count": 1e10)", {"Linker.count", "integer"}},
+        {"number beyond float range", R"(, "speed": 1e39)", {"Holder/L", "Linker.speed", "number"}},
+        {"text for a number", R"(, "speed": "fast")", {"Linker.speed", "expected a number", "fast"}},
     };
     for (const Case& c : cases) {
         Sim sim(1.0f / 60.0f, false);
@@ -138,6 +142,45 @@ TEST(Loader, AFailedLoadLeavesNoHalfBuiltScene) {
     EXPECT_THROW(sim.load_json(R"({"entities": [{"name": "Ok"}, {"name": "Bad", "components": [{"type": "Nope"}]}]})"),
                  LoadError);
     EXPECT_FALSE(sim.runtime().has_scene());
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+TEST(Loader, DurationsBelowZeroInTemplatesAreErrorsNamingTheTemplate) {
+    struct Case {
+        const char* what;
+        const char* component;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"shot lifetime", R"({"type": "Bullet", "lifetime": -1})", "Bullet.lifetime"},
+        {"particle lifetime", R"({"type": "ParticleSystem", "lifetime": -0.5})", "ParticleSystem.lifetime"},
+        {"effect duration", R"({"type": "ParticleSystem", "duration": -2})", "ParticleSystem.duration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sim sim(1.0f / 60.0f, false);
+        sim.runtime().templates().add(
+            "templates/shots.json",
+            nlohmann::json::parse(std::string(R"({"name": "Shot", "components": [)") + c.component + "]}"));
+        try {
+            sim.load_json(R"({"entities": [{"template": "Shot"}]})");
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            const std::string msg = e.what();
+            for (const std::string& part : {std::string("templates/shots.json"), std::string("'Shot'"),
+                                           std::string("'") + c.key + "'", std::string("0")})
+                EXPECT_NE(msg.find(part), std::string::npos) << msg;
+        }
+    }
+    Sim sim(1.0f / 60.0f, false);
+    sim.runtime().templates().add("templates/shots.json", nlohmann::json::parse(
+        R"({"name": "Shot", "components": [{"type": "Bullet", "lifetime": 0}, {"type": "ParticleSystem", "lifetime": 600}]})"));
+    EXPECT_NO_THROW(sim.load_json(R"({"entities": [{"template": "Shot"}]})")) << "zero and long durations are fine";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "engine/core/entity.h"
@@ -13,6 +14,7 @@
 #include "engine/data/scene_loader.h"
 #include "engine/core/schema.h"
 #include "engine/data/template.h"
+#include "engine/data/tiled/TiledValues.h"
 
 namespace qel::tiled {
 
@@ -21,6 +23,10 @@ using json = nlohmann::json;
 namespace {
 
 constexpr int kTileSize = 32;
+// Far beyond any level; they keep cell counts and pixel arithmetic in range.
+constexpr int kMaxCells = 1024;
+constexpr int kMaxPixels = 4096;
+constexpr int kMaxTiles = 65536;
 // Tiled keeps flip and rotation flags in the top bits of a gid.
 constexpr unsigned kGidMask = 0x0FFFFFFFu;
 // Objects of this type place the scaffold's top-level entity that they name.
@@ -40,18 +46,33 @@ bool tiled_colour(const std::string& s, json& out) {
     return true;
 }
 
-std::vector<Property> read_properties(const json& holder, const std::function<void(const std::string&)>& fail) {
+// What a value must be for the type Tiled wrote beside it; null when it fits
+// (or the type is one the game does not read itself).
+const char* expected_for(const std::string& type, const json& value) {
+    if (type == "int") return value.is_number_integer() ? nullptr : "a whole number";
+    if (type == "float") return value.is_number() ? nullptr : "a number";
+    if (type == "bool") return value.is_boolean() ? nullptr : "true or false";
+    if (type == "string" || type == "file" || type == "color") return value.is_string() ? nullptr : "a text";
+    if (type == "object") return value.is_number_integer() ? nullptr : "an object id";
+    return nullptr;
+}
+
+std::vector<Property> read_properties(const json& holder, const TiledValues& at) {
     std::vector<Property> out;
     if (!holder.contains("properties")) return out;
-    const json& props = holder["properties"];
-    if (!props.is_array()) fail("'properties' must be an array");
-    for (const json& p : props) {
-        if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value"))
-            fail("a property needs a text 'name' and a 'value'");
+    const json& props = at.array(holder, "properties");
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        const json& p = props[i];
+        const TiledValues entry = at.at("properties[" + std::to_string(i) + "]");
+        if (!p.is_object() || !p.contains("value")) entry.fail("a property needs a text 'name' and a 'value'");
         Property prop;
-        prop.name = p["name"].get<std::string>();
-        prop.type = p.value("type", std::string("string"));
+        prop.name = entry.text(p, "name", "");
+        if (prop.name.empty()) entry.fail("a property needs a text 'name' and a 'value'");
+        prop.type = entry.text(p, "type", "string");
         prop.value = p["value"];
+        if (const char* expected = expected_for(prop.type, prop.value))
+            at.fail_key(prop.name, std::string("expected ") + expected + " for a property of type " + prop.type +
+                                       ", found " + TiledValues::quote(prop.value));
         out.push_back(std::move(prop));
     }
     return out;
@@ -110,61 +131,21 @@ TiledMap TiledMap::load(const std::string& relative_path) {
 TiledMap TiledMap::parse(const json& map, const std::string& file, const std::string& folder) {
     TiledMap m;
     m.file_ = file;
-    auto fail_map = [&](const std::string& msg) { m.fail("map", msg); };
-    if (!map.is_object()) fail_map("a map is a JSON object");
-    if (map.value("orientation", std::string()) != "orthogonal") fail_map("property 'orientation': must be orthogonal");
-    if (map.value("tilewidth", 0) != kTileSize || map.value("tileheight", 0) != kTileSize)
-        fail_map("property 'tilewidth'/'tileheight': tiles must be 32 x 32");
-    if (map.value("infinite", false)) fail_map("property 'infinite': infinite maps are not supported");
-    m.width_ = map.value("width", 0);
-    m.height_ = map.value("height", 0);
-    if (m.width_ <= 0 || m.height_ <= 0) fail_map("property 'width'/'height': must be positive");
-    m.properties_ = read_properties(map, fail_map);
+    const TiledValues at(file, "map");
+    if (!map.is_object()) at.fail("a map is a JSON object");
+    if (at.text(map, "orientation", "") != "orthogonal") at.fail("property 'orientation': must be orthogonal");
+    if (at.whole(map, "tilewidth", 0, 0, kMaxPixels) != kTileSize ||
+        at.whole(map, "tileheight", 0, 0, kMaxPixels) != kTileSize)
+        at.fail("property 'tilewidth'/'tileheight': tiles must be 32 x 32");
+    if (at.flag(map, "infinite", false)) at.fail("property 'infinite': infinite maps are not supported");
+    m.width_ = at.whole(map, "width", 0, 1, kMaxCells);
+    m.height_ = at.whole(map, "height", 0, 1, kMaxCells);
+    if (m.width_ <= 0 || m.height_ <= 0) at.fail("property 'width'/'height': must be positive");
+    m.properties_ = read_properties(map, at);
 
-    // Tilesets, embedded or external (a path relative to the map).
-    if (!map.contains("tilesets") || !map["tilesets"].is_array()) fail_map("property 'tilesets': missing");
-    for (const json& ts : map["tilesets"]) {
-        unsigned first = ts.value("firstgid", 0u);
-        if (first == 0) fail_map("property 'firstgid': a tileset needs one");
-        json def = ts;
-        // An image path is relative to the file that names it.
-        std::filesystem::path base(folder);
-        if (ts.contains("source")) {
-            const std::string src = ts["source"].get<std::string>();
-            try {
-                def = read_json_file((std::filesystem::path(folder) / src).string());
-            } catch (const std::exception& e) {
-                fail_map("property 'source': cannot read tileset '" + src + "': " + e.what());
-            }
-            base = (std::filesystem::path(folder) / src).parent_path();
-        }
-        Tileset set;
-        set.first_gid = first;
-        set.tile_width = def.value("tilewidth", kTileSize);
-        set.tile_height = def.value("tileheight", kTileSize);
-        set.margin = def.value("margin", 0);
-        set.spacing = def.value("spacing", 0);
-        set.tile_count = def.value("tilecount", 0);
-        set.columns = def.value("columns", 0);
-        if (def.contains("image") && def["image"].is_string()) {
-            set.image = def["image"].get<std::string>();
-            set.image_path = (base / set.image).lexically_normal().string();
-            const int image_w = def.value("imagewidth", 0);
-            if (set.columns <= 0 && set.tile_width > 0)
-                set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
-        }
-        m.tilesets_.push_back(set);
-        if (def.contains("tiles") && def["tiles"].is_array()) {
-            for (const json& t : def["tiles"]) {
-                TileInfo info;
-                auto props = read_properties(t, fail_map);
-                if (auto* w = find_property(props, "wall")) info.wall = w->value.is_boolean() && w->value.get<bool>();
-                if (auto* k = find_property(props, "kind")) info.kind = k->value.is_string() ? k->value.get<std::string>() : "";
-                m.tiles_[first + t.value("id", 0u)] = info;
-            }
-        }
-    }
-
+    const json& tilesets = at.array(map, "tilesets");
+    for (std::size_t i = 0; i < tilesets.size(); ++i)
+        m.read_tileset(tilesets[i], at.at("tilesets[" + std::to_string(i) + "]"), folder);
     std::sort(m.tilesets_.begin(), m.tilesets_.end(),
               [](const Tileset& a, const Tileset& b) { return a.first_gid < b.first_gid; });
 
@@ -173,50 +154,18 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
     m.gids_wall_.assign(cells, 0);
     m.gids_floor_.assign(cells, 0);
     std::set<int> ids;
-    if (!map.contains("layers") || !map["layers"].is_array()) fail_map("property 'layers': missing");
-    for (const json& layer : map["layers"]) {
-        const std::string type = layer.value("type", std::string());
-        const std::string lname = layer.value("name", std::string());
-        if (type == "tilelayer") {
-            if (layer.contains("encoding") && layer["encoding"] != "csv")
-                fail_map("layer '" + lname + "': only uncompressed array data is supported");
-            const json& data = layer["data"];
-            if (!data.is_array() || data.size() != cells)
-                fail_map("layer '" + lname + "': 'data' must hold width x height cells");
-            for (std::size_t i = 0; i < cells; ++i) {
-                unsigned gid = data[i].get<unsigned>() & kGidMask;
-                if (gid == 0) continue;
-                auto it = m.tiles_.find(gid);
-                if (it != m.tiles_.end() && it->second.wall) {
-                    m.walls_[i] = true;
-                    m.gids_wall_[i] = gid;
-                } else
-                    m.gids_floor_[i] = gid;
-            }
-        } else if (type == "objectgroup") {
-            for (const json& o : layer["objects"]) {
-                MapObject obj;
-                obj.id = o.value("id", 0);
-                const std::string where = obj_where(obj.id);
-                if (obj.id <= 0 || !ids.insert(obj.id).second) m.fail(where, "property 'id': missing or repeated");
-                obj.name = o.value("name", std::string());
-                obj.type = o.value("type", std::string());
-                if (obj.type.empty()) obj.type = o.value("class", std::string());
-                if (obj.type.empty()) m.fail(where, "property 'type': names no template");
-                float x = o.value("x", 0.0f), y = o.value("y", 0.0f);
-                const float w = o.value("width", 0.0f), h = o.value("height", 0.0f);
-                if (o.contains("gid"))
-                    y -= h;  // tile objects hang from their bottom-left corner
-                x += w * 0.5f;
-                y += h * 0.5f;
-                obj.position = {x / kTileSize, static_cast<float>(m.height_) - y / kTileSize};
-                obj.rotation = -o.value("rotation", 0.0f);
-                obj.properties = read_properties(o, [&](const std::string& msg) { m.fail(where, msg); });
-                m.objects_.push_back(std::move(obj));
-            }
-        } else if (type != "group" && type != "imagelayer") {
-            fail_map("layer '" + lname + "': unknown layer type '" + type + "'");
-        }
+    const json& layers = at.array(map, "layers");
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const json& layer = layers[i];
+        if (!layer.is_object()) at.fail("layers[" + std::to_string(i) + "]: a layer is an object");
+        const TiledValues in = at.at("layer '" + at.at("layers[" + std::to_string(i) + "]").text(layer, "name", "") + "'");
+        const std::string type = in.text(layer, "type", "");
+        if (type == "tilelayer")
+            m.read_tile_layer(layer, in);
+        else if (type == "objectgroup")
+            m.read_object_layer(layer, in, ids);
+        else if (type != "group" && type != "imagelayer")
+            in.fail("unknown layer type '" + type + "'");
     }
     // Object references must name objects of this map.
     for (const MapObject& o : m.objects_)
@@ -230,8 +179,108 @@ TiledMap TiledMap::parse(const json& map, const std::string& file, const std::st
             }
     const Property* scaffold = m.property("scaffold");
     if (!scaffold || !scaffold->value.is_string() || scaffold->value.get<std::string>().empty())
-        fail_map("property 'scaffold': the map must name its scaffold scene");
+        at.fail("property 'scaffold': the map must name its scaffold scene");
     return m;
+}
+
+// Embedded, or external: a path relative to the map, whose errors name its own file.
+void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std::string& folder) {
+    if (!entry.is_object()) at.fail("a tileset entry is an object");
+    const int first = at.whole(entry, "firstgid", 0, 1, std::numeric_limits<int>::max());
+    if (first == 0) at.fail("property 'firstgid': a tileset needs one");
+    json def = entry;
+    TiledValues in = at;
+    // An image path is relative to the file that names it.
+    std::filesystem::path base(folder);
+    if (entry.contains("source")) {
+        const std::string src = at.text(entry, "source", "");
+        try {
+            def = read_json_file((std::filesystem::path(folder) / src).string());
+        } catch (const std::exception& e) {
+            at.fail("property 'source': cannot read tileset '" + src + "': " + e.what());
+        }
+        base = (std::filesystem::path(folder) / src).parent_path();
+        in = TiledValues((std::filesystem::path(file_).parent_path() / src).lexically_normal().string(), "tileset");
+        if (!def.is_object()) in.fail("a tileset is a JSON object");
+    }
+    Tileset set;
+    set.first_gid = static_cast<unsigned>(first);
+    set.tile_width = in.whole(def, "tilewidth", kTileSize, 0, kMaxPixels);
+    set.tile_height = in.whole(def, "tileheight", kTileSize, 0, kMaxPixels);
+    set.margin = in.whole(def, "margin", 0, 0, kMaxPixels);
+    set.spacing = in.whole(def, "spacing", 0, 0, kMaxPixels);
+    set.tile_count = in.whole(def, "tilecount", 0, 0, kMaxTiles);
+    set.columns = in.whole(def, "columns", 0, 0, kMaxTiles);
+    if (def.contains("image")) {
+        set.image = in.text(def, "image", "");
+        set.image_path = (base / set.image).lexically_normal().string();
+        const int image_w = in.whole(def, "imagewidth", 0, 0, kMaxTiles * kMaxPixels);
+        if (set.columns <= 0 && set.tile_width > 0)
+            set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
+    }
+    tilesets_.push_back(set);
+    if (!def.contains("tiles")) return;
+    const json& tiles = in.array(def, "tiles");
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const json& t = tiles[i];
+        if (!t.is_object()) in.fail("tiles[" + std::to_string(i) + "]: a tile is an object");
+        const int id = in.at("tiles[" + std::to_string(i) + "]").whole(t, "id", 0, 0, kMaxTiles);
+        const TiledValues tile = in.at("tile " + std::to_string(id));
+        TileInfo info;
+        for (const Property& p : read_properties(t, tile)) {
+            if (p.name == "wall" && !p.value.is_boolean())
+                tile.fail_key("wall", "expected true or false, found " + TiledValues::quote(p.value));
+            if (p.name == "kind" && !p.value.is_string())
+                tile.fail_key("kind", "expected a text, found " + TiledValues::quote(p.value));
+            if (p.name == "wall") info.wall = p.value.get<bool>();
+            if (p.name == "kind") info.kind = p.value.get<std::string>();
+        }
+        tiles_[set.first_gid + static_cast<unsigned>(id)] = info;
+    }
+}
+
+void TiledMap::read_tile_layer(const json& layer, const TiledValues& in) {
+    if (in.text(layer, "encoding", "csv") != "csv") in.fail("only uncompressed array data is supported");
+    const json& data = in.array(layer, "data");
+    const std::size_t cells = walls_.size();
+    if (data.size() != cells) in.fail("property 'data': must hold width x height cells");
+    for (std::size_t i = 0; i < cells; ++i) {
+        const unsigned gid = in.tile(data, i) & kGidMask;
+        if (gid == 0) continue;
+        auto it = tiles_.find(gid);
+        if (it != tiles_.end() && it->second.wall) {
+            walls_[i] = true;
+            gids_wall_[i] = gid;
+        } else
+            gids_floor_[i] = gid;
+    }
+}
+
+void TiledMap::read_object_layer(const json& layer, const TiledValues& in, std::set<int>& ids) {
+    const json& objects = in.array(layer, "objects");
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const json& o = objects[i];
+        if (!o.is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
+        MapObject obj;
+        obj.id = in.at("objects[" + std::to_string(i) + "]").whole(o, "id", 0, 0, std::numeric_limits<int>::max());
+        const TiledValues at = in.at(obj_where(obj.id));
+        if (obj.id <= 0 || !ids.insert(obj.id).second) at.fail("property 'id': missing or repeated");
+        obj.name = at.text(o, "name", "");
+        obj.type = at.text(o, "type", "");
+        if (obj.type.empty()) obj.type = at.text(o, "class", "");
+        if (obj.type.empty()) at.fail("property 'type': names no template");
+        float x = at.number(o, "x", 0.0f), y = at.number(o, "y", 0.0f);
+        const float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
+        if (o.contains("gid")) y -= h;  // tile objects hang from their bottom-left corner
+        x += w * 0.5f;
+        y += h * 0.5f;
+        obj.position = {x / kTileSize, static_cast<float>(height_) - y / kTileSize};
+        if (!within_world(obj.position.x)) at.fail_key("x", "the object lies outside the world");
+        if (!within_world(obj.position.y)) at.fail_key("y", "the object lies outside the world");
+        obj.rotation = -at.number(o, "rotation", 0.0f);
+        obj.properties = read_properties(o, at);
+        objects_.push_back(std::move(obj));
+    }
 }
 
 bool TiledMap::wall(int col, int row) const {

@@ -6,6 +6,7 @@
 #include "engine/internal.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace qel {
 class Scene;
 
 namespace tiled {
+
+class TiledValues;
 
 struct Property {
     std::string name;
@@ -99,6 +102,9 @@ private:
     nlohmann::json wall_trees() const;
     nlohmann::json floor_trees() const;
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
+    void read_tileset(const nlohmann::json& entry, const TiledValues& at, const std::string& folder);
+    void read_tile_layer(const nlohmann::json& layer, const TiledValues& in);
+    void read_object_layer(const nlohmann::json& layer, const TiledValues& in, std::set<int>& ids);
 
     std::string file_;
     int width_ = 0;

@@ -10,8 +10,8 @@ namespace qel {
 void ParticleSystem::describe(Schema<ParticleSystem>& s) {
     s.field("burst", &ParticleSystem::burst)
         .field("rate", &ParticleSystem::rate)
-        .field("duration", &ParticleSystem::duration)
-        .field("lifetime", &ParticleSystem::lifetime)
+        .field("duration", &ParticleSystem::duration, Limit::NonNegative)
+        .field("lifetime", &ParticleSystem::lifetime, Limit::NonNegative)
         .field("speed", &ParticleSystem::speed)
         .field("spread", &ParticleSystem::spread)
         .field("start_size", &ParticleSystem::start_size)

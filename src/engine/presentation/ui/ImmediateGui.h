@@ -14,14 +14,15 @@ struct LoadContext;
 
 namespace qel::gui {
 
+// Half-open: a press on the edge between two buttons is a press of one.
 struct Rect {
     float x = 0.0f;  // left
     float y = 0.0f;  // top
     float w = 0.0f;
     float h = 0.0f;
     bool contains(Vec2 top_left_point) const {
-        return top_left_point.x >= x && top_left_point.x <= x + w && top_left_point.y >= y &&
-               top_left_point.y <= y + h;
+        return top_left_point.x >= x && top_left_point.x < x + w && top_left_point.y >= y &&
+               top_left_point.y < y + h;
     }
 };
 

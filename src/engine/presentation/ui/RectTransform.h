@@ -14,13 +14,14 @@ namespace qel {
 
 class Canvas;
 
-// A rectangle in screen pixels, lower-left origin.
+// A rectangle in screen pixels, lower-left origin. Half-open, so that a point
+// on an edge shared by two rectangles belongs to one of them only.
 struct ScreenRect {
     float x = 0.0f;
     float y = 0.0f;
     float w = 0.0f;
     float h = 0.0f;
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     constexpr bool operator==(const ScreenRect&) const = default;
 };
 

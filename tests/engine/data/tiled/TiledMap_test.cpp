@@ -251,6 +251,78 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
     }
 }
 
+// A value of the wrong type or out of range in a map names the file, the layer
+// or object, the index or key, and what was expected.
+TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
+    Sim sim;
+    struct Case {
+        const char* what;
+        json map;
+        std::vector<std::string> expected;
+    };
+    auto with_cell = [](json value) {
+        json m = small_map(json::array());
+        m["layers"][1]["data"][7] = std::move(value);
+        return m;
+    };
+    auto with_object_key = [](const char* key, json value) {
+        json o = object(5, "Gate", 48, 48);
+        o[key] = std::move(value);
+        return small_map(json::array({o}));
+    };
+    json text_width = small_map(json::array());
+    text_width["width"] = "6";
+    json huge = small_map(json::array());
+    huge["width"] = 100000;
+    huge["height"] = 100000;
+    json no_data = small_map(json::array());
+    no_data["layers"][0].erase("data");
+    json no_objects = small_map(json::array());
+    no_objects["layers"][2].erase("objects");
+    json bad_layer = small_map(json::array());
+    bad_layer["layers"][0] = 3;
+    json text_gid = small_map(json::array());
+    text_gid["tilesets"][0]["firstgid"] = "1";
+    json wall_text = small_map(json::array());
+    wall_text["tilesets"] = json::array(
+        {{{"firstgid", 1}, {"tilecount", 16}, {"columns", 4},
+          {"tiles", json::array({{{"id", 8}, {"properties", json::array({property("wall", "bool", "yes")})}}})}}});
+    json typed_prop = small_map(json::array({object(6, "Finish", 48, 48, json::array({property("Kills", "int", "3")}))}));
+    const std::string f = "levels/Test.tmj";
+    const Case cases[] = {
+        {"null tile", with_cell(nullptr), {f, "layer 'walls'", "data[7]", "tile id", "null"}},
+        {"object tile", with_cell(json::object()), {f, "layer 'walls'", "data[7]", "tile id"}},
+        {"text tile", with_cell("9"), {f, "layer 'walls'", "data[7]", "tile id"}},
+        {"negative tile", with_cell(-1), {f, "layer 'walls'", "data[7]", "tile id", "-1"}},
+        {"fractional tile", with_cell(1.5), {f, "layer 'walls'", "data[7]", "tile id"}},
+        {"tile beyond 32 bits", with_cell(4294967296LL), {f, "layer 'walls'", "data[7]", "tile id"}},
+        {"text x", with_object_key("x", "48"), {f, "layer 'objects'", "object 5", "'x'", "a number"}},
+        {"x beyond float range", with_object_key("x", 1e308), {f, "object 5", "'x'"}},
+        {"x beyond the world", with_object_key("x", 1.0e12), {f, "object 5", "'x'", "world"}},
+        {"text rotation", with_object_key("rotation", "90"), {f, "object 5", "'rotation'", "a number"}},
+        {"number name", with_object_key("name", 4), {f, "object 5", "'name'", "a text"}},
+        {"text id", with_object_key("id", "5"), {f, "layer 'objects'", "'id'"}},
+        {"text width", text_width, {f, "map", "'width'", "a whole number"}},
+        {"huge map", huge, {f, "map", "'width'"}},
+        {"layer without data", no_data, {f, "layer 'floor'", "'data'"}},
+        {"layer without objects", no_objects, {f, "layer 'objects'", "'objects'"}},
+        {"layer not an object", bad_layer, {f, "layers[0]", "an object"}},
+        {"text firstgid", text_gid, {f, "tilesets[0]", "'firstgid'"}},
+        {"text wall flag", wall_text, {f, "tile 8", "'wall'", "true or false"}},
+        {"text for an int property", typed_prop, {f, "object 6", "'Kills'", "int"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse(c.map).scene_document("Probe");
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            const std::string msg = e.what();
+            for (const std::string& part : c.expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+        }
+    }
+}
+
 // Every level of the build list: loads, holds what a level needs, and its
 // kill quota can be met by its placed enemies and its spawn points.
 TEST(LevelMaps, EveryLevelLoadsAndItsQuotaIsReachable) {

@@ -193,6 +193,31 @@ TEST(Button, BlockingImageMakesADialogModal) {
     EXPECT_EQ(k.hits, 1);
 }
 
+TEST(Button, APressOnTheEdgeBetweenTwoButtonsGoesToTheOneThatStartsThere) {
+    // Left half and right half of the screen; the left one is drawn on top,
+    // yet the edge at x 640 is the right one's.
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(R"({"name": "Fixture", "entities": [
+        {"name": "Counter", "components": [{"type": "OpCounterProbe"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Right", "components": [
+                {"type": "RectTransform", "anchor_min": [0.5, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                {"type": "Image"},
+                {"type": "Button", "on_click": [{"target": "Counter", "component": "OpCounterProbe", "op": "Add",
+                                                 "int": 10}]}]},
+            {"name": "Left", "components": [
+                {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0.5, 1], "size": [0, 0]},
+                {"type": "Image"},
+                {"type": "Button", "on_click": [{"target": "Counter", "component": "OpCounterProbe", "op": "Add",
+                                                 "int": 1}]}]}]}]})");
+    sim.tap(0.5f, 0.5f);
+    sim.step(2);
+    EXPECT_EQ(counter(sim).total, 10);
+    sim.tap(0.49f, 0.5f);
+    sim.step(2);
+    EXPECT_EQ(counter(sim).total, 11);
+}
+
 TEST(Button, HigherCanvasSortingOrderIsOnTop) {
     struct Case {
         int blocker_order;

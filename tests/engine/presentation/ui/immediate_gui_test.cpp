@@ -56,6 +56,33 @@ TEST(ImmediateGui, ButtonPressOnlyWhenTouchBeganAndEndedInside) {
     }
 }
 
+TEST(ImmediateGui, APressOnAnEdgeSharedByTwoButtonsPressesOne) {
+    struct Case {
+        const char* what;
+        float u, v;
+        int left, right, below;
+    };
+    // Screen 1280 x 720: left x 0..640 and right x 640..1280, both y 0..180
+    // from the top; below x 0..640, y 180..360.
+    const Case cases[] = {{"on the edge between left and right", 0.5f, 0.9f, 0, 1, 0},
+                          {"on the edge between left and below", 0.25f, 0.75f, 0, 0, 1},
+                          {"inside left", 0.25f, 0.9f, 1, 0, 0}};
+    for (const Case& c : cases) {
+        GuiFixture f;
+        int left = 0, right = 0, below = 0;
+        f.probe->gui = [&] {
+            if (gui::button(gui::Rect{0, 0, 640, 180}, "Left")) ++left;
+            if (gui::button(gui::Rect{640, 0, 640, 180}, "Right")) ++right;
+            if (gui::button(gui::Rect{0, 180, 640, 180}, "Below")) ++below;
+        };
+        f.sim.tap(c.u, c.v);
+        f.sim.step(2);
+        EXPECT_EQ(left, c.left) << c.what;
+        EXPECT_EQ(right, c.right) << c.what;
+        EXPECT_EQ(below, c.below) << c.what;
+    }
+}
+
 TEST(ImmediateGui, CallsRecordThisFramesDrawList) {
     GuiFixture f;
     f.sim.step();
