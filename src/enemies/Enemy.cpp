@@ -128,8 +128,6 @@ void Enemy::on_collision_stay(qel::Entity& other) {
 }
 
 void Enemy::on_trigger_begin(qel::Entity& other) {
-    // A dying enemy takes no further hits: one kill, one reward, one set of effects.
-    if (isDead) return;
     if (other.compare_tag("Bullet"))
         ProjectileHit(other);
     else if (other.compare_tag("Trap"))
@@ -179,6 +177,7 @@ void Enemy::TrapHit(qel::Entity& trap) {
 }
 
 void Enemy::Death() {
+    // Later hits in the frame of death still land, but the enemy dies, counts and pays once.
     if (curHP > 0.0f || isDead) return;
     isDead = true;
     qel::destroy(entity());

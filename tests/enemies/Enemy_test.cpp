@@ -463,8 +463,17 @@ TEST(EnemyTraps, TwoMinesKillAHundredEachShakingAndExploding) {
     shake::clear();
 }
 
-TEST(EnemyDeath, SecondLethalHitInTheSameFrameChangesNothingMore) {
+int enemy_hit_sounds(Sim& sim) {
+    int n = 0;
+    for (const auto& p : sim.audio().one_shots())
+        if (p.clip == "hit_enemy") ++n;
+    return n;
+}
+
+TEST(EnemyDeath, EveryHitInTheFrameOfDeathLandsButTheEnemyDiesOnce) {
     Sim sim;
+    MainMenuControllerShared::volume = 1;
+    shake::clear();
     add_projectile_template(sim, "Test Bullet 1", "Bullet");
     PlayerShared::Player_Pos = {20, 20};
     sim.load_json(scene_of({enemy("Enemy Melee", 0, 0, 0, R"({"HP": 10, "reward": 9})")}));
@@ -474,16 +483,62 @@ TEST(EnemyDeath, SecondLethalHitInTheSameFrameChangesNothingMore) {
     const TemplateRef mine{"Mine", sim.runtime().templates().find("Mine")};
     Ref<Entity> trap(qel::spawn(mine, {0, 0.05f, 0}, 0));
     sim.step();
+    // One death: one kill, one payment, one set of death effects.
     EXPECT_EQ(sim.find("Foe"), nullptr);
     EXPECT_EQ(FinishShared::currentKills, 1);
     EXPECT_EQ(MainMenuControllerShared::MONEY, 9);
     EXPECT_EQ(count_named(sim, "Blood Dead(Clone)"), 1);
     EXPECT_EQ(count_named(sim, "Blood Dead Sprite"), 1);
     EXPECT_EQ(count_named(sim, "Score Burst"), 1);
-    // Exactly one of the three contacts landed; the others find a dead enemy and are left alone.
-    const int left = (a.get() ? 1 : 0) + (b.get() ? 1 : 0) + (trap.get() ? 1 : 0);
-    EXPECT_EQ(left, 2);
+    // Every hit: both shots and the mine are used up, each shot bleeds and sounds, the mine explodes.
+    EXPECT_EQ(a.get(), nullptr);
+    EXPECT_EQ(b.get(), nullptr);
+    EXPECT_EQ(trap.get(), nullptr);
+    EXPECT_EQ(count_named(sim, "Blood Particle"), 2);
+    EXPECT_EQ(count_named(sim, "Blood Splash 1"), 2);
+    EXPECT_EQ(enemy_hit_sounds(sim), 2);
+    EXPECT_EQ(count_named(sim, "Explosion"), 1);
+    EXPECT_EQ(shake::active_count(), 1);
+    shake::clear();
 }
+
+struct FanCase {
+    const char* pellet;
+    bool removed;
+};
+
+class FanOnADyingEnemy : public ::testing::TestWithParam<FanCase> {};
+
+// Five shots from one point reach one enemy in one frame; the first is already lethal.
+TEST_P(FanOnADyingEnemy, EveryShotLandsTheEnemyDiesOnceAndPiercingShotsFlyOn) {
+    const FanCase c = GetParam();
+    Sim sim(1.0f / 30.0f);
+    MainMenuControllerShared::volume = 1;
+    PlayerShared::Player_Pos = {20, 20};
+    sim.load_json(scene_of({enemy("Enemy Brute", 1.5f, 0, 0, R"({"HP": 10, "reward": 12})")}));
+    sim.step();
+    const TemplateRef pellet{c.pellet, sim.runtime().templates().find(c.pellet)};
+    std::vector<Ref<Entity>> shots;
+    for (float offset : {-6.0f, -3.0f, 0.0f, 3.0f, 6.0f}) shots.emplace_back(qel::spawn(pellet, {0, 0, 0}, offset));
+    // The fan meets the enemy within a few frames at any frame time.
+    sim.step(4);
+    EXPECT_EQ(sim.find("Foe"), nullptr);
+    EXPECT_EQ(FinishShared::currentKills, 1);
+    EXPECT_EQ(MainMenuControllerShared::MONEY, 12);
+    EXPECT_EQ(count_named(sim, "Blood Dead(Clone)"), 1);
+    EXPECT_EQ(count_named(sim, "Blood Particle"), 5);
+    EXPECT_EQ(count_named(sim, "Blood FX"), 5);
+    EXPECT_EQ(enemy_hit_sounds(sim), 5);
+    for (const Ref<Entity>& shot : shots) EXPECT_EQ(shot.get() == nullptr, c.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pellets, FanOnADyingEnemy,
+                         ::testing::Values(FanCase{"Bullet 3", true}, FanCase{"Bullet 5", false}),
+                         [](const ::testing::TestParamInfo<FanCase>& info) {
+                             std::string name = info.param.pellet;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace qel::test

@@ -70,17 +70,12 @@ TEST(Bullet, WallHitRemovesTheShotAndBurstsOnceAtTheShotNotTheWall) {
         {"name": "Wall", "tag": "Wall", "layer": 0, "position": [4, 0],
          "components": [{"type": "BoxCollider", "size": [1, 6]}]}]})");
     Ref<Entity> shot(fire(sim, "Bullet 1", {0, 0, 0}, 0.0f));
-    Vec3 last = shot->position();
-    for (int i = 0; i < 60 && shot.get(); ++i) {
-        last = shot->position();
-        sim.step();
-    }
-    ASSERT_EQ(shot.get(), nullptr);
+    ASSERT_TRUE(sim.step_until([&] { return shot.get() == nullptr; }, 60));
     auto bursts = named(sim, "Wall Hit");
     ASSERT_EQ(bursts.size(), 1u);
-    // Where the shot stood when the contact was handled, short of the wall's centre.
-    EXPECT_NEAR(bursts[0]->position().x, last.x, 1e-4f);
-    EXPECT_LT(bursts[0]->position().x, 4.0f);
+    // Where the shot touched the wall's face (x 3.5), one shot radius short of it.
+    EXPECT_NEAR(bursts[0]->position().x, 3.5f - 0.08f, 0.01f);
+    EXPECT_NEAR(bursts[0]->position().y, 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(bursts[0]->rotation(), 0.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/services/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/physics/physics.h"
 #include "engine/services/prefs/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -75,6 +76,7 @@ void Runtime::load_scene_document(const DataNode& node, const std::string& file)
         scene_.reset();  // never leave a half-built scene behind
         throw;
     }
+    scene_->physics().forget_moves();
 }
 
 void Runtime::do_load(const std::variant<int, std::string>& which) {
@@ -105,6 +107,7 @@ void Runtime::do_load(const std::variant<int, std::string>& which) {
         scene_.reset();  // never leave a half-built scene behind
         throw;
     }
+    scene_->physics().forget_moves();
     log::info("scene '" + chosen.name + "' loaded");
 }
 
@@ -145,6 +148,8 @@ void Runtime::step(float real_dt) {
         s.late_ticks();
         s.runtime_ticks(ts.delta, real_dt);
         s.gui_pass();
+        // Contacts along this frame's paths arrive before the next frame's ticks, however many steps it has.
+        s.sweep_moved_triggers();
     }
     for (FrameSystem* sys : std::vector<FrameSystem*>(systems_)) sys->advance(ts.delta, real_dt);
     if (scene_) scene_->end_of_frame();

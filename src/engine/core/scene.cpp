@@ -256,43 +256,51 @@ void Scene::physics_step() {
         Behaviour* b = behaviours_[i];
         if (ticks(b)) guarded(*b, "physics_tick", [&] { b->physics_tick(); });
     }
+    // Box2D only ever sees a pose that the trigger's path has already reached.
+    sweep_moved_triggers();
     physics_->step(time::fixed_delta());
     deliver_contacts();
 }
 
+void Scene::sweep_moved_triggers() {
+    physics_->sweep_moved_triggers([this](const ContactEvent& ev) { deliver_contact(ev); });
+}
+
 void Scene::deliver_contacts() {
-    for (const ContactEvent& ev : physics_->take_events()) {
-        Entity* a = handles::resolve(ev.a);
-        Entity* b = handles::resolve(ev.b);
-        if (!a || !b) continue;
-        auto deliver = [&](Entity& receiver, Entity& other) {
-            if (!receiver.active()) return;
-            // Index loop: a handler may add components.
-            for (std::size_t i = 0; i < receiver.components_.size(); ++i) {
-                auto* beh = dynamic_cast<Behaviour*>(receiver.components_[i].get());
-                if (!beh || !beh->created_) continue;
-                switch (ev.kind) {
-                    case ContactEvent::Kind::TriggerBegin:
-                        guarded(*beh, "on_trigger_begin", [&] { beh->on_trigger_begin(other); });
-                        break;
-                    case ContactEvent::Kind::CollisionBegin:
-                        guarded(*beh, "on_collision_begin", [&] { beh->on_collision_begin(other); });
-                        break;
-                    case ContactEvent::Kind::CollisionStay:
-                        guarded(*beh, "on_collision_stay", [&] { beh->on_collision_stay(other); });
-                        break;
-                }
+    for (const ContactEvent& ev : physics_->take_events()) deliver_contact(ev);
+}
+
+void Scene::deliver_contact(const ContactEvent& ev) {
+    Entity* a = handles::resolve(ev.a);
+    Entity* b = handles::resolve(ev.b);
+    if (!a || !b) return;
+    auto deliver = [&](Entity& receiver, Entity& other) {
+        if (!receiver.active()) return;
+        // Index loop: a handler may add components.
+        for (std::size_t i = 0; i < receiver.components_.size(); ++i) {
+            auto* beh = dynamic_cast<Behaviour*>(receiver.components_[i].get());
+            if (!beh || !beh->created_) continue;
+            switch (ev.kind) {
+                case ContactEvent::Kind::TriggerBegin:
+                    guarded(*beh, "on_trigger_begin", [&] { beh->on_trigger_begin(other); });
+                    break;
+                case ContactEvent::Kind::CollisionBegin:
+                    guarded(*beh, "on_collision_begin", [&] { beh->on_collision_begin(other); });
+                    break;
+                case ContactEvent::Kind::CollisionStay:
+                    guarded(*beh, "on_collision_stay", [&] { beh->on_collision_stay(other); });
+                    break;
             }
-        };
-        deliver(*a, *b);
-        // A collider below a body also reports to the body's entity.
-        if (Body* body = a->get_component_in_parent<Body>(); body && &body->entity() != a) deliver(body->entity(), *b);
-        Entity* b2 = handles::resolve(ev.b);
-        Entity* a2 = handles::resolve(ev.a);
-        if (!a2 || !b2) continue;
-        deliver(*b2, *a2);
-        if (Body* body = b2->get_component_in_parent<Body>(); body && &body->entity() != b2) deliver(body->entity(), *a2);
-    }
+        }
+    };
+    deliver(*a, *b);
+    // A collider below a body also reports to the body's entity.
+    if (Body* body = a->get_component_in_parent<Body>(); body && &body->entity() != a) deliver(body->entity(), *b);
+    Entity* b2 = handles::resolve(ev.b);
+    Entity* a2 = handles::resolve(ev.a);
+    if (!a2 || !b2) return;
+    deliver(*b2, *a2);
+    if (Body* body = b2->get_component_in_parent<Body>(); body && &body->entity() != b2) deliver(body->entity(), *a2);
 }
 
 void Scene::frame_ticks() {

@@ -15,6 +15,7 @@ namespace qel {
 
 class Behaviour;
 class PhysicsWorld;
+struct ContactEvent;
 class Runtime;
 class Template;
 
@@ -73,6 +74,8 @@ public:
     // Frame phases, called by the runtime in order.
     void run_pending_starts();
     void physics_step();
+    // Triggers moved by their transform report what their path met.
+    void sweep_moved_triggers();
     void frame_ticks();
     void resume_routines();
     void late_ticks();
@@ -110,6 +113,7 @@ private:
     void remove_now(Entity& e);
     void collect_subtree(Entity& e, std::vector<Entity*>& out) const;
     void deliver_contacts();
+    void deliver_contact(const ContactEvent& ev);
     void purge_dead_routines();
 
     Runtime& runtime_;

@@ -11,6 +11,7 @@
 #include "engine/data/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/physics/trigger_sweep.h"
 
 namespace qel {
 
@@ -19,16 +20,24 @@ namespace {
 // Fixture user data holds the collider; body user data holds the Body (or null).
 Collider* collider_of(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 
+bool sensor_pair(b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
+
 class ContactRecorder : public b2ContactListener {
 public:
     std::vector<ContactEvent>* events = nullptr;
+    TriggerSweep* sweep = nullptr;
     void BeginContact(b2Contact* contact) override {
         Collider* a = collider_of(contact->GetFixtureA());
         Collider* b = collider_of(contact->GetFixtureB());
         if (!a || !b) return;
-        bool sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        bool sensor = sensor_pair(contact);
+        // A sweep may have reported this pair already.
+        if (sensor && !sweep->begin(contact->GetFixtureA(), contact->GetFixtureB())) return;
         events->push_back({sensor ? ContactEvent::Kind::TriggerBegin : ContactEvent::Kind::CollisionBegin,
                            a->entity().handle(), b->entity().handle()});
+    }
+    void EndContact(b2Contact* contact) override {
+        if (sensor_pair(contact)) sweep->end(contact->GetFixtureA(), contact->GetFixtureB());
     }
 };
 
@@ -52,10 +61,13 @@ struct PhysicsNative {
     LayerFilter filter;
     std::vector<ContactEvent> events;
     std::set<Body*> bodies;
+    TriggerSweep sweep;
+    std::uint64_t colliders_made = 0;
 };
 
 PhysicsWorld::PhysicsWorld(const Project* project) : native_(std::make_unique<PhysicsNative>()), project_(project) {
     native_->recorder.events = &native_->events;
+    native_->recorder.sweep = &native_->sweep;
     native_->world.SetContactListener(&native_->recorder);
     native_->filter.project = project;
     native_->world.SetContactFilter(&native_->filter);
@@ -86,6 +98,66 @@ std::vector<ContactEvent> PhysicsWorld::take_events() {
     out.swap(native_->events);
     return out;
 }
+
+namespace {
+
+std::uint64_t creation_order(b2Fixture* f) {
+    Collider* c = collider_of(f);
+    return c ? c->creation_order() : 0;
+}
+
+// The entity whose transform carries the body: the Body's, or the collider's own.
+Entity* mover_of(b2Body* body) {
+    if (auto* b = reinterpret_cast<Body*>(body->GetUserData().pointer)) return &b->entity();
+    Collider* c = body->GetFixtureList() ? collider_of(body->GetFixtureList()) : nullptr;
+    return c ? &c->entity() : nullptr;
+}
+
+bool flying(EntityHandle mover, const b2Body* body) {
+    const Entity* e = handles::resolve(mover);
+    return e && !e->removal_pending() && e->active() && body->IsEnabled();
+}
+
+}  // namespace
+
+void PhysicsWorld::sweep_moved_triggers(const std::function<void(const ContactEvent&)>& deliver) {
+    PhysicsNative& pn = *native_;
+    for (const PendingMove& move : pn.sweep.take_moves()) {
+        Entity* mover = mover_of(move.body);
+        if (!mover || !flying(mover->handle(), move.body)) continue;
+        const EntityHandle handle = mover->handle();
+        const Vec3 end_position = mover->position();
+        const float end_rotation = mover->rotation();
+        const bool turns = move.path.a != move.path.a0;
+        auto place = [&](Vec3 p, float rotation) {
+            pn.sweep.placing = move.body;
+            mover->set_position(p);
+            if (turns) mover->set_rotation(rotation);
+            pn.sweep.placing = nullptr;
+        };
+        bool on_its_way = true;
+        for (const SweepHit& hit : pn.sweep.hits_along(pn.world, pn.filter, move, &creation_order)) {
+            Collider* trigger = collider_of(hit.trigger);
+            Collider* other = collider_of(hit.other);
+            if (!trigger || !other || !other->entity().active() || !hit.other->GetBody()->IsEnabled()) continue;
+            b2Transform at;
+            move.path.GetTransform(&at, hit.fraction);
+            place({at.p.x, at.p.y, end_position.z}, at.q.GetAngle() * kRadToDeg);
+            pn.sweep.mark_touching(hit.trigger, hit.other);
+            deliver({ContactEvent::Kind::TriggerBegin, trigger->entity().handle(), other->entity().handle()});
+            // A handler that removes the trigger ends its travel where it struck.
+            if (!flying(handle, move.body)) {
+                on_its_way = false;
+                break;
+            }
+        }
+        if (!handles::resolve(handle)) continue;
+        if (on_its_way) place(end_position, end_rotation);
+        pn.sweep.settle(move.body);
+    }
+}
+
+void PhysicsWorld::forget_moves() { native_->sweep.forget_moves(); }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) const {
     if (!finite(origin) || !finite(direction) || !std::isfinite(length)) {
@@ -191,6 +263,7 @@ void Body::on_attach() {
 void Body::on_detach() {
     if (!native_) return;
     PhysicsNative& pn = entity().scene().physics().native();
+    pn.sweep.forget_body(native(native_));
     pn.bodies.erase(this);
     pn.world.DestroyBody(native(native_));
     native_ = nullptr;
@@ -250,6 +323,7 @@ void Body::set_angular_velocity(float w) {
 
 void Body::entity_moved() {
     if (!native_ || writing_back_ || !pose_fits(entity())) return;
+    entity().scene().physics().native().sweep.body_moving(native(native_));
     Vec3 p = entity().position();
     native(native_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
     native(native_)->SetAwake(true);
@@ -270,6 +344,7 @@ void Body::write_back() {
 
 void Collider::on_attach() {
     PhysicsNative& pn = entity().scene().physics().native();
+    creation_order_ = ++pn.colliders_made;
     Body* body = entity().get_component_in_parent<Body>();
     b2Body* target = nullptr;
     Vec2 local_offset = offset;
@@ -309,6 +384,8 @@ void Collider::on_attach() {
 
 void Collider::on_detach() {
     PhysicsNative& pn = entity().scene().physics().native();
+    if (fixture_) pn.sweep.forget_fixture(static_cast<b2Fixture*>(fixture_));
+    if (own_body_) pn.sweep.forget_body(static_cast<b2Body*>(own_body_));
     if (own_body_) {
         pn.world.DestroyBody(static_cast<b2Body*>(own_body_));
         own_body_ = nullptr;
@@ -321,6 +398,7 @@ void Collider::on_detach() {
 
 void Collider::entity_moved() {
     if (!own_body_ || !pose_fits(entity())) return;
+    entity().scene().physics().native().sweep.body_moving(static_cast<b2Body*>(own_body_));
     Vec3 p = entity().position();
     static_cast<b2Body*>(own_body_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
 }

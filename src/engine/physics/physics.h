@@ -2,6 +2,7 @@
 // 2D physics on the game's side of the line: bodies, colliders and ray casts.
 // Box2D stays inside physics.cpp.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     void step(float dt);
     // Contacts gathered by the last step, delivered by the scene afterwards.
     std::vector<ContactEvent> take_events();
+    // Triggers moved by their transform since the last sweep are swept along the path they travelled: each
+    // collider they may touch and newly meet is handed to deliver in path order, with the trigger standing
+    // where it met it. A trigger that a handler removes or deactivates stays where it struck.
+    void sweep_moved_triggers(const std::function<void(const ContactEvent&)>& deliver);
+    // Moves so far were placement (a scene being built), not travel.
+    void forget_moves();
 
     // Closest collider along the ray within length, whose layer is in mask.
     // Triggers and colliders that contain the origin are not reported.
@@ -103,6 +110,7 @@ public:
     void on_active_changed(bool active) override;
     // Runtime-internal.
     void* native_fixture() const { return fixture_; }
+    std::uint64_t creation_order() const { return creation_order_; }
     // A collider without a body above it has a static body of its own that follows the entity.
     void entity_moved();
 
@@ -115,6 +123,7 @@ private:
     void* fixture_ = nullptr;
     void* own_body_ = nullptr;  // a static body of its own when no Body is above it
     Body* attached_to_ = nullptr;
+    std::uint64_t creation_order_ = 0;
 };
 
 class BoxCollider : public Collider {
