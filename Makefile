@@ -2,12 +2,14 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TEST_RELEASE_DIR := build/test-release
+REPLAY := tests/data/level3_fight.rec
 BENCH_DIR := build/bench
 WERROR ?= OFF
 SANITIZE ?= ON
 SOAK_FRAMES ?= 60000
 
-.PHONY: run test bench soak deps build clean sounds
+.PHONY: run test test-release replay-check bench soak deps build clean sounds
 
 deps:
 	./tools/install-deps.sh
@@ -33,6 +35,16 @@ soak: deps
 	SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SOAK_FRAMES=$(SOAK_FRAMES) \
 	ASAN_OPTIONS=quarantine_size_mb=16:detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(TEST_DIR)/qel_soak
+
+# The same tests optimised and without the sanitizers.
+test-release: deps
+	cmake -S . -B $(TEST_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_SANITIZE=OFF -DQEL_WERROR=$(WERROR)
+	cmake --build $(TEST_RELEASE_DIR) -j $(JOBS)
+	cd $(TEST_RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# One recorded level replayed by the test build and the release test build: same dump, same picture.
+replay-check:
+	./tools/replay-compare.sh $(TEST_DIR)/qelvarin $(TEST_RELEASE_DIR)/qelvarin $(REPLAY)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)

@@ -17,7 +17,7 @@
 namespace {
 bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
 // A splatter's deviation: an integer from -15 to 14.
-float splatter_spread() { return static_cast<float>(qel::random::range(-15, 15)); }
+float splatter_spread() { return static_cast<float>(qel::random::effects().range(-15, 15)); }
 }  // namespace
 
 void Enemy::describe(qel::Schema<Enemy>& s) {

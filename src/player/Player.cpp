@@ -183,7 +183,7 @@ void Player::on_trigger_begin(qel::Entity& other) {
         qel::spawn(BloodParticle, {p.x, p.y, 0.0f}, other.rotation() + 180.0f);
         if (contains(name, "EnBul 1")) {
             qel::destroy(other);
-            const float tilt = static_cast<float>(qel::random::range(-15, 15));
+            const float tilt = static_cast<float>(qel::random::effects().range(-15, 15));
             qel::spawn(Blood1, {p.x, p.y, 0.0f}, other.rotation() + tilt + 180.0f);
             HP -= 10.0f;
         }

@@ -37,7 +37,15 @@ const std::string& Component::type_name() const {
     return type_ ? type_->name : unnamed;
 }
 
-Entity::Entity(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {
+namespace {
+std::uint64_t next_creation_id() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+Entity::Entity(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), creation_id_(next_creation_id()) {
     handle_ = handles::issue(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a place in the hierarchy,
 // a transform (position, rotation about z in degrees, scale) and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ public:
 
     Scene& scene() const { return *scene_; }
     EntityHandle handle() const { return handle_; }
+    // Counts up over the whole process and is never reused: the order of creation.
+    std::uint64_t creation_id() const { return creation_id_; }
     bool removal_pending() const { return removal_pending_; }
     // Name of the template this entity was spawned from, empty for scene entities.
     const std::string& template_name() const { return template_name_; }
@@ -131,6 +134,7 @@ private:
     float local_rotation_ = 0.0f;
     Vec3 local_scale_{1.0f, 1.0f, 1.0f};
     EntityHandle handle_{};
+    std::uint64_t creation_id_;
     std::string template_name_;
     Body* body_ = nullptr;
     bool has_own_collider_body_ = false;

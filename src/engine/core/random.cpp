@@ -1,30 +1,42 @@
 #include "engine/core/random.h"
 
-#include <random>
-
 namespace qel::random {
-namespace {
-std::mt19937_64& engine() {
-    static std::mt19937_64 e{1};
-    return e;
+
+std::uint64_t Stream::below(std::uint64_t span) {
+    // Reject the top partial block of the 64-bit output so every value is equally likely.
+    const std::uint64_t limit = (std::uint64_t{0} - span) % span;
+    std::uint64_t x = engine_();
+    while (x < limit) x = engine_();
+    return x % span;
 }
-}  // namespace
 
-void seed(std::uint64_t value) { engine().seed(value); }
-
-int range(int a, int b) {
+int Stream::range(int a, int b) {
     if (b <= a) return a;
-    std::uniform_int_distribution<int> d(a, b - 1);
-    return d(engine());
+    const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - static_cast<std::int64_t>(a));
+    return static_cast<int>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(below(span)));
 }
 
-float range(float a, float b) {
+float Stream::range(float a, float b) {
     if (b <= a) return a;
     // Draw on a fine integer grid so both ends can come up.
-    constexpr std::uint32_t kSteps = 1u << 24;
-    std::uniform_int_distribution<std::uint32_t> d(0, kSteps);
-    float t = static_cast<float>(d(engine())) / static_cast<float>(kSteps);
+    constexpr std::uint64_t kSteps = std::uint64_t{1} << 24;
+    const float t = static_cast<float>(below(kSteps + 1)) / static_cast<float>(kSteps);
     return a + (b - a) * t;
+}
+
+Stream& game() {
+    static Stream s{1};
+    return s;
+}
+
+Stream& effects() {
+    static Stream s{~std::uint64_t{1}};
+    return s;
+}
+
+void seed(std::uint64_t value) {
+    game().seed(value);
+    effects().seed(~value);
 }
 
 }  // namespace qel::random

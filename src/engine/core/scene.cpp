@@ -51,7 +51,7 @@ Scene::~Scene() {
 Entity& Scene::create_entity(std::string name, Entity* parent) {
     auto owned = std::make_unique<Entity>(*this, std::move(name));
     Entity* e = owned.get();
-    owned_.emplace(e, std::move(owned));
+    owned_.emplace(e->creation_id(), std::move(owned));
     by_tag_[e->tag()].push_back(e);
     if (parent) {
         e->parent_ = parent;
@@ -476,7 +476,7 @@ void Scene::remove_now(Entity& root) {
         auto tagged = by_tag_.find(e->tag_);
         if (tagged != by_tag_.end()) std::erase(tagged->second, e);
     }
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) owned_.erase(*it);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) owned_.erase((*it)->creation_id());
 }
 
 void Scene::broadcast_quit() {

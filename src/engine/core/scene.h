@@ -2,6 +2,7 @@
 // A loaded scene: owns its entities, runs the phases of a frame and the timed
 // routines, and holds the physics world.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -120,7 +121,8 @@ private:
     std::string name_;
     int build_index_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::unordered_map<Entity*, std::unique_ptr<Entity>> owned_;
+    // By creation id, so the whole scene is torn down in an order that does not hang on addresses.
+    std::map<std::uint64_t, std::unique_ptr<Entity>> owned_;
     std::vector<Entity*> roots_;
     // Tag lookups happen every frame (enemies look for the player), so tags are indexed, in creation order.
     std::unordered_map<std::string, std::vector<Entity*>> by_tag_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <tuple>
 
 #include <box2d/box2d.h>
 
@@ -60,7 +60,7 @@ struct PhysicsNative {
     ContactRecorder recorder;
     LayerFilter filter;
     std::vector<ContactEvent> events;
-    std::set<Body*> bodies;
+    std::vector<Body*> bodies;  // in the order they were made
     TriggerSweep sweep;
     std::uint64_t colliders_made = 0;
 };
@@ -79,7 +79,26 @@ std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
     return project_ ? project_->collision_mask(layer) : 0xFFFFFFFFu;
 }
 
+namespace {
+std::uint64_t creation_id(EntityHandle h) {
+    const Entity* e = handles::resolve(h);
+    return e ? e->creation_id() : 0;
+}
+
+// Box2D reports pairs in an order of its own making; handlers see them by the entities' creation order.
+void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
+    const auto begin = events.begin() + static_cast<std::ptrdiff_t>(first);
+    for (auto it = begin; it != events.end(); ++it)
+        if (creation_id(it->b) < creation_id(it->a)) std::swap(it->a, it->b);
+    std::stable_sort(begin, events.end(), [](const ContactEvent& x, const ContactEvent& y) {
+        return std::tuple{static_cast<int>(x.kind), creation_id(x.a), creation_id(x.b)} <
+               std::tuple{static_cast<int>(y.kind), creation_id(y.a), creation_id(y.b)};
+    });
+}
+}  // namespace
+
 void PhysicsWorld::step(float dt) {
+    const std::size_t first = native_->events.size();
     native_->world.Step(dt, 8, 3);
     for (Body* b : native_->bodies) b->write_back();
     // Every touching pair reports after every step while it touches.
@@ -91,6 +110,7 @@ void PhysicsWorld::step(float dt) {
         if (a && b)
             native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle()});
     }
+    sort_by_creation(native_->events, first);
 }
 
 std::vector<ContactEvent> PhysicsWorld::take_events() {
@@ -198,7 +218,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
     if (!c) return std::nullopt;
     RayHit hit;
     hit.entity = Ref<Entity>(&c->entity());
-    hit.collider = c;
+    hit.collider = Ref<Collider>(c);
     hit.point = {cb.point.x, cb.point.y};
     hit.normal = {cb.normal.x, cb.normal.y};
     hit.distance = cb.fraction * length;
@@ -256,7 +276,7 @@ void Body::on_attach() {
     def.bullet = false;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     native_ = pn.world.CreateBody(&def);
-    pn.bodies.insert(this);
+    pn.bodies.push_back(this);
     refresh_mass();
 }
 
@@ -264,7 +284,7 @@ void Body::on_detach() {
     if (!native_) return;
     PhysicsNative& pn = entity().scene().physics().native();
     pn.sweep.forget_body(native(native_));
-    pn.bodies.erase(this);
+    std::erase(pn.bodies, this);
     pn.world.DestroyBody(native(native_));
     native_ = nullptr;
 }

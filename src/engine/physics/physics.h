@@ -24,7 +24,7 @@ namespace qel {
 
 struct RayHit {
     Ref<Entity> entity;
-    Collider* collider = nullptr;
+    Ref<Collider> collider;
     Vec2 point;
     Vec2 normal;
     float distance = 0.0f;

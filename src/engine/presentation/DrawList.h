@@ -28,19 +28,20 @@ struct DrawVertex {
 };
 
 // What a shape or picture is textured with: a picture file by its asset path
-// (nearest keeps pixel art and atlas cells sharp), or pixels made at run time
-// under an id of their own. The pixels belong to the scene and are read only
-// while the list is drawn.
+// (nearest keeps pixel art and atlas cells sharp), or the pixels of a raw
+// image by the image's id and the version of its pixels. The pixels belong to
+// the scene and are read only while the list is drawn.
 struct TextureKey {
     std::string asset;
     bool nearest = false;
-    std::uint64_t pixels_id = 0;
+    std::uint64_t image_id = 0;
+    std::uint64_t pixels_version = 0;
     int pixels_width = 0;
     int pixels_height = 0;
     const std::vector<std::uint8_t>* pixels = nullptr;
-    bool empty() const { return asset.empty() && pixels_id == 0; }
+    bool empty() const { return asset.empty() && image_id == 0; }
     bool operator==(const TextureKey& o) const {
-        return asset == o.asset && nearest == o.nearest && pixels_id == o.pixels_id;
+        return asset == o.asset && nearest == o.nearest && image_id == o.image_id && pixels_version == o.pixels_version;
     }
 };
 

@@ -403,7 +403,8 @@ void Builder::canvases(Scene& scene) {
             if (auto* raw = e->get_component<RawImage>(); raw && raw->image_enabled()) {
                 TextureKey tex;
                 if (raw->has_pixels()) {
-                    tex.pixels_id = raw->pixels_id();
+                    tex.image_id = raw->image_id();
+                    tex.pixels_version = raw->version();
                     tex.pixels_width = raw->pixel_width();
                     tex.pixels_height = raw->pixel_height();
                     tex.pixels = &raw->pixels();

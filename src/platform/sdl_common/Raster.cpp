@@ -164,7 +164,7 @@ const Raster::TextTexture* Raster::text_texture(const std::string& text, int siz
 }
 
 SDL_Texture* Raster::texture(const TextureKey& key) {
-    if (key.pixels_id != 0) return pixel_texture(key);
+    if (key.image_id != 0) return pixel_texture(key);
     if (!key.asset.empty()) return file_texture(key.asset, key.nearest);
     return nullptr;
 }
@@ -187,15 +187,17 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
 }
 
 SDL_Texture* Raster::pixel_texture(const TextureKey& key) {
-    // Each set of pixels has its own id, so a cached texture is never another image's.
-    PixelTexture& p = pixels_[key.pixels_id];
-    if (!p.texture && key.pixels) {
+    // Image ids are never reused, so a cached texture is never another image's.
+    PixelTexture& p = pixels_[key.image_id];
+    if ((!p.texture || p.version != key.pixels_version) && key.pixels) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
         p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.pixels_width,
                                       key.pixels_height);
         if (p.texture) {
             SDL_UpdateTexture(p.texture, nullptr, key.pixels->data(), key.pixels_width * 4);
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         }
+        p.version = key.pixels_version;
     }
     p.used = frame_;
     return p.texture;

@@ -43,6 +43,7 @@ private:
     };
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
         std::uint64_t used = 0;
     };
 
@@ -67,7 +68,7 @@ private:
     std::map<std::pair<std::string, int>, TextTexture> texts_;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
-    std::map<std::uint64_t, PixelTexture> pixels_;
+    std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };
 
 }  // namespace qel::platform

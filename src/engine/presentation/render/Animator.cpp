@@ -187,10 +187,17 @@ void Animator::apply_pose(const AnimationClip& clip) const {
         }
     }
     // Step keys: the last key at or before the clip time, per child.
-    std::map<Entity*, bool> wanted;
+    // Children switch in the order the clip first names them.
+    std::vector<std::pair<Entity*, bool>> wanted;
     for (const auto& k : clip.active)
         if (k.time <= time_)
-            if (Entity* t = k.target.get()) wanted[t] = k.value;
+            if (Entity* t = k.target.get()) {
+                auto it = std::find_if(wanted.begin(), wanted.end(), [t](const auto& w) { return w.first == t; });
+                if (it == wanted.end())
+                    wanted.emplace_back(t, k.value);
+                else
+                    it->second = k.value;
+            }
     for (auto& [t, v] : wanted)
         if (t->active_self() != v) t->set_active(v);
 }

@@ -55,7 +55,7 @@ void ParticleSystem::emit(int n) {
     float facing = entity().rotation();
     float half = std::max(0.0f, spread) * 0.5f;
     for (int i = 0; i < n && static_cast<int>(particles_.size()) < max_particles; ++i) {
-        float angle = facing + (half > 0.0f ? random::range(-half, half) : 0.0f);
+        float angle = facing + (half > 0.0f ? random::effects().range(-half, half) : 0.0f);
         Particle p;
         p.position = origin;
         p.velocity = rotate(Vec2{1.0f, 0.0f}, angle) * speed;

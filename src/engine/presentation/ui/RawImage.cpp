@@ -6,13 +6,15 @@
 #include "engine/core/log.h"
 
 namespace qel {
-namespace {
-std::uint64_t g_last_pixels_id = 0;
-}  // namespace
 
 
 void RawImage::describe(Schema<RawImage>& s) {
     s.field("texture", &RawImage::texture).field("colour", &RawImage::colour).field("enabled", &RawImage::enabled_image);
+}
+
+std::uint64_t RawImage::next_image_id() {
+    static std::uint64_t next = 0;
+    return ++next;
 }
 
 void RawImage::set_pixels(int width, int height, std::vector<std::uint8_t> rgba) {
@@ -25,7 +27,6 @@ void RawImage::set_pixels(int width, int height, std::vector<std::uint8_t> rgba)
     pixels_ = std::move(rgba);
     width_ = width;
     height_ = height;
-    pixels_id_ = ++g_last_pixels_id;
     ++version_;
 }
 
@@ -33,7 +34,6 @@ void RawImage::set_texture(const TextureRef& t) {
     texture = t;
     pixels_.clear();
     width_ = height_ = 0;
-    pixels_id_ = 0;
     ++version_;
 }
 
@@ -41,7 +41,6 @@ void RawImage::clear() {
     texture = TextureRef{};
     pixels_.clear();
     width_ = height_ = 0;
-    pixels_id_ = 0;
     ++version_;
 }
 

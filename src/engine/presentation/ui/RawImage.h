@@ -1,7 +1,7 @@
 #pragma once
 // A UI image showing a texture file or pixels made at run time (a decoded
-// GIF frame, a downloaded picture). Each set of pixels has an id of its own,
-// so a texture made from them is never mistaken for another image's.
+// GIF frame, a downloaded picture). A texture made from the pixels is kept
+// under the image's id and made again when version() changes.
 #include <cstdint>
 #include <vector>
 
@@ -32,8 +32,8 @@ public:
     int pixel_width() const { return width_; }
     int pixel_height() const { return height_; }
     std::uint64_t version() const { return version_; }
-    // Unique in the process for each set_pixels; 0 without pixels.
-    std::uint64_t pixels_id() const { return pixels_id_; }
+    // Never shared with another image, also not with one made later at the same address.
+    std::uint64_t image_id() const { return image_id_; }
 
     static void describe(Schema<RawImage>& s);
 
@@ -42,7 +42,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::uint64_t version_ = 0;
-    std::uint64_t pixels_id_ = 0;
+    std::uint64_t image_id_ = next_image_id();
+    static std::uint64_t next_image_id();
 };
 
 }  // namespace qel

@@ -69,7 +69,9 @@ void SimulatedAdNetwork::post(std::function<void()> event) { pending_events_.pus
 bool SimulatedAdNetwork::fills() {
     if (settings_.fill_rate >= 1.0f) return true;
     if (settings_.fill_rate <= 0.0f) return false;
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < settings_.fill_rate;
+    // A draw in [0, 1) on a grid of 2^24 steps.
+    constexpr int kSteps = 1 << 24;
+    return static_cast<float>(rng_.range(0, kSteps)) / static_cast<float>(kSteps) < settings_.fill_rate;
 }
 
 void SimulatedAdNetwork::set_client_side_callbacks(bool on) {

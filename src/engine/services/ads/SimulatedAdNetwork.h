@@ -9,10 +9,10 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <random>
 #include <string>
 
 #include "engine/services/ads/AdNetwork.h"
+#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 
 namespace qel {
@@ -92,7 +92,7 @@ private:
 
     SimulatedAdSettings settings_;
     Runtime* runtime_ = nullptr;
-    std::mt19937 rng_;
+    random::Stream rng_;
     std::deque<std::function<void()>> pending_events_;
     std::deque<Timer> timers_;
     bool initialised_ = false;
