@@ -357,7 +357,10 @@ def main_menu():
                big_button("Yes", (-200, -140), (300, 120), GREEN, "YES", ctl("AreYouSureYES")),
                big_button("No", (200, -140), (300, 120), RED, "NO", ctl("AreYouSureNO"))]),
            dialog("NotEnoughMoneyPanel", "Not enough money", "Win levels or watch a video to earn more.", [
-               big_button("Okay", (0, -140), (300, 120), BLUE, "OK", ctl("NotEnoughMoneyOkayBtn"))])])
+               big_button("Okay", (0, -140), (300, 120), BLUE, "OK", ctl("NotEnoughMoneyOkayBtn"))]),
+           # Filled and shown only in a run whose progress cannot be saved.
+           ui("SaveNotice", (0, 16), [rt((1000, 110), (0.5, 0), pivot=(0.5, 0)), image([0.45, 0.05, 0.05, 0.85]),
+                                      text("", 34), {"type": "SaveNotice"}])])
     canvas = {"name": "Canvas", "layer": "UI", "components": [{"type": "Canvas", "sorting_order": 10}, stretch()],
               "children": canvas_children}
     entities = [

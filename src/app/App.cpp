@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/StateDump.h"
+#include "app/StopSignals.h"
 #include "engine/Platform.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -108,7 +109,7 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
         }
         for (ScriptEvent& e : polled.events) {
             e.frame = frame;
-            recorder.record(e);
+            if (!config.record.empty()) recorder.record(e);
         }
         std::vector<std::string> shots;
         for (ScriptEvent& e : player.events_for(frame)) {
@@ -119,7 +120,7 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
             } else {
                 e.frame = frame;
                 apply_event(e, runtime.input());
-                recorder.record(e);
+                if (!config.record.empty()) recorder.record(e);
             }
         }
         float dt;
@@ -144,6 +145,10 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
             shot((fs::path(config.screenshot_dir) / name).string());
         }
         if (runtime.quit_requested()) quit = true;
+        if (int signal = StopSignals::received()) {
+            result.stop_signal = signal;
+            quit = true;
+        }
     }
     if (!config.final_screenshot.empty()) shot(config.final_screenshot);
     if (!config.record.empty()) {
@@ -154,8 +159,9 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
             end.action = ScriptAction::Quit;
             recorder.record(end);
         }
-        if (!recorder.save(config.record)) {
-            log::error("cannot write the recording " + config.record);
+        const std::string problem = recorder.save(config.record);
+        if (!problem.empty()) {
+            log::error("recording: " + problem);
             result.ok = false;
         }
     }
@@ -172,6 +178,7 @@ int run(Options options) {
         demo = true;
         options.headless = true;
     }
+    StopSignals stop_signals;
     std::string data_dir = paths::resolve_data_dir(options.data_dir);
     if (!paths::ensure_directory(data_dir)) {
         log::error("cannot create the data directory " + data_dir);
@@ -233,9 +240,16 @@ int run(Options options) {
                       (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
             for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
             runtime.quit();
-            if (!options.dump_state.empty() && !write_state_dump(options.dump_state, runtime.prefs())) {
-                log::error("cannot write the state dump " + options.dump_state);
-                exit_code = 1;
+            if (!options.dump_state.empty()) {
+                const std::string problem = write_state_dump(options.dump_state, runtime.prefs());
+                if (!problem.empty()) {
+                    log::error("state dump: " + problem);
+                    exit_code = 1;
+                }
+            }
+            if (r.stop_signal) {
+                log::info("stopped by signal " + std::to_string(r.stop_signal));
+                exit_code = 128 + r.stop_signal;
             }
         }
     }

@@ -1,9 +1,9 @@
 #include "app/StateDump.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_write.h"
 #include "engine/services/prefs/prefs.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
@@ -96,11 +96,8 @@ std::string dump_state_json(const PrefStore& prefs) {
     return doc.dump(2) + "\n";
 }
 
-bool write_state_dump(const std::string& path, const PrefStore& prefs) {
-    std::ofstream out(path);
-    if (!out) return false;
-    out << dump_state_json(prefs);
-    return static_cast<bool>(out);
+std::string write_state_dump(const std::string& path, const PrefStore& prefs) {
+    return files::write_whole(path, dump_state_json(prefs));
 }
 
 }  // namespace qel::app

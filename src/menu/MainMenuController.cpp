@@ -309,11 +309,15 @@ void MainMenuController::WeaponSelection(int WeaponNum, int WeaponPrice) {
 }
 
 void MainMenuController::AreYouSureYES() {
-    MONEY -= WP;
     qel::PrefStore& store = qel::prefs();
-    store.set_int(PrefKeys::money, MONEY);
     const std::string key = std::to_string(WN);
-    store.set_string(key, "true");
+    // Price and gun land together: a kill or a full disk never takes one without the other.
+    if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, MONEY - WP).set_string(key, "true"))) {
+        qel::log::warn("MainMenuController: the purchase of gun " + key + " was not saved; nothing is paid");
+        SetActive(AreYouSurePanel, false);
+        return;
+    }
+    MONEY -= WP;
     qel::log::debug(store.get_string(key) + " " + key);
     PlayerShootingShared::GUN = WN;
     Colorise();
