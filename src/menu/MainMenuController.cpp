@@ -28,10 +28,7 @@ void SetImageEnabled(const qel::Ref<qel::Image>& image, bool enabled) {
 }
 
 void SetActive(const qel::Ref<qel::Entity>& entity, bool active) {
-    if (qel::Entity* e = entity.get())
-        e->set_active(active);
-    else
-        qel::log::warn("MainMenuController: an entity is not set");
+    qel::set_active_or_warn(entity, active, "MainMenuController");
 }
 
 void SetChildActive(const qel::Ref<qel::Image>& button, std::size_t index, bool active) {
@@ -408,6 +405,7 @@ void MainMenuController::describe(qel::Schema<MainMenuController>& s) {
         .op("WatchAdToGetMoney", &C::WatchAdToGetMoney)
         .op("AddMoneyOnWatchingAds", &C::AddMoneyOnWatchingAds)
         .op("Colorise", &C::Colorise)
+        .op("Click", &C::Click)
         .op("AreYouSureYES", &C::AreYouSureYES)
         .op("AreYouSureNO", &C::AreYouSureNO)
         .op("NotEnoughMoneyOkayBtn", &C::NotEnoughMoneyOkayBtn)
