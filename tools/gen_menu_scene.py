@@ -301,7 +301,7 @@ def cross_promotion():
     # The panel waits below the screen until the promotion button moves it in.
     panel = ui("AdPanel", (0, -1400), [rt((900, 640)), image([0.1, 0.12, 0.16, 0.98], blocks=True)], [
         ui("AdTitle", (0, 260), [rt((860, 90)), text("More games", 56, GOLD)]),
-        ui("AdImage", (0, -10), [rt((800, 420)), {"type": "RawImage"}, {"type": "GifPlayer", "target": "Canvas/AdPanel/AdImage"},
+        ui("AdImage", (0, -10), [rt((800, 420)), {"type": "RawImage", "preserve_aspect": True}, {"type": "GifPlayer", "target": "Canvas/AdPanel/AdImage"},
                                  button(bind("CrossPromo", "CrossAdPromotion", "StoreURL"))]),
         ui("Close", (400, 290), [rt((90, 90)), image(RED), button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveOut"))],
            [label("X", "X", 56, box=(90, 90))]),

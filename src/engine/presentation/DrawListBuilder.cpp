@@ -415,7 +415,8 @@ void Builder::canvases(Scene& scene) {
                     DrawCommand& c = add(DrawKind::Picture);
                     c.texture = tex;
                     c.colour = to_rgba8(raw->colour);
-                    c.rect = {r.x, H - (r.y + r.h), r.w, r.h};
+                    const ScreenRect d = raw->drawn_rect(r);
+                    c.rect = {d.x, H - (d.y + d.h), d.w, d.h};
                     mark(c, e, r);
                 }
             }

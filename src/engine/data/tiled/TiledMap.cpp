@@ -314,7 +314,8 @@ TextureRect TiledMap::tile_rect(unsigned gid) const {
     const Tileset* t = tileset_of(gid);
     if (!t || t->image_path.empty() || t->columns <= 0) return {};
     const int index = static_cast<int>(gid - t->first_gid);
-    if (t->tile_count > 0 && index >= t->tile_count) return {};
+    // Without a tile count, an id far past any tileset must not overflow the pixel position.
+    if (index >= (t->tile_count > 0 ? t->tile_count : kMaxTiles)) return {};
     const int col = index % t->columns, row = index / t->columns;
     return {t->margin + col * (t->tile_width + t->spacing), t->margin + row * (t->tile_height + t->spacing),
             t->tile_width, t->tile_height};
