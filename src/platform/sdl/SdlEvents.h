@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/InputScript.h"
-#include "platform/sdl/FocusPause.h"
+#include "engine/core/FocusPause.h"
 #include "platform/sdl/InputTranslator.h"
 
 namespace qel {
