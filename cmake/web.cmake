@@ -25,7 +25,7 @@ list(FILTER QEL_WEB_RUNTIME_SOURCES EXCLUDE REGEX "/services/net/HttpClient\\.cp
 add_library(qel_runtime OBJECT ${QEL_WEB_RUNTIME_SOURCES})
 target_include_directories(qel_runtime PUBLIC src)
 target_link_libraries(qel_runtime PUBLIC qel_web_deps)
-target_compile_definitions(qel_runtime PUBLIC QEL_SOURCE_DATA_DIR="/data")
+target_compile_definitions(qel_runtime PUBLIC QEL_SOURCE_DATA_DIR="/data" PRIVATE QEL_RUNTIME_INTERNAL)
 # Fetched bodies are never kept in IndexedDB; without that store the page does
 # not wait for the database to open before starting.
 target_link_options(qel_runtime PUBLIC -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)

@@ -3,6 +3,8 @@
 // A map names a scaffold scene in its property "scaffold"; the level scene is
 // that scaffold plus the map's walls, floor and objects. One tile is one world
 // unit and y points up (Tiled's rows go down, so they are flipped).
+#include "engine/internal.h"
+
 #include <map>
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/presentation/render/Sprite.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 
@@ -20,7 +20,8 @@ void Sprite::describe(Schema<Sprite>& s) {
         .field("offset", &Sprite::offset);
 }
 
-void Sprite::read_texture_rect(const nlohmann::json& j, LoadContext& ctx) {
+void Sprite::read_texture_rect(const DataNode& node, LoadContext& ctx) {
+    const nlohmann::json& j = json_of(node);
     if (j.is_null()) {
         texture_rect = {};
         return;

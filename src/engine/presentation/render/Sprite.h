@@ -33,7 +33,7 @@ public:
     TextureRect texture_rect;    // the part of the texture drawn
     Vec2 offset;                 // from the entity's origin, local units: several sprites can share an entity
 
-    void read_texture_rect(const nlohmann::json& j, LoadContext& ctx);
+    void read_texture_rect(const DataNode& j, LoadContext& ctx);
 
     void on_attach() override;
 
