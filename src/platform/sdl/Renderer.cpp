@@ -244,8 +244,10 @@ void Renderer::draw_world(Runtime& runtime) {
                     uv1 = {static_cast<float>(std::min(r.x + r.w, tw)) / tw, static_cast<float>(std::min(r.y + r.h, th)) / th};
                 }
                 Vec2 h = s->size * 0.5f;
-                SDL_Vertex q[4] = {vertex(place({-h.x, h.y}), c, uv0), vertex(place({h.x, h.y}), c, {uv1.x, uv0.y}),
-                                   vertex(place({h.x, -h.y}), c, uv1), vertex(place({-h.x, -h.y}), c, {uv0.x, uv1.y})};
+                SDL_Vertex q[4] = {vertex(place({-h.x, h.y}), c, s->corner_uv({0, 0}, uv0, uv1)),
+                                   vertex(place({h.x, h.y}), c, s->corner_uv({1, 0}, uv0, uv1)),
+                                   vertex(place({h.x, -h.y}), c, s->corner_uv({1, 1}, uv0, uv1)),
+                                   vertex(place({-h.x, -h.y}), c, s->corner_uv({0, 1}, uv0, uv1))};
                 // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
                 if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
                     for (SDL_Vertex& corner : q) {

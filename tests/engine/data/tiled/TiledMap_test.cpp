@@ -226,8 +226,8 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         json::array({object(11, "Finish", 48, 48, json::array({property("Door.trigger", "object", 0)}))}));
     json iso = small_map(json::array());
     iso["orientation"] = "isometric";
-    json tiles16 = small_map(json::array());
-    tiles16["tilewidth"] = 16;
+    json hexagonal = small_map(json::array());
+    hexagonal["orientation"] = "hexagonal";
     const Case cases[] = {
         {"no type", no_type, {"levels/Test.tmj", "object 7", "'type'"}},
         {"unknown template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "No Such Thing"}},
@@ -236,7 +236,7 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         {"wrong component", bad_comp, {"levels/Test.tmj", "object 11", "'Door.trigger'"}},
         {"no scaffold", small_map(json::array(), false), {"levels/Test.tmj", "'scaffold'"}},
         {"isometric", iso, {"levels/Test.tmj", "'orientation'"}},
-        {"16 pixel tiles", tiles16, {"levels/Test.tmj", "'tilewidth'"}},
+        {"hexagonal", hexagonal, {"levels/Test.tmj", "'orientation'", "hexagonal"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
