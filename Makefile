@@ -5,11 +5,13 @@ TEST_DIR := build/test
 TEST_RELEASE_DIR := build/test-release
 REPLAY := tests/data/level3_fight.rec
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 WERROR ?= OFF
 SANITIZE ?= ON
 SOAK_FRAMES ?= 60000
 
-.PHONY: run test test-release replay-check bench soak deps build clean sounds
+.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds
 
 deps:
 	./tools/install-deps.sh
@@ -50,6 +52,12 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench
 	./tools/bench-ratio.sh $(BENCH_DIR)/qel_bench
+
+# Every parser and decoder under libFuzzer for FUZZ_SECONDS each; fails on a crash.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_FUZZ=ON -DQEL_TESTS=OFF -DQEL_WERROR=$(WERROR)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" ./tools/run-fuzz.sh $(FUZZ_DIR)
 
 clean:
 	rm -rf build

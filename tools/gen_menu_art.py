@@ -4,9 +4,9 @@ in data/textures/menu_*.png. Standard library only; shapes are rasterised
 with 4x4 supersampling for smooth edges."""
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_rgba import png_bytes
 
 SS = 4  # samples per pixel along each axis
 
@@ -84,18 +84,14 @@ class Canvas:
         self.polygon([(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)], colour)
 
     def png(self):
-        raw = bytearray()
+        rows = []
         for y in range(self.h):
-            raw.append(0)
+            row = bytearray()
             for x in range(self.w):
                 r, g, b, a = self.px[y * self.w + x]
-                raw += bytes(max(0, min(255, round(v * 255))) for v in (r, g, b, a))
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+                row += bytes(max(0, min(255, round(v * 255))) for v in (r, g, b, a))
+            rows.append(bytes(row))
+        return png_bytes(self.w, self.h, rows)
 
 
 METAL = (0.78, 0.80, 0.84, 1.0)

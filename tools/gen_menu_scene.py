@@ -301,7 +301,7 @@ def cross_promotion():
     # The panel waits below the screen until the promotion button moves it in.
     panel = ui("AdPanel", (0, -1400), [rt((900, 640)), image([0.1, 0.12, 0.16, 0.98], blocks=True)], [
         ui("AdTitle", (0, 260), [rt((860, 90)), text("More games", 56, GOLD)]),
-        ui("AdImage", (0, -10), [rt((800, 420)), {"type": "RawImage"}, {"type": "GifPlayer", "target": "Canvas/AdPanel/AdImage"},
+        ui("AdImage", (0, -10), [rt((800, 420)), {"type": "RawImage", "preserve_aspect": True}, {"type": "GifPlayer", "target": "Canvas/AdPanel/AdImage"},
                                  button(bind("CrossPromo", "CrossAdPromotion", "StoreURL"))]),
         ui("Close", (400, 290), [rt((90, 90)), image(RED), button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveOut"))],
            [label("X", "X", 56, box=(90, 90))]),
@@ -357,7 +357,10 @@ def main_menu():
                big_button("Yes", (-200, -140), (300, 120), GREEN, "YES", ctl("AreYouSureYES")),
                big_button("No", (200, -140), (300, 120), RED, "NO", ctl("AreYouSureNO"))]),
            dialog("NotEnoughMoneyPanel", "Not enough money", "Win levels or watch a video to earn more.", [
-               big_button("Okay", (0, -140), (300, 120), BLUE, "OK", ctl("NotEnoughMoneyOkayBtn"))])])
+               big_button("Okay", (0, -140), (300, 120), BLUE, "OK", ctl("NotEnoughMoneyOkayBtn"))]),
+           # Filled and shown only in a run whose progress cannot be saved.
+           ui("SaveNotice", (0, 16), [rt((1000, 110), (0.5, 0), pivot=(0.5, 0)), image([0.45, 0.05, 0.05, 0.85]),
+                                      text("", 34), {"type": "SaveNotice"}])])
     canvas = {"name": "Canvas", "layer": "UI", "components": [{"type": "Canvas", "sorting_order": 10}, stretch()],
               "children": canvas_children}
     entities = [

@@ -186,6 +186,13 @@ def main():
                    "properties": [{"name": "Kills", "type": "int", "value": 9}]}]}]}],
         infinite=True)
     write("infinite.tmj", infinite)
+
+    # Seventeen full layers of a 1024 x 1024 map: a few bytes each, far too many cells in all.
+    empty = encode([0] * (1024 * 1024), "base64", "zstd")
+    layers = [{"name": "layer %d" % i, "type": "tilelayer", "width": 1024, "height": 1024, "x": 0, "y": 0,
+               "opacity": 1, "visible": True, "encoding": "base64", "compression": "zstd", "data": empty}
+              for i in range(1, 18)]
+    write("too_many_cells.tmj", a_map(external, layers, width=1024, height=1024))
     print("wrote the sample maps to %s" % os.path.normpath(OUT))
     return 0
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draw the level tileset: data/levels/tileset.png, .tsj and .md.
 
-Standard library only (PNG written by hand with zlib and struct). Fixed seeds,
+Standard library only (PNG written by tools/png_rgba.py). Fixed seeds,
 so running this again writes the same bytes.
 
 The image is 256x64: 8 columns by 2 rows of 32x32 tiles, no margin or spacing.
@@ -35,9 +35,9 @@ import json
 import math
 import os
 import random
-import struct
 import sys
-import zlib
+
+from png_rgba import png_bytes
 
 T = 32
 COLS, ROWS = 8, 2
@@ -485,17 +485,6 @@ PAINTERS = [concrete, concrete_cracked, ceramic, grass, tread_plate, grate, plan
 
 
 # ---------------------------------------------------------------- output
-
-def png_bytes(width, height, rows):
-    """rows: list of bytes objects, each width*4 RGBA bytes."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + r for r in rows)  # filter type 0 on every row
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
 
 def render():
     px = [[(0, 0, 0)] * W for _ in range(H)]

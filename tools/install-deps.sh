@@ -2,17 +2,19 @@
 # Installs every Debian package the build, the tests and the tools need.
 # Skips what is already present; works as root or through sudo.
 # tiled is the level designers' map editor; the tests also use its command
-# line to check that every map opens.
+# line to check that every map opens. clang and its runtime libraries build
+# the fuzz harnesses (libFuzzer).
 set -eu
 
 PACKAGES="
 build-essential cmake pkg-config
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
 libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libgif-dev nlohmann-json3-dev
-zlib1g-dev libzstd-dev libpugixml-dev libssl-dev
-libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev zlib1g-dev
+libzstd-dev libpugixml-dev libssl-dev
 fonts-dejavu-core
 tiled
+clang libclang-rt-14-dev
 "
 
 missing=""

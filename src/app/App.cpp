@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "app/StateDump.h"
-#include "engine/services/audio/audio.h"
+#include "app/StopSignals.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/prefs/prefs.h"
 #include "platform/headless/Screenshot.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -143,7 +144,7 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
         for (ScriptEvent& e : applied) {
             e.frame = frame;
             platform::apply_event(e, runtime.input());
-            recorder.record(e);
+            if (!config.record.empty()) recorder.record(e);
         }
         float dt;
         if (config.dt) {
@@ -168,6 +169,10 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
             shot((fs::path(config.screenshot_dir) / name).string());
         }
         if (runtime.quit_requested()) quit = true;
+        if (int signal = StopSignals::received()) {
+            result.stop_signal = signal;
+            quit = true;
+        }
     }
     if (!config.final_screenshot.empty()) shot(config.final_screenshot);
     if (!config.record.empty()) {
@@ -178,8 +183,9 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& 
             end.action = ScriptAction::Quit;
             recorder.record(end);
         }
-        if (!recorder.save(config.record)) {
-            log::error("cannot write the recording " + config.record);
+        const std::string problem = recorder.save(config.record);
+        if (!problem.empty()) {
+            log::error("recording: " + problem);
             result.ok = false;
         }
     }
@@ -196,6 +202,7 @@ int run(Options options) {
         demo = true;
         options.headless = true;
     }
+    StopSignals stop_signals;
     if (options.headless) {
         // Forced, so nothing in a headless run reaches a desktop or a sound device.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -272,9 +279,16 @@ int run(Options options) {
                       (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
             for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
             runtime.quit();
-            if (!options.dump_state.empty() && !write_state_dump(options.dump_state, runtime.prefs())) {
-                log::error("cannot write the state dump " + options.dump_state);
-                exit_code = 1;
+            if (!options.dump_state.empty()) {
+                const std::string problem = write_state_dump(options.dump_state, runtime.prefs());
+                if (!problem.empty()) {
+                    log::error("state dump: " + problem);
+                    exit_code = 1;
+                }
+            }
+            if (r.stop_signal) {
+                log::info("stopped by signal " + std::to_string(r.stop_signal));
+                exit_code = 128 + r.stop_signal;
             }
         }
         offscreen.reset();

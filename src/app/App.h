@@ -48,10 +48,12 @@ struct LoopResult {
     std::int64_t frames = 0;
     std::vector<std::string> screenshots;
     bool ok = true;  // every screenshot and the recording were written
+    int stop_signal = 0;  // SIGINT or SIGTERM ended the run after its frame
 };
 
 // Frame f: real input of f, then scripted events of f, then one step, then the
-// screenshots of f; a quit (script, game or window) ends the run after its frame.
+// screenshots of f; a quit (script, game, window or a stop signal) ends the run
+// after its frame.
 LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& frontend);
 
 bool display_available();

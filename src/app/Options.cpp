@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/log.h"
+#include "platform/headless/InputScript.h"
+
 namespace qel::app {
 namespace {
 
@@ -34,10 +37,10 @@ private:
 
 void parse_window(const std::string& text, Options& o) {
     auto x = text.find('x');
-    if (x == std::string::npos) throw OptionsError("--window wants WIDTHxHEIGHT, not '" + text + "'");
+    if (x == std::string::npos) throw OptionsError("--window wants WIDTHxHEIGHT, not '" + log::excerpt(text) + "'");
     auto w = whole_number(text.substr(0, x), 64, 16384);
     auto h = whole_number(text.substr(x + 1), 64, 16384);
-    if (!w || !h) throw OptionsError("--window wants WIDTHxHEIGHT with sides from 64 to 16384, not '" + text + "'");
+    if (!w || !h) throw OptionsError("--window wants WIDTHxHEIGHT with sides from 64 to 16384, not '" + log::excerpt(text) + "'");
     o.window_width = static_cast<int>(*w);
     o.window_height = static_cast<int>(*h);
 }
@@ -46,9 +49,12 @@ float parse_dt(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0.0 || v > 1.0)
-        throw OptionsError("--dt wants seconds above 0 and at most 1, not '" + text + "'");
-    return static_cast<float>(v);
+    // Checked as the float the loop uses: 1e-50 would become 0 there.
+    const float used = static_cast<float>(v);
+    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || !std::isnormal(used) || used <= 0.0f ||
+        used > 1.0f)
+        throw OptionsError("--dt wants seconds above 0 and at most 1, not '" + log::excerpt(text) + "'");
+    return used;
 }
 
 }  // namespace
@@ -73,19 +79,21 @@ Options parse_options(const std::vector<std::string>& list) {
         } else if (opt == "--seed") {
             const std::string& v = args.value(opt);
             auto n = whole_number(v, 0, INT64_MAX);
-            if (!n) throw OptionsError("--seed wants a whole number from 0 up, not '" + v + "'");
+            if (!n) throw OptionsError("--seed wants a whole number from 0 up, not '" + log::excerpt(v) + "'");
             o.seed = static_cast<std::uint64_t>(*n);
         } else if (opt == "--gun") {
             const std::string& v = args.value(opt);
             auto n = whole_number(v, kFirstGun, kLastGun);
-            if (!n) throw OptionsError("--gun wants a gun number from 1 to 6, not '" + v + "'");
+            if (!n) throw OptionsError("--gun wants a gun number from 1 to 6, not '" + log::excerpt(v) + "'");
             o.gun = static_cast<int>(*n);
         } else if (opt == "--headless") {
             o.headless = true;
         } else if (opt == "--frames") {
             const std::string& v = args.value(opt);
-            auto n = whole_number(v, 1, 100'000'000);
-            if (!n) throw OptionsError("--frames wants a whole number from 1 up, not '" + v + "'");
+            auto n = whole_number(v, 1, platform::kMaxFrames);
+            if (!n)
+                throw OptionsError("--frames wants a whole number from 1 to " + std::to_string(platform::kMaxFrames) +
+                                   ", not '" + log::excerpt(v) + "'");
             o.frames = *n;
         } else if (opt == "--dt") {
             o.dt = parse_dt(args.value(opt));
@@ -96,7 +104,7 @@ Options parse_options(const std::vector<std::string>& list) {
         } else if (opt == "--screenshot-every") {
             const std::string& v = args.value(opt);
             auto n = whole_number(v, 1, 100'000'000);
-            if (!n) throw OptionsError("--screenshot-every wants a whole number of frames from 1 up, not '" + v + "'");
+            if (!n) throw OptionsError("--screenshot-every wants a whole number of frames from 1 up, not '" + log::excerpt(v) + "'");
             o.screenshot_every = static_cast<int>(*n);
             o.screenshot_dir = args.value(opt);
         } else if (opt == "--dump-state") {
@@ -107,7 +115,7 @@ Options parse_options(const std::vector<std::string>& list) {
             o.check_level = args.value(opt);
             if (o.check_level.empty()) throw OptionsError("--check-level needs a map file");
         } else {
-            throw OptionsError("unknown option '" + opt + "' (see --help)");
+            throw OptionsError("unknown option '" + log::excerpt(opt) + "' (see --help)");
         }
     }
     return o;

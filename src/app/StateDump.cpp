@@ -1,9 +1,9 @@
 #include "app/StateDump.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_write.h"
 #include "engine/services/prefs/prefs.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
@@ -13,60 +13,28 @@ namespace {
 
 using nlohmann::ordered_json;
 
-ordered_json vec(Vec2 v) { return ordered_json::array({v.x, v.y}); }
-
+ordered_json dump_value(Vec2 v) { return ordered_json::array({v.x, v.y}); }
+ordered_json dump_value(const ResizeCallbacks& callbacks) { return callbacks.size(); }
 template <class T>
-bool is_set(const Ref<T>& r) {
+ordered_json dump_value(const Ref<T>& r) {
     return static_cast<bool>(r);
 }
+template <class T>
+ordered_json dump_value(const T& v) {
+    return v;
+}
+
+#define QEL_DUMP_VALUE(type, name, initial) block[#name] = dump_value(Block::name);
+#define QEL_DUMP_BLOCK(Class)              \
+    {                                      \
+        using Block = Class##Shared;       \
+        ordered_json& block = s[#Class];   \
+        QEL_SHARED_##Class(QEL_DUMP_VALUE) \
+    }
 
 ordered_json shared_values() {
     ordered_json s;
-    s["Player"] = {{"instance", is_set(PlayerShared::instance)},
-                   {"Player_Pos", vec(PlayerShared::Player_Pos)},
-                   {"go", PlayerShared::go},
-                   {"Move_Angle", PlayerShared::Move_Angle},
-                   {"speed", PlayerShared::speed},
-                   {"maxHP", PlayerShared::maxHP},
-                   {"delay", PlayerShared::delay},
-                   {"HP", PlayerShared::HP},
-                   {"delayTimer", PlayerShared::delayTimer}};
-    using PS = PlayerShootingShared;
-    s["PlayerShooting"] = {{"instance", is_set(PS::instance)},
-                           {"GUN", PS::GUN},
-                           {"KD", PS::KD},
-                           {"Magazine", PS::Magazine},
-                           {"Ammo", PS::Ammo},
-                           {"Reload", PS::Reload},
-                           {"weight", PS::weight},
-                           {"repulsion", PS::repulsion},
-                           {"curKD", PS::curKD},
-                           {"curMagazine", PS::curMagazine},
-                           {"curAmmo", PS::curAmmo},
-                           {"curReload", PS::curReload},
-                           {"turret", PS::turret},
-                           {"mines", PS::mines},
-                           {"curmine", PS::curmine}};
-    s["PlayerAIM"] = {{"HasTarget", PlayerAIMShared::HasTarget}};
-    using MC = MainMenuControllerShared;
-    s["MainMenuController"] = {{"instance", is_set(MC::instance)}, {"MONEY", MC::MONEY},
-                               {"LEVELS", MC::LEVELS},             {"joystickSize", MC::joystickSize},
-                               {"volume", MC::volume},             {"Level", MC::Level}};
-    using MM = MainMenuShared;
-    s["MainMenu"] = {{"MONEY", MM::MONEY},
-                     {"LEVELS", MM::LEVELS},
-                     {"joystickSize", MM::joystickSize},
-                     {"volume", MM::volume},
-                     {"Level", MM::Level}};
-    s["Finish"] = {{"instance", is_set(FinishShared::instance)}, {"currentKills", FinishShared::currentKills}};
-    s["GameController"] = {{"instance", is_set(GameControllerShared::instance)}};
-    s["UI"] = {{"instance", is_set(UIShared::instance)}};
-    s["MainMenuAnim"] = {{"instance", is_set(MainMenuAnimShared::instance)}};
-    s["WeaponPrice"] = {{"instance", is_set(WeaponPriceShared::instance)}, {"Money", WeaponPriceShared::Money}};
-    s["CrossAdPromotion"] = {{"instance", is_set(CrossAdPromotionShared::instance)}};
-    s["AdsManager"] = {{"instance", is_set(AdsManagerShared::instance)}};
-    s["GameCamera"] = {{"main", is_set(GameCameraShared::main)},
-                       {"onScreenResize", GameCameraShared::onScreenResize.size()}};
+    QEL_SHARED_CLASSES(QEL_DUMP_BLOCK)
     return s;
 }
 
@@ -96,11 +64,8 @@ std::string dump_state_json(const PrefStore& prefs) {
     return doc.dump(2) + "\n";
 }
 
-bool write_state_dump(const std::string& path, const PrefStore& prefs) {
-    std::ofstream out(path);
-    if (!out) return false;
-    out << dump_state_json(prefs);
-    return static_cast<bool>(out);
+std::string write_state_dump(const std::string& path, const PrefStore& prefs) {
+    return files::write_whole(path, dump_state_json(prefs));
 }
 
 }  // namespace qel::app

@@ -11,6 +11,7 @@ class PrefStore;
 namespace qel::app {
 
 std::string dump_state_json(const PrefStore& prefs);
-bool write_state_dump(const std::string& path, const PrefStore& prefs);
+// Empty on success, else why the file was not written.
+std::string write_state_dump(const std::string& path, const PrefStore& prefs);
 
 }  // namespace qel::app

@@ -4,8 +4,8 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
+#include "engine/services/prefs/prefs.h"
 #include "level/GameController.h"
 #include "state/PrefKeys.h"
 
@@ -16,13 +16,16 @@ void Finish::start() {
 
 void Finish::on_trigger_begin(qel::Entity& other) {
     if (other.tag() != "Player" || currentKills < Kills) return;
-    qel::prefs().set_int(PrefKeys::money, MainMenuControllerShared::MONEY);
+    // The level's money and the unlock are saved as one.
+    qel::PrefBatch save;
+    save.set_int(PrefKeys::money, MainMenuControllerShared::MONEY);
     const int index = qel::active_scene_index();
     qel::log::info(std::to_string(MainMenuControllerShared::LEVELS) + " " + std::to_string(index));
     if (index >= MainMenuControllerShared::LEVELS) {
         MainMenuControllerShared::LEVELS = index + 1;
-        qel::prefs().set_int(PrefKeys::levels, MainMenuControllerShared::LEVELS);
+        save.set_int(PrefKeys::levels, MainMenuControllerShared::LEVELS);
     }
+    qel::prefs().commit(save);
     if (auto* gc = GameControllerShared::instance.get())
         gc->LevelCompleteDeath();
     else

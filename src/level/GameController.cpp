@@ -34,8 +34,8 @@ Player* CurrentPlayer(const char* what) {
     return p;
 }
 
-void SetActive(const qel::Ref<qel::Entity>& e, bool on) {
-    if (auto* x = e.get()) x->set_active(on);
+void SetActive(const qel::Ref<qel::Entity>& entity, bool active) {
+    qel::set_active_or_warn(entity, active, "GameController");
 }
 
 }  // namespace

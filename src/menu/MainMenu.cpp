@@ -30,10 +30,7 @@ void Paint(const qel::Ref<qel::Image>& image, qel::Colour c) {
 }
 
 void SetActive(const qel::Ref<qel::Entity>& entity, bool active) {
-    if (qel::Entity* e = entity.get())
-        e->set_active(active);
-    else
-        qel::log::warn("MainMenu: an entity is not set");
+    qel::set_active_or_warn(entity, active, "MainMenu");
 }
 
 }  // namespace

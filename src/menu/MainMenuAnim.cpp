@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/presentation/tween.h"
-#include "menu/MainMenuController.h"
 
 void MainMenuAnim::start() { instance = qel::Ref<MainMenuAnim>(this); }
 
@@ -32,9 +31,8 @@ void MainMenuAnim::MoveY(const qel::Ref<qel::Entity>& e, float target, float dur
 }
 
 void MainMenuAnim::Click() {
-    if (MainMenuController* c = MainMenuControllerShared::instance.get())
-        c->Click();
-    else
+    // By name: the controller drives this mover, so the mover does not include it.
+    if (!qel::call_op(MainMenuControllerShared::instance, "Click"))
         qel::log::warn("MainMenuAnim: no menu controller for the click");
 }
 

@@ -28,10 +28,7 @@ void SetImageEnabled(const qel::Ref<qel::Image>& image, bool enabled) {
 }
 
 void SetActive(const qel::Ref<qel::Entity>& entity, bool active) {
-    if (qel::Entity* e = entity.get())
-        e->set_active(active);
-    else
-        qel::log::warn("MainMenuController: an entity is not set");
+    qel::set_active_or_warn(entity, active, "MainMenuController");
 }
 
 void SetChildActive(const qel::Ref<qel::Image>& button, std::size_t index, bool active) {
@@ -309,11 +306,15 @@ void MainMenuController::WeaponSelection(int WeaponNum, int WeaponPrice) {
 }
 
 void MainMenuController::AreYouSureYES() {
-    MONEY -= WP;
     qel::PrefStore& store = qel::prefs();
-    store.set_int(PrefKeys::money, MONEY);
     const std::string key = std::to_string(WN);
-    store.set_string(key, "true");
+    // Price and gun land together: a kill or a full disk never takes one without the other.
+    if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, MONEY - WP).set_string(key, "true"))) {
+        qel::log::warn("MainMenuController: the purchase of gun " + key + " was not saved; nothing is paid");
+        SetActive(AreYouSurePanel, false);
+        return;
+    }
+    MONEY -= WP;
     qel::log::debug(store.get_string(key) + " " + key);
     PlayerShootingShared::GUN = WN;
     Colorise();
@@ -404,6 +405,7 @@ void MainMenuController::describe(qel::Schema<MainMenuController>& s) {
         .op("WatchAdToGetMoney", &C::WatchAdToGetMoney)
         .op("AddMoneyOnWatchingAds", &C::AddMoneyOnWatchingAds)
         .op("Colorise", &C::Colorise)
+        .op("Click", &C::Click)
         .op("AreYouSureYES", &C::AreYouSureYES)
         .op("AreYouSureNO", &C::AreYouSureNO)
         .op("NotEnoughMoneyOkayBtn", &C::NotEnoughMoneyOkayBtn)

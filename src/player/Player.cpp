@@ -14,7 +14,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "level/GameController.h"
 
 QEL_REGISTER_TYPE(Player);
 
@@ -63,7 +62,7 @@ void Player::start() {
 }
 
 void Player::FindController() {
-    if (!GC) GC = qel::Ref<GameController>(qel::scene().find_component<GameController>());
+    if (!GC) GC = qel::Ref<qel::Component>(qel::scene().find_component_named("GameController"));
 }
 
 void Player::frame_tick() {
@@ -153,11 +152,7 @@ void Player::AfterDeath() {
     isDeadinReal = true;
     if (auto* visual = DeadBady.get()) visual->set_active(false);
     if (audio) audio->play_one_shot(YouareDead, 1.0f);
-    if (auto* gc = GC.get()) {
-        gc->Death();
-    } else {
-        qel::log::warn("Player: no level controller to report the death to");
-    }
+    if (!qel::call_op(GC, "Death")) qel::log::warn("Player: no level controller to report the death to");
     const qel::Vec3 p = entity().position();
     qel::spawn(DeadSprite, {p.x, p.y, 0.0f}, entity().rotation());
 }
@@ -224,11 +219,8 @@ void Player::on_trigger_begin(qel::Entity& other) {
                 PlayerShootingShared::curmine += 1;
                 Sparkle();
             }
-            if (auto* gc = GameControllerShared::instance.get()) {
-                gc->TestMinePanelPause();
-            } else {
+            if (!qel::call_op(GameControllerShared::instance, "TestMinePanelPause"))
                 qel::log::warn("Player: no level controller for the mine tutorial panel");
-            }
         }
         if (contains(name, "TestTurret")) {
             if (!PlayerShootingShared::turret) {
@@ -236,11 +228,8 @@ void Player::on_trigger_begin(qel::Entity& other) {
                 PlayerShootingShared::turret = true;
                 Sparkle();
             }
-            if (auto* gc = GameControllerShared::instance.get()) {
-                gc->TestTurretPanelPause();
-            } else {
+            if (!qel::call_op(GameControllerShared::instance, "TestTurretPanelPause"))
                 qel::log::warn("Player: no level controller for the turret tutorial panel");
-            }
         }
     }
 

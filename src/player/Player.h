@@ -31,7 +31,8 @@ public:
     bool isDeadinReal = false;
     qel::Ref<qel::ParticleSystem> PickUpsPartical;
     bool inControl = true;
-    qel::Ref<GameController> GC;
+    // The level controller, reached through its operations' names.
+    qel::Ref<qel::Component> GC;
 
     void start() override;
     void frame_tick() override;

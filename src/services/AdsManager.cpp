@@ -3,13 +3,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "level/GameController.h"
-#include "menu/MainMenuController.h"
 
 using qel::ads::AdError;
 using qel::ads::AdReward;
@@ -31,23 +27,21 @@ AdsManager* receiver() {
     return nullptr;
 }
 
-template <class F>
-void deliver(const char* event, F&& f) {
-    if (AdsManager* m = receiver())
-        f(*m);
-    else
-        qel::log::warn(std::string("ad event without an ad wrapper in the scene: ") + event);
+// Hands one network event to the same-named handler of the receiving wrapper.
+template <class... Args, class... Params>
+void forward(qel::ads::AdEvent<Args...>& event, const char* name, void (AdsManager::*handler)(Params...)) {
+    event.add([name, handler](Args... args) {
+        if (AdsManager* m = receiver())
+            (m->*handler)(args...);
+        else
+            qel::log::warn(std::string("ad event without an ad wrapper in the scene: ") + name);
+    });
 }
 
 std::string configured_app_key() {
     if (const char* env = std::getenv("QELVARIN_AD_APP_KEY"); env && *env) return env;
     if (!qel::Runtime::exists()) return {};
-    const nlohmann::json& ads = qel::Runtime::get().project().setting("ads");
-    if (ads.is_object()) {
-        auto it = ads.find("app_key");
-        if (it != ads.end() && it->is_string()) return it->get<std::string>();
-    }
-    return {};
+    return qel::Runtime::get().project().setting_text("ads", "app_key");
 }
 
 }  // namespace
@@ -171,17 +165,15 @@ void AdsManager::RewardedVideoAvailabilityChangedEvent(bool canShowAd) {
 void AdsManager::RewardedVideoAdRewardedEvent(const AdReward& reward) {
     qel::log::debug("RewardedVideoAdRewardedEvent, amount = " + std::to_string(reward.amount) +
                     " name = " + reward.name);
+    // The controllers are reached by their operations' names, so the wrapper
+    // depends on neither the level nor the menu.
     if (reward.amount == 2 || reward.name == "Continue") {
-        if (GameController* gc = GameControllerShared::instance.get())
-            gc->AfterContinue();
-        else
+        if (!qel::call_op(GameControllerShared::instance, "AfterContinue"))
             qel::log::warn("continue reward without a level controller; dropped");
         return;
     }
     if (reward.amount == 3 || reward.name == "GetMoney") {
-        if (MainMenuController* menu = MainMenuControllerShared::instance.get())
-            menu->AddMoneyOnWatchingAds();
-        else
+        if (!qel::call_op(MainMenuControllerShared::instance, "AddMoneyOnWatchingAds"))
             qel::log::warn("money reward without a menu controller; dropped");
     }
 }
@@ -283,62 +275,35 @@ void AdsManager::subscribe_once(qel::ads::AdNetwork& net) {
     qel::ads::AdEvents& ev = net.events();
     // In the order of the event table: banner, interstitial, demand-only
     // interstitial, rewarded video, demand-only rewarded video, offerwall.
-    ev.banner_loaded.add([]() { deliver("BannerAdLoadedEvent", [&](AdsManager& m) { m.BannerAdLoadedEvent(); }); });
-    ev.banner_load_failed.add(
-        [](AdError e) { deliver("BannerAdLoadFailedEvent", [&](AdsManager& m) { m.BannerAdLoadFailedEvent(e); }); });
-    ev.banner_clicked.add([]() { deliver("BannerAdClickedEvent", [&](AdsManager& m) { m.BannerAdClickedEvent(); }); });
-    ev.banner_screen_presented.add(
-        []() { deliver("BannerAdScreenPresentedEvent", [&](AdsManager& m) { m.BannerAdScreenPresentedEvent(); }); });
-    ev.banner_screen_dismissed.add(
-        []() { deliver("BannerAdScreenDismissedEvent", [&](AdsManager& m) { m.BannerAdScreenDismissedEvent(); }); });
-    ev.banner_left_application.add(
-        []() { deliver("BannerAdLeftApplicationEvent", [&](AdsManager& m) { m.BannerAdLeftApplicationEvent(); }); });
-    ev.interstitial_ready.add(
-        []() { deliver("InterstitialAdReadyEvent", [&](AdsManager& m) { m.InterstitialAdReadyEvent(); }); });
-    ev.interstitial_load_failed.add([](AdError e) {
-        deliver("InterstitialAdLoadFailedEvent", [&](AdsManager& m) { m.InterstitialAdLoadFailedEvent(e); });
-    });
-    ev.interstitial_show_succeeded.add([]() {
-        deliver("InterstitialAdShowSucceededEvent", [&](AdsManager& m) { m.InterstitialAdShowSucceededEvent(); });
-    });
-    ev.interstitial_show_failed.add([](AdError e) {
-        deliver("InterstitialAdShowFailedEvent", [&](AdsManager& m) { m.InterstitialAdShowFailedEvent(e); });
-    });
-    ev.interstitial_clicked.add(
-        []() { deliver("InterstitialAdClickedEvent", [&](AdsManager& m) { m.InterstitialAdClickedEvent(); }); });
-    ev.interstitial_opened.add(
-        []() { deliver("InterstitialAdOpenedEvent", [&](AdsManager& m) { m.InterstitialAdOpenedEvent(); }); });
-    ev.interstitial_closed.add(
-        []() { deliver("InterstitialAdClosedEvent", [&](AdsManager& m) { m.InterstitialAdClosedEvent(); }); });
-    ev.interstitial_rewarded.add(
-        []() { deliver("InterstitialAdRewardedEvent", [&](AdsManager& m) { m.InterstitialAdRewardedEvent(); }); });
-    ev.demand_only_interstitial_ready.add([](std::string id) {
-        deliver("InterstitialAdReadyDemandOnlyEvent", [&](AdsManager& m) { m.InterstitialAdReadyDemandOnlyEvent(id); });
-    });
-    ev.demand_only_interstitial_load_failed.add([](std::string id, AdError e) {
-        deliver("InterstitialAdLoadFailedDemandOnlyEvent",
-                [&](AdsManager& m) { m.InterstitialAdLoadFailedDemandOnlyEvent(id, e); });
-    });
-    ev.demand_only_interstitial_show_succeeded.add([](std::string id) {
-        deliver("InterstitialAdShowSucceededDemandOnlyEvent",
-                [&](AdsManager& m) { m.InterstitialAdShowSucceededDemandOnlyEvent(id); });
-    });
-    ev.demand_only_interstitial_show_failed.add([](std::string id, AdError e) {
-        deliver("InterstitialAdShowFailedDemandOnlyEvent",
-                [&](AdsManager& m) { m.InterstitialAdShowFailedDemandOnlyEvent(id, e); });
-    });
-    ev.demand_only_interstitial_clicked.add([](std::string id) {
-        deliver("InterstitialAdClickedDemandOnlyEvent",
-                [&](AdsManager& m) { m.InterstitialAdClickedDemandOnlyEvent(id); });
-    });
-    ev.demand_only_interstitial_opened.add([](std::string id) {
-        deliver("InterstitialAdOpenedDemandOnlyEvent",
-                [&](AdsManager& m) { m.InterstitialAdOpenedDemandOnlyEvent(id); });
-    });
-    ev.demand_only_interstitial_closed.add([](std::string id) {
-        deliver("InterstitialAdClosedDemandOnlyEvent",
-                [&](AdsManager& m) { m.InterstitialAdClosedDemandOnlyEvent(id); });
-    });
+    forward(ev.banner_loaded, "BannerAdLoadedEvent", &AdsManager::BannerAdLoadedEvent);
+    forward(ev.banner_load_failed, "BannerAdLoadFailedEvent", &AdsManager::BannerAdLoadFailedEvent);
+    forward(ev.banner_clicked, "BannerAdClickedEvent", &AdsManager::BannerAdClickedEvent);
+    forward(ev.banner_screen_presented, "BannerAdScreenPresentedEvent", &AdsManager::BannerAdScreenPresentedEvent);
+    forward(ev.banner_screen_dismissed, "BannerAdScreenDismissedEvent", &AdsManager::BannerAdScreenDismissedEvent);
+    forward(ev.banner_left_application, "BannerAdLeftApplicationEvent", &AdsManager::BannerAdLeftApplicationEvent);
+    forward(ev.interstitial_ready, "InterstitialAdReadyEvent", &AdsManager::InterstitialAdReadyEvent);
+    forward(ev.interstitial_load_failed, "InterstitialAdLoadFailedEvent", &AdsManager::InterstitialAdLoadFailedEvent);
+    forward(ev.interstitial_show_succeeded, "InterstitialAdShowSucceededEvent",
+            &AdsManager::InterstitialAdShowSucceededEvent);
+    forward(ev.interstitial_show_failed, "InterstitialAdShowFailedEvent", &AdsManager::InterstitialAdShowFailedEvent);
+    forward(ev.interstitial_clicked, "InterstitialAdClickedEvent", &AdsManager::InterstitialAdClickedEvent);
+    forward(ev.interstitial_opened, "InterstitialAdOpenedEvent", &AdsManager::InterstitialAdOpenedEvent);
+    forward(ev.interstitial_closed, "InterstitialAdClosedEvent", &AdsManager::InterstitialAdClosedEvent);
+    forward(ev.interstitial_rewarded, "InterstitialAdRewardedEvent", &AdsManager::InterstitialAdRewardedEvent);
+    forward(ev.demand_only_interstitial_ready, "InterstitialAdReadyDemandOnlyEvent",
+            &AdsManager::InterstitialAdReadyDemandOnlyEvent);
+    forward(ev.demand_only_interstitial_load_failed, "InterstitialAdLoadFailedDemandOnlyEvent",
+            &AdsManager::InterstitialAdLoadFailedDemandOnlyEvent);
+    forward(ev.demand_only_interstitial_show_succeeded, "InterstitialAdShowSucceededDemandOnlyEvent",
+            &AdsManager::InterstitialAdShowSucceededDemandOnlyEvent);
+    forward(ev.demand_only_interstitial_show_failed, "InterstitialAdShowFailedDemandOnlyEvent",
+            &AdsManager::InterstitialAdShowFailedDemandOnlyEvent);
+    forward(ev.demand_only_interstitial_clicked, "InterstitialAdClickedDemandOnlyEvent",
+            &AdsManager::InterstitialAdClickedDemandOnlyEvent);
+    forward(ev.demand_only_interstitial_opened, "InterstitialAdOpenedDemandOnlyEvent",
+            &AdsManager::InterstitialAdOpenedDemandOnlyEvent);
+    forward(ev.demand_only_interstitial_closed, "InterstitialAdClosedDemandOnlyEvent",
+            &AdsManager::InterstitialAdClosedDemandOnlyEvent);
     ev.rewarded_video_availability_changed.add([](bool v) {
         g_latest_availability = v;
         // Every wrapper of the scene follows the report; only one routes rewards.
@@ -350,59 +315,30 @@ void AdsManager::subscribe_once(qel::ads::AdNetwork& net) {
             }
         if (!delivered) qel::log::debug("RewardedVideoAvailabilityChangedEvent before any ad wrapper");
     });
-    ev.rewarded_video_rewarded.add([](AdReward r) {
-        deliver("RewardedVideoAdRewardedEvent", [&](AdsManager& m) { m.RewardedVideoAdRewardedEvent(r); });
-    });
-    ev.rewarded_video_opened.add(
-        []() { deliver("RewardedVideoAdOpenedEvent", [&](AdsManager& m) { m.RewardedVideoAdOpenedEvent(); }); });
-    ev.rewarded_video_closed.add(
-        []() { deliver("RewardedVideoAdClosedEvent", [&](AdsManager& m) { m.RewardedVideoAdClosedEvent(); }); });
-    ev.rewarded_video_started.add(
-        []() { deliver("RewardedVideoAdStartedEvent", [&](AdsManager& m) { m.RewardedVideoAdStartedEvent(); }); });
-    ev.rewarded_video_ended.add(
-        []() { deliver("RewardedVideoAdEndedEvent", [&](AdsManager& m) { m.RewardedVideoAdEndedEvent(); }); });
-    ev.rewarded_video_show_failed.add([](AdError e) {
-        deliver("RewardedVideoAdShowFailedEvent", [&](AdsManager& m) { m.RewardedVideoAdShowFailedEvent(e); });
-    });
-    ev.rewarded_video_clicked.add([](AdReward r) {
-        deliver("RewardedVideoAdClickedEvent", [&](AdsManager& m) { m.RewardedVideoAdClickedEvent(r); });
-    });
-    ev.demand_only_rewarded_video_opened.add([](std::string id) {
-        deliver("RewardedVideoAdOpenedDemandOnlyEvent",
-                [&](AdsManager& m) { m.RewardedVideoAdOpenedDemandOnlyEvent(id); });
-    });
-    ev.demand_only_rewarded_video_closed.add([](std::string id) {
-        deliver("RewardedVideoAdClosedDemandOnlyEvent",
-                [&](AdsManager& m) { m.RewardedVideoAdClosedDemandOnlyEvent(id); });
-    });
-    ev.demand_only_rewarded_video_availability_changed.add([](std::string id, bool v) {
-        deliver("RewardedVideoAvailabilityChangedDemandOnlyEvent",
-                [&](AdsManager& m) { m.RewardedVideoAvailabilityChangedDemandOnlyEvent(id, v); });
-    });
-    ev.demand_only_rewarded_video_rewarded.add([](std::string id, AdReward r) {
-        deliver("RewardedVideoAdRewardedDemandOnlyEvent",
-                [&](AdsManager& m) { m.RewardedVideoAdRewardedDemandOnlyEvent(id, r); });
-    });
-    ev.demand_only_rewarded_video_show_failed.add([](std::string id, AdError e) {
-        deliver("RewardedVideoAdShowFailedDemandOnlyEvent",
-                [&](AdsManager& m) { m.RewardedVideoAdShowFailedDemandOnlyEvent(id, e); });
-    });
-    ev.demand_only_rewarded_video_clicked.add([](std::string id, AdReward r) {
-        deliver("RewardedVideoAdClickedDemandOnlyEvent",
-                [&](AdsManager& m) { m.RewardedVideoAdClickedDemandOnlyEvent(id, r); });
-    });
-    ev.offerwall_closed.add(
-        []() { deliver("OfferwallClosedEvent", [&](AdsManager& m) { m.OfferwallClosedEvent(); }); });
-    ev.offerwall_opened.add(
-        []() { deliver("OfferwallOpenedEvent", [&](AdsManager& m) { m.OfferwallOpenedEvent(); }); });
-    ev.offerwall_show_failed.add(
-        [](AdError e) { deliver("OfferwallShowFailedEvent", [&](AdsManager& m) { m.OfferwallShowFailedEvent(e); }); });
-    ev.offerwall_credited.add([](std::map<std::string, int> c) {
-        deliver("OfferwallAdCreditedEvent", [&](AdsManager& m) { m.OfferwallAdCreditedEvent(c); });
-    });
-    ev.offerwall_credits_failed.add([](AdError e) {
-        deliver("GetOfferwallCreditsFailedEvent", [&](AdsManager& m) { m.GetOfferwallCreditsFailedEvent(e); });
-    });
-    ev.offerwall_available.add(
-        [](bool v) { deliver("OfferwallAvailableEvent", [&](AdsManager& m) { m.OfferwallAvailableEvent(v); }); });
+    forward(ev.rewarded_video_rewarded, "RewardedVideoAdRewardedEvent", &AdsManager::RewardedVideoAdRewardedEvent);
+    forward(ev.rewarded_video_opened, "RewardedVideoAdOpenedEvent", &AdsManager::RewardedVideoAdOpenedEvent);
+    forward(ev.rewarded_video_closed, "RewardedVideoAdClosedEvent", &AdsManager::RewardedVideoAdClosedEvent);
+    forward(ev.rewarded_video_started, "RewardedVideoAdStartedEvent", &AdsManager::RewardedVideoAdStartedEvent);
+    forward(ev.rewarded_video_ended, "RewardedVideoAdEndedEvent", &AdsManager::RewardedVideoAdEndedEvent);
+    forward(ev.rewarded_video_show_failed, "RewardedVideoAdShowFailedEvent",
+            &AdsManager::RewardedVideoAdShowFailedEvent);
+    forward(ev.rewarded_video_clicked, "RewardedVideoAdClickedEvent", &AdsManager::RewardedVideoAdClickedEvent);
+    forward(ev.demand_only_rewarded_video_opened, "RewardedVideoAdOpenedDemandOnlyEvent",
+            &AdsManager::RewardedVideoAdOpenedDemandOnlyEvent);
+    forward(ev.demand_only_rewarded_video_closed, "RewardedVideoAdClosedDemandOnlyEvent",
+            &AdsManager::RewardedVideoAdClosedDemandOnlyEvent);
+    forward(ev.demand_only_rewarded_video_availability_changed, "RewardedVideoAvailabilityChangedDemandOnlyEvent",
+            &AdsManager::RewardedVideoAvailabilityChangedDemandOnlyEvent);
+    forward(ev.demand_only_rewarded_video_rewarded, "RewardedVideoAdRewardedDemandOnlyEvent",
+            &AdsManager::RewardedVideoAdRewardedDemandOnlyEvent);
+    forward(ev.demand_only_rewarded_video_show_failed, "RewardedVideoAdShowFailedDemandOnlyEvent",
+            &AdsManager::RewardedVideoAdShowFailedDemandOnlyEvent);
+    forward(ev.demand_only_rewarded_video_clicked, "RewardedVideoAdClickedDemandOnlyEvent",
+            &AdsManager::RewardedVideoAdClickedDemandOnlyEvent);
+    forward(ev.offerwall_closed, "OfferwallClosedEvent", &AdsManager::OfferwallClosedEvent);
+    forward(ev.offerwall_opened, "OfferwallOpenedEvent", &AdsManager::OfferwallOpenedEvent);
+    forward(ev.offerwall_show_failed, "OfferwallShowFailedEvent", &AdsManager::OfferwallShowFailedEvent);
+    forward(ev.offerwall_credited, "OfferwallAdCreditedEvent", &AdsManager::OfferwallAdCreditedEvent);
+    forward(ev.offerwall_credits_failed, "GetOfferwallCreditsFailedEvent", &AdsManager::GetOfferwallCreditsFailedEvent);
+    forward(ev.offerwall_available, "OfferwallAvailableEvent", &AdsManager::OfferwallAvailableEvent);
 }

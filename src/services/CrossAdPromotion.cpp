@@ -21,7 +21,7 @@ namespace {
 std::string printable(const std::string& text) {
     std::string out = text;
     for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) c = '?';
     return out;
 }
 

@@ -2,105 +2,112 @@
 // Process-wide values that the game's classes share. They survive scene loads.
 // Each class inherits its block, so `Player::HP` and `MainMenuController::MONEY`
 // read as the class's own; code that must not include a class reads the block.
+//
+// Each value is one line of its class's list: X(type, name, initial value).
+// The declarations, reset_shared_state() and the state dump are all made from
+// these lists, so a new shared value is one new line here.
 #include <functional>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
-class Player;
-class PlayerShooting;
-class MainMenuController;
-class Finish;
-class GameController;
-class UI;
-class MainMenuAnim;
-class WeaponPrice;
-class CrossAdPromotion;
-class AdsManager;
-class GameCamera;
+using ResizeCallbacks = std::vector<std::function<void()>>;
 
-struct PlayerShared {
-    static inline qel::Ref<Player> instance;
-    static inline qel::Vec2 Player_Pos{0.0f, 0.0f};
-    static inline bool go = false;
-    static inline float Move_Angle = 0.0f;
-    static inline float speed = 3.5f;
-    static inline float maxHP = 150.0f;
-    static inline float delay = 1.0f;
-    static inline float HP = 0.0f;
-    static inline float delayTimer = 0.0f;
-};
+#define QEL_SHARED_Player(X)                          \
+    X(qel::Ref<Player>, instance, {})                 \
+    X(qel::Vec2, Player_Pos, (qel::Vec2{0.0f, 0.0f})) \
+    X(bool, go, false)                                \
+    X(float, Move_Angle, 0.0f)                        \
+    X(float, speed, 3.5f)                             \
+    X(float, maxHP, 150.0f)                           \
+    X(float, delay, 1.0f)                             \
+    X(float, HP, 0.0f)                                \
+    X(float, delayTimer, 0.0f)
 
-struct PlayerShootingShared {
-    static inline qel::Ref<PlayerShooting> instance;
-    static inline int GUN = 1;
-    static inline float KD = 0.0f;
-    static inline int Magazine = 0;
-    static inline int Ammo = 0;
-    static inline float Reload = 0.0f;
-    static inline float weight = 0.0f;
-    static inline float repulsion = 0.0f;
-    static inline float curKD = 0.0f;
-    static inline int curMagazine = 0;
-    static inline int curAmmo = 0;
-    static inline float curReload = 0.0f;
-    static inline bool turret = true;
-    static inline int mines = 3;
-    static inline int curmine = 0;
-};
+#define QEL_SHARED_PlayerShooting(X)          \
+    X(qel::Ref<PlayerShooting>, instance, {}) \
+    X(int, GUN, 1)                            \
+    X(float, KD, 0.0f)                        \
+    X(int, Magazine, 0)                       \
+    X(int, Ammo, 0)                           \
+    X(float, Reload, 0.0f)                    \
+    X(float, weight, 0.0f)                    \
+    X(float, repulsion, 0.0f)                 \
+    X(float, curKD, 0.0f)                     \
+    X(int, curMagazine, 0)                    \
+    X(int, curAmmo, 0)                        \
+    X(float, curReload, 0.0f)                 \
+    X(bool, turret, true)                     \
+    X(int, mines, 3)                          \
+    X(int, curmine, 0)
 
-struct PlayerAIMShared {
-    static inline bool HasTarget = false;
-};
+#define QEL_SHARED_PlayerAIM(X) X(bool, HasTarget, false)
 
-struct MainMenuControllerShared {
-    static inline qel::Ref<MainMenuController> instance;
-    static inline int MONEY = 0;
-    static inline int LEVELS = 0;
-    static inline float joystickSize = 0.5f;
-    static inline int volume = 0;
-    static inline int Level = 1;
-};
+#define QEL_SHARED_MainMenuController(X)          \
+    X(qel::Ref<MainMenuController>, instance, {}) \
+    X(int, MONEY, 0)                              \
+    X(int, LEVELS, 0)                             \
+    X(float, joystickSize, 0.5f)                  \
+    X(int, volume, 0)                             \
+    X(int, Level, 1)
 
 // The legacy immediate-mode menu keeps its own set.
-struct MainMenuShared {
-    static inline int MONEY = 0;
-    static inline int LEVELS = 0;
-    static inline float joystickSize = 0.0f;
-    static inline float volume = 0.0f;
-    static inline int Level = 1;
-};
+#define QEL_SHARED_MainMenu(X)   \
+    X(int, MONEY, 0)             \
+    X(int, LEVELS, 0)            \
+    X(float, joystickSize, 0.0f) \
+    X(float, volume, 0.0f)       \
+    X(int, Level, 1)
 
-struct FinishShared {
-    static inline qel::Ref<Finish> instance;
-    static inline int currentKills = 0;
-};
+#define QEL_SHARED_Finish(X)          \
+    X(qel::Ref<Finish>, instance, {}) \
+    X(int, currentKills, 0)
 
-struct GameControllerShared {
-    static inline qel::Ref<GameController> instance;
-};
-struct UIShared {
-    static inline qel::Ref<UI> instance;
-};
-struct MainMenuAnimShared {
-    static inline qel::Ref<MainMenuAnim> instance;
-};
-struct WeaponPriceShared {
-    static inline qel::Ref<WeaponPrice> instance;
-    static inline int Money = 0;
-};
-struct CrossAdPromotionShared {
-    static inline qel::Ref<CrossAdPromotion> instance;
-};
-struct AdsManagerShared {
-    static inline qel::Ref<AdsManager> instance;
-};
-struct GameCameraShared {
-    static inline qel::Ref<GameCamera> main;
-    // The list starts with one callback that does nothing.
-    static inline std::vector<std::function<void()>> onScreenResize{[] {}};
-};
+#define QEL_SHARED_GameController(X) X(qel::Ref<GameController>, instance, {})
+#define QEL_SHARED_UI(X) X(qel::Ref<UI>, instance, {})
+#define QEL_SHARED_MainMenuAnim(X) X(qel::Ref<MainMenuAnim>, instance, {})
+
+#define QEL_SHARED_WeaponPrice(X)          \
+    X(qel::Ref<WeaponPrice>, instance, {}) \
+    X(int, Money, 0)
+
+#define QEL_SHARED_CrossAdPromotion(X) X(qel::Ref<CrossAdPromotion>, instance, {})
+#define QEL_SHARED_AdsManager(X) X(qel::Ref<AdsManager>, instance, {})
+
+// The resize list starts with one callback that does nothing.
+#define QEL_SHARED_GameCamera(X)      \
+    X(qel::Ref<GameCamera>, main, {}) \
+    X(ResizeCallbacks, onScreenResize, (ResizeCallbacks{[] {}}))
+
+// Every class with shared values, in the order the state dump lists them.
+#define QEL_SHARED_CLASSES(C) \
+    C(Player)                 \
+    C(PlayerShooting)         \
+    C(PlayerAIM)              \
+    C(MainMenuController)     \
+    C(MainMenu)               \
+    C(Finish)                 \
+    C(GameController)         \
+    C(UI)                     \
+    C(MainMenuAnim)           \
+    C(WeaponPrice)            \
+    C(CrossAdPromotion)       \
+    C(AdsManager)             \
+    C(GameCamera)
+
+#define QEL_SHARED_FORWARD(Class) class Class;
+QEL_SHARED_CLASSES(QEL_SHARED_FORWARD)
+#undef QEL_SHARED_FORWARD
+
+#define QEL_SHARED_DECLARE(type, name, initial) static inline type name = initial;
+#define QEL_SHARED_BLOCK(Class)                \
+    struct Class##Shared {                     \
+        QEL_SHARED_##Class(QEL_SHARED_DECLARE) \
+    };
+QEL_SHARED_CLASSES(QEL_SHARED_BLOCK)
+#undef QEL_SHARED_BLOCK
+#undef QEL_SHARED_DECLARE
 
 // Restores every value above to its initial value (a fresh process).
 void reset_shared_state();

@@ -6,10 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/headless/Screenshot.h"
 
@@ -95,6 +101,79 @@ TEST_F(AppRun, TheGunOptionChoosesTheGun) {
     std::ifstream state(file("state.json"));
     nlohmann::json doc = nlohmann::json::parse(state);
     EXPECT_EQ(doc["shared"]["PlayerShooting"]["GUN"], 4);
+}
+
+// Output files that cannot be written fail the run and name the file.
+TEST_F(AppRun, AnOutputThatIsNotWrittenIsAnErrorNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string Options::*field;
+    };
+    const Case cases[] = {{"--record", &Options::record},
+                          {"--screenshot", &Options::screenshot},
+                          {"--dump-state", &Options::dump_state}};
+    for (const Case& c : cases) {
+        for (const std::string& target : {std::string("/dev/full"), file("no-such-folder/out")}) {
+            SCOPED_TRACE(std::string(c.what) + " " + target);
+            std::vector<std::string> errors;
+            log::set_observer([&](log::Level level, const std::string& text) {
+                if (level == log::Level::Error) errors.push_back(text);
+            });
+            Options o = headless("Showcase", 3);
+            o.*c.field = target;
+            EXPECT_EQ(run(o), 1);
+            log::set_observer(nullptr);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(target), std::string::npos) << errors[0];
+        }
+    }
+}
+
+TEST_F(AppRun, ADirectoryIsNoInputScript) {
+    fs::create_directories(dir_ / "folder");
+    Options o = headless("Showcase", 5);
+    o.input_script = file("folder");
+    o.dump_state = file("state.json");
+    EXPECT_EQ(run(o), 2);
+    EXPECT_FALSE(fs::exists(file("state.json")));
+}
+
+// A stop signal ends a long run after its frame, with everything written.
+TEST_F(AppRun, StopSignalsEndTheRunCleanly) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const fs::path shots = dir_ / ("shots" + std::to_string(signal));
+        fs::remove(file("rec.txt"));
+        fs::remove(file("state.json"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Options o = headless("Showcase", 100'000'000);
+            o.record = file("rec.txt");
+            o.dump_state = file("state.json");
+            o.screenshot_every = 1;
+            o.screenshot_dir = shots.string();
+            ::_exit(run(o));
+        }
+        // Signalled once the run is in its frames.
+        for (int i = 0; i < 6000 && !(fs::exists(shots) && !fs::is_empty(shots)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(child, signal);
+        // A run that ignores the signal is killed, so the test fails instead of hanging.
+        int status = 0;
+        for (int i = 0; i < 6000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        std::stringstream rec;
+        rec << std::ifstream(file("rec.txt")).rdbuf();
+        EXPECT_NE(rec.str().find(" quit"), std::string::npos) << rec.str();
+        std::ifstream state(file("state.json"));
+        EXPECT_TRUE(nlohmann::json::parse(state, nullptr, false).is_object());
+    }
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--seed", "-3"}, "--seed"}, BadArgs{{"--frames", "0"}, "--frames"},
                       BadArgs{{"--frames", "12x"}, "--frames"}, BadArgs{{"--dt", "0"}, "--dt"},
                       BadArgs{{"--dt", "inf"}, "--dt"}, BadArgs{{"--dt", "2"}, "--dt"},
+                      BadArgs{{"--dt", "1e-50"}, "--dt wants seconds above 0"},
+                      BadArgs{{"--dt", "1e-40"}, "--dt wants seconds above 0"},
+                      BadArgs{{"--frames", "100000001"}, "from 1 to 100000000"},
                       BadArgs{{"--screenshot-every", "5"}, "--screenshot-every needs a value"},
                       BadArgs{{"--scene", ""}, "--scene needs a name"}),
     [](const auto& info) {
@@ -75,6 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
         for (const std::string& a : info.param.args) args += (a.empty() ? "Empty" : a) + " ";
         return test::case_name(args);
     });
+
+TEST(Options, RefusalsQuoteAShortEscapedPrefix) {
+    const std::string huge = std::string(1, '\0') + std::string(1 << 20, 'x');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{huge}, {"--window", huge}, {"--frames", huge}, {"--dt", huge}}) {
+        try {
+            parse_options(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionsError& e) {
+            const std::string message = e.what();
+            EXPECT_LT(message.size(), 200u) << args.front();
+            EXPECT_EQ(message.find('\0'), std::string::npos) << args.front();
+            EXPECT_NE(message.find("\\x00xxx"), std::string::npos) << message;
+        }
+    }
+}
 
 TEST(Options, HelpIsAnOptionNotAnError) {
     EXPECT_TRUE(parse_options({"--help"}).help);

@@ -23,10 +23,10 @@ public:
     int get_int(const std::string& k) const override { return inner_->get_int(k); }
     float get_float(const std::string& k) const override { return inner_->get_float(k); }
     std::string get_string(const std::string& k) const override { return inner_->get_string(k); }
-    void set_int(const std::string& k, int v) override { ++writes_[k]; inner_->set_int(k, v); }
-    void set_float(const std::string& k, float v) override { ++writes_[k]; inner_->set_float(k, v); }
-    void set_string(const std::string& k, const std::string& v) override { ++writes_[k]; inner_->set_string(k, v); }
-    void delete_all() override { inner_->delete_all(); }
+    bool commit(const PrefBatch& batch) override {
+        for (const PrefBatch::Write& w : batch.writes()) ++writes_[w.key];
+        return inner_->commit(batch);
+    }
 
 private:
     std::unique_ptr<PrefStore> inner_ = make_memory_store();

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
+#include "engine/services/prefs/prefs.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/LevelFixture.h"
 #include "level/SpawnerPoint.h"
 #include "state/PrefKeys.h"
+#include "support/FailingStore.h"
 
 namespace qel::test {
 namespace {
@@ -175,6 +176,24 @@ TEST(Finish, UnlocksTheNextLevelOnlyFromTheHighestUnlocked) {
         if (c.written) {
             EXPECT_EQ(F.L.sim.prefs().get_int(PrefKeys::levels), c.levels_after);
         }
+    }
+}
+
+TEST(Finish, TheLevelsMoneyAndItsUnlockAreSavedTogether) {
+    for (int fail_at = 1; fail_at <= 2; ++fail_at) {
+        SCOPED_TRACE("write " + std::to_string(fail_at) + " of the level's end fails");
+        auto store = std::make_unique<FailingStore>(fail_at + 1);  // the first commit seeds the store
+        store->commit(PrefBatch().set_int(PrefKeys::money, 10).set_int(PrefKeys::levels, 3));
+        LevelSim L(R"({"name": "Zone", "components": [{"type": "Finish", "Kills": 0}]},
+                      {"name": "Visitor", "tag": "Player"})",
+                   "Level3", std::move(store));
+        MainMenuControllerShared::MONEY = 90;
+        MainMenuControllerShared::LEVELS = 3;
+        L.sim.get("Zone").get_component<Finish>()->on_trigger_begin(L.sim.get("Visitor"));
+        const int money = L.sim.prefs().get_int(PrefKeys::money);
+        const int levels = L.sim.prefs().get_int(PrefKeys::levels);
+        EXPECT_TRUE((money == 10 && levels == 3) || (money == 90 && levels == 4))
+            << "money " << money << ", levels " << levels;
     }
 }
 

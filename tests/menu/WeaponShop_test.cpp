@@ -8,13 +8,14 @@
 
 #include <unistd.h>
 
-#include "engine/services/prefs/prefs.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/prefs/prefs.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"
 #include "state/PrefKeys.h"
+#include "support/FailingStore.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -173,6 +174,25 @@ TEST(WeaponShop, FirstGunTurnsBrownOnlyWhenItsPriceIsShort) {
         controller(sim).Weapon1Selection();
         const Colour colour = entity(sim, "a1").get_component<Image>()->colour;
         EXPECT_EQ(colour, c.brown ? (Colour{0.5f, 0.4f, 0.1f, 1.0f}) : (Colour{1.0f, 1.0f, 1.0f, 1.0f}));
+    }
+}
+
+TEST(WeaponShop, AFailedWriteNeverTakesThePriceWithoutTheGun) {
+    for (int fail_at = 1; fail_at <= 3; ++fail_at) {
+        SCOPED_TRACE("write " + std::to_string(fail_at) + " of the purchase fails");
+        auto store = std::make_unique<FailingStore>(fail_at + 1);  // the first commit seeds the money
+        store->set_int(PrefKeys::money, 150);
+        Sim sim(std::move(store));
+        menu::load_menu(sim);
+        gun_button(sim, 2).WeaponSelected();
+        controller(sim).AreYouSureYES();
+        const int stored = sim.prefs().get_int(PrefKeys::money);
+        const bool owned = sim.prefs().get_string("2") == "true";
+        EXPECT_TRUE((stored == 150 && !owned) || (stored == 50 && owned)) << "money " << stored << ", owned " << owned;
+        // What the player sees agrees with what a restart will find.
+        EXPECT_EQ(MainMenuControllerShared::MONEY, stored);
+        EXPECT_EQ(PlayerShootingShared::GUN, owned ? 2 : 1);
+        EXPECT_FALSE(entity(sim, "Sure").active_self());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
 #include <sstream>
 
 #include "support/case_name.h"
@@ -136,6 +138,97 @@ TEST(InputScript, FormattedEventsParseBackToTheSameEvents) {
     EXPECT_EQ(back[1].u, e.u);  // exact: replays must land on the same pixels
     EXPECT_EQ(back[1].v, e.v);
     EXPECT_EQ(back[2].key, Key::Escape);
+}
+
+// Limits that keep a run bounded, and refusals that stay one short line
+// whatever the script holds.
+TEST(InputScript, RefusesWhatWouldNotRunOrWouldRunForever) {
+    std::string crowded;
+    for (int i = 0; i <= kMaxEventsPerFrame; ++i) crowded += "7 tap 0.5 0.5\n";
+    std::string held;
+    for (std::size_t i = 0; i <= kMaxTouchesHeld; ++i) held += "0 touch " + std::to_string(i) + " down 0.5 0.5\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a frame no run reaches", "100000000 quit\n", 1, "from 0 up to 99999999"},
+        {"twelve digits", "999999999999 quit\n", 1, "from 0 up to 99999999"},
+        {"too many events in a frame", crowded, kMaxEventsPerFrame + 1, "frame 7 has more than 1000 events"},
+        {"too many touches held", held, static_cast<int>(kMaxTouchesHeld) + 1, "more than 64 touches held at once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse_input_script(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.reason();
+        }
+    }
+}
+
+TEST(InputScript, RefusalsQuoteAShortEscapedPrefix) {
+    const std::string bad = std::string("\0\x1b", 2) + std::string(5'000'000, 'z');
+    const std::string lines[] = {
+        bad + " quit\n",
+        "1 " + bad + "\n",
+        "1 key " + bad + " down\n",
+        "1 key W " + bad + "\n",
+        "1 touch " + bad + " down 0.5 0.5\n",
+        "1 touch 3 " + bad + " 0.5 0.5\n",
+        "1 tap " + bad + " 0.5\n",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 12));
+        try {
+            parse_input_script(line);
+            ADD_FAILURE() << "accepted";
+        } catch (const ScriptError& e) {
+            const std::string message = e.what();
+            EXPECT_LT(message.size(), 200u);
+            EXPECT_EQ(message.find('\0'), std::string::npos);
+            EXPECT_NE(message.find("\\x00\\x1bzzz"), std::string::npos) << message;
+            EXPECT_NE(message.find("..."), std::string::npos) << message;
+        }
+    }
+}
+
+// What a recording holds reads back as the very same events.
+TEST(InputScript, EveryRecordedEventReplaysAsItself) {
+    const std::string script =
+        "0 touch 1000000000 down 0.5 0.5\n"
+        "0 tap 0.25 0.25\n"
+        "1 touch 1000000001 down 4.9406564584124654e-324 2.2250738585072009e-308\n"
+        "1 tap 0.75 1e-310\n"
+        "2 touch 1000000000 up 0.5 0.5\n"
+        "3 touch 1000000001 up 0 0\n";
+    const std::vector<ScriptEvent> run = parse_input_script(script);
+    ASSERT_EQ(run.size(), 8u);
+    std::set<int> ids;
+    for (const ScriptEvent& e : run) ids.insert(e.touch_id);
+    EXPECT_EQ(ids.size(), 4u);  // each tap has an id of its own
+    EXPECT_EQ(run[3].touch_id, 1000000001);
+    EXPECT_EQ(run[3].u, std::numeric_limits<double>::denorm_min());
+
+    ScriptRecorder rec;
+    for (const ScriptEvent& e : run) rec.record(e);
+    std::ostringstream out;
+    rec.write(out);
+    std::vector<ScriptEvent> replay;
+    ASSERT_NO_THROW(replay = parse_input_script(out.str())) << out.str();
+    ASSERT_EQ(replay.size(), run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        SCOPED_TRACE(format_event(run[i]));
+        EXPECT_EQ(replay[i].frame, run[i].frame);
+        EXPECT_EQ(replay[i].action, run[i].action);
+        EXPECT_EQ(replay[i].touch_id, run[i].touch_id);
+        EXPECT_EQ(replay[i].u, run[i].u);
+        EXPECT_EQ(replay[i].v, run[i].v);
+    }
 }
 
 }  // namespace

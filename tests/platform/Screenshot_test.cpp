@@ -165,6 +165,33 @@ TEST_F(ScreenshotTest, DrawsRawPixelsAndText) {
     EXPECT_EQ(lit_outside, 0);
 }
 
+TEST_F(ScreenshotTest, RawPixelsKeepTheirShapeWhenAsked) {
+    test::Sim sim(1.0f / 60.0f, false);
+    // Two 240 x 240 squares (40 pixels on screen), one picture 1 wide and 2 tall in each.
+    sim.load_json(R"({"name": "AspectFixture", "entities": [
+      {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "background": [0, 0, 0, 1]}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Kept", "components": [
+          {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "pivot": [0, 1], "size": [240, 240]},
+          {"type": "RawImage", "preserve_aspect": true}]},
+        {"name": "Stretched", "components": [
+          {"type": "RectTransform", "anchor_min": [1, 1], "anchor_max": [1, 1], "pivot": [1, 1], "size": [240, 240]},
+          {"type": "RawImage"}]}]}]})");
+    for (const char* name : {"Kept", "Stretched"})
+        sim.get(name).get_component<RawImage>()->set_pixels(1, 2, {0, 0, 255, 255, 0, 0, 255, 255});
+    sim.step();
+    ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
+    auto pic = read_picture(path_);
+    ASSERT_TRUE(pic.has_value());
+    // Kept: 20 x 40 pixels in the middle of the square, black on either side.
+    EXPECT_LT(pic->at(4, 20).b, 16);
+    EXPECT_GT(pic->at(20, 20).b, 240);
+    EXPECT_LT(pic->at(36, 20).b, 16);
+    // Stretched: the whole square.
+    EXPECT_GT(pic->at(320 - 36, 20).b, 240);
+    EXPECT_GT(pic->at(320 - 4, 20).b, 240);
+}
+
 TEST_F(ScreenshotTest, CanvasesDrawBySortingOrderNotByListing) {
     test::Sim sim(1.0f / 60.0f, false);
     auto corner = [](const char* name, int size, const char* colour) {

@@ -30,6 +30,14 @@ const char* kScene = R"({
   ]
 })";
 
+const char* kMenuNoLevel = R"({
+  "name": "AdsInMenu",
+  "entities": [
+    {"name": "Ads", "components": [{"type": "AdsManager"}]},
+    {"name": "Menu", "components": [{"type": "MainMenuController", "MoneyGivenForWatchingAd": 50}]}
+  ]
+})";
+
 const char* kWrapperOnly = R"({
   "name": "AdsOnly",
   "entities": [{"name": "Ads", "components": [{"type": "AdsManager"}]}]
@@ -191,6 +199,19 @@ TEST(AdsManager, RewardWithoutItsControllerIsDropped) {
     f.net().events().rewarded_video_rewarded.emit(AdReward{"WatchAdToGetMoney", "GetMoney", 3});
     EXPECT_TRUE(f.sim.logged("continue reward without a level controller"));
     EXPECT_TRUE(f.sim.logged("money reward without a menu controller"));
+}
+
+// The continue rule stops the routing even with no level to continue: the
+// money rule is not tried in its place, though its controller is present.
+TEST(AdsManager, ContinueRewardWithoutALevelPaysNoMoney) {
+    Fixture f(kMenuNoLevel);
+    const int money_before = MainMenuControllerShared::MONEY;
+    f.net().events().rewarded_video_rewarded.emit(AdReward{"Continue_Panel", "GetMoney", 2});
+    f.net().events().rewarded_video_rewarded.emit(AdReward{"Continue_Panel", "Continue", 3});
+    EXPECT_EQ(MainMenuControllerShared::MONEY, money_before);
+    EXPECT_TRUE(f.sim.logged("continue reward without a level controller"));
+    f.net().events().rewarded_video_rewarded.emit(AdReward{"WatchAdToGetMoney", "GetMoney", 3});
+    EXPECT_EQ(MainMenuControllerShared::MONEY - money_before, 50);
 }
 
 TEST(AdsManager, EveryEventReachesItsHandlerAndIsLogged) {

@@ -1,7 +1,9 @@
 #pragma once
 // A small real HTTP server on 127.0.0.1 for tests: a thread per connection,
 // per-path answers the test can change at any time, and a record of what was
-// asked. One request per connection (the answer closes it).
+// asked. One request per connection (the answer closes it). A path can also
+// be answered by a writer that sends whatever bytes it likes, at its own
+// pace (a hostile server).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -44,17 +47,25 @@ public:
 
     void answer(const std::string& path, int status, std::string body, std::string type = "application/json") {
         std::lock_guard<std::mutex> lock(mutex_);
-        answers_[path] = Answer{status, std::move(body), std::move(type), 0.0, {}};
+        answers_[path] = Answer{status, std::move(body), std::move(type), 0.0, {}, {}};
     }
     // The answer comes after a delay (cut short when the server stops).
     void answer_slowly(const std::string& path, double seconds, int status, std::string body,
                        std::string type = "application/json") {
         std::lock_guard<std::mutex> lock(mutex_);
-        answers_[path] = Answer{status, std::move(body), std::move(type), seconds, {}};
+        answers_[path] = Answer{status, std::move(body), std::move(type), seconds, {}, {}};
     }
     void redirect(const std::string& path, const std::string& location) {
         std::lock_guard<std::mutex> lock(mutex_);
-        answers_[path] = Answer{302, "", "text/plain", 0.0, location};
+        answers_[path] = Answer{302, "", "text/plain", 0.0, location, {}};
+    }
+    // send(bytes) is false once the client has gone or the server stops; the
+    // writer must then return.
+    using Send = std::function<bool(const std::string& bytes)>;
+    using Writer = std::function<void(const Send& send)>;
+    void answer_with(const std::string& path, Writer writer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[path] = Answer{200, "", "", 0.0, {}, std::move(writer)};
     }
 
     void start() {
@@ -95,6 +106,7 @@ private:
         std::string type;
         double delay = 0.0;
         std::string location;
+        Writer writer;
     };
 
     void accept_loop() {
@@ -138,12 +150,16 @@ private:
             while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
             seen.headers[line.substr(0, colon)] = value;
         }
-        Answer a{404, "no such path", "text/plain", 0.0, {}};
+        Answer a{404, "no such path", "text/plain", 0.0, {}, {}};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.push_back(seen);
             auto it = answers_.find(target.substr(0, target.find('?')));
             if (it != answers_.end()) a = it->second;
+        }
+        if (a.writer) {
+            a.writer([&](const std::string& bytes) { return send_all(fd, bytes); });
+            return;
         }
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(a.delay);
         while (!stopping_ && std::chrono::steady_clock::now() < until)
@@ -151,13 +167,20 @@ private:
         std::string head = "HTTP/1.1 " + std::to_string(a.status) + " Status\r\nContent-Type: " + a.type +
                            "\r\nContent-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n";
         if (!a.location.empty()) head += "Location: " + a.location + "\r\n";
-        const std::string response = head + "\r\n" + a.body;
+        send_all(fd, head + "\r\n" + a.body);
+    }
+
+    bool send_all(int fd, const std::string& bytes) {
         std::size_t sent = 0;
-        while (sent < response.size() && !stopping_) {
-            const ssize_t n = ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
+        while (sent < bytes.size()) {
+            if (stopping_) return false;
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
             sent += static_cast<std::size_t>(n);
         }
+        return !stopping_;
     }
 
     int listen_fd_ = -1;

@@ -1,7 +1,6 @@
 #pragma once
 // Pictures made in memory for tests: GIFs through giflib's encoder, PNGs
-// through SDL2_image, and a still-image decoder hook on SDL2_image (what the
-// platform layer installs in the game).
+// through SDL2_image, and the platform's still-image decoder hook.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gif_lib.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/services/gif/ImageDecoder.h"
+#include "platform/sdl/SdlStillImageDecoder.h"
 
 namespace qel::test {
 
@@ -72,31 +72,19 @@ inline std::string make_png(int width, int height, std::uint8_t r, std::uint8_t 
     return size > 0 ? std::string(buffer.data(), static_cast<std::size_t>(size)) : std::string();
 }
 
-inline void install_sdl_still_image_decoder() {
-    gif::set_still_image_decoder([](const std::string& bytes, std::string* error) -> std::optional<gif::DecodedImage> {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!loaded) {
-            if (error) *error = std::string("image decode: ") + IMG_GetError();
-            return std::nullopt;
-        }
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        if (!rgba) {
-            if (error) *error = "image convert failed";
-            return std::nullopt;
-        }
-        gif::DecodedImage img;
-        img.width = rgba->w;
-        img.height = rgba->h;
-        img.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(img.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                        static_cast<std::size_t>(rgba->w) * 4);
-        SDL_FreeSurface(rgba);
-        return img;
-    });
+inline std::string make_jpeg(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return {};
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 10, 10, 255));
+    std::vector<char> buffer(static_cast<std::size_t>(width * height * 4 + 65536));
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    IMG_SaveJPG_RW(s, rw, 0, 90);
+    const Sint64 size = SDL_RWtell(rw);
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return size > 0 ? std::string(buffer.data(), static_cast<std::size_t>(size)) : std::string();
 }
+
+inline void install_sdl_still_image_decoder() { gif::set_still_image_decoder(&platform::decode_still_picture); }
 
 }  // namespace qel::test

@@ -199,4 +199,11 @@ void Entity::moved() {
     for (Entity* c : children_) c->moved();
 }
 
+void set_active_or_warn(const Ref<Entity>& entity, bool active, const std::string& owner) {
+    if (Entity* e = entity.get())
+        e->set_active(active);
+    else
+        log::warn(owner + ": an entity is not set");
+}
+
 }  // namespace qel

@@ -140,4 +140,9 @@ private:
     bool has_own_collider_body_ = false;
 };
 
+// Sets the entity a scene reference names active or inactive. A reference
+// that is not set is a fault of the scene data: logged as "<owner>: an entity
+// is not set", and nothing else happens.
+void set_active_or_warn(const Ref<Entity>& entity, bool active, const std::string& owner);
+
 }  // namespace qel

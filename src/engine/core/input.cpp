@@ -19,9 +19,13 @@ std::optional<Key> key_from_name(const std::string& name) {
 const char* key_name(Key key) { return kNames[static_cast<std::size_t>(key)]; }
 
 const Touch* Input::find_touch(int id) const {
-    for (const Touch& t : touches_)
-        if (t.id == id) return &t;
-    return nullptr;
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &touches_[it->second];
+}
+
+Touch* Input::mutable_touch(int id) {
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : &touches_[it->second];
 }
 
 void Input::set_key(Key k, bool down) {
@@ -32,26 +36,24 @@ void Input::set_key(Key k, bool down) {
 }
 
 void Input::touch_down(int id, Vec2 pixels) {
-    for (Touch& t : touches_)
-        if (t.id == id) {
-            t.position = pixels;
-            t.phase = TouchPhase::Began;
-            return;
-        }
+    if (Touch* t = mutable_touch(id)) {
+        t->position = pixels;
+        t->phase = TouchPhase::Began;
+        return;
+    }
+    index_[id] = touches_.size();
     touches_.push_back({id, pixels, TouchPhase::Began});
 }
 
 void Input::touch_move(int id, Vec2 pixels) {
-    for (Touch& t : touches_)
-        if (t.id == id) {
-            if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
-            t.position = pixels;
-        }
+    if (Touch* t = mutable_touch(id)) {
+        if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+        t->position = pixels;
+    }
 }
 
 void Input::touch_up(int id) {
-    for (Touch& t : touches_)
-        if (t.id == id) t.phase = TouchPhase::Ended;
+    if (Touch* t = mutable_touch(id)) t->phase = TouchPhase::Ended;
 }
 
 void Input::set_screen_size(int width, int height) {
@@ -63,7 +65,11 @@ void Input::end_frame() {
     std::fill(std::begin(pressed_), std::end(pressed_), false);
     std::fill(std::begin(released_), std::end(released_), false);
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
-    for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
+    index_.clear();
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        touches_[i].phase = TouchPhase::Stationary;
+        index_[touches_[i].id] = i;
+    }
 }
 
 void Input::clear() {
@@ -71,6 +77,7 @@ void Input::clear() {
     std::fill(std::begin(pressed_), std::end(pressed_), false);
     std::fill(std::begin(released_), std::end(released_), false);
     touches_.clear();
+    index_.clear();
 }
 
 }  // namespace qel

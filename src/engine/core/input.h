@@ -2,6 +2,7 @@
 // Input state for one frame, fed by the platform layer or by tests.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -46,11 +47,13 @@ public:
 
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    Touch* mutable_touch(int id);
     static constexpr std::size_t kCount = static_cast<std::size_t>(Key::Count);
     bool held_[kCount] = {};
     bool pressed_[kCount] = {};
     bool released_[kCount] = {};
-    std::vector<Touch> touches_;
+    std::vector<Touch> touches_;                 // in order of arrival
+    std::unordered_map<int, std::size_t> index_;  // id to its place in touches_
     int width_ = 1280;
     int height_ = 720;
 };

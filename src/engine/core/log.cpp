@@ -1,14 +1,22 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
+
+#include "engine/core/file_write.h"
 
 namespace qel::log {
 namespace {
 
 struct LogState {
-    std::ofstream file;
+    int file = -1;
+    std::string file_path;
+    bool file_failed = false;  // reported once; later lines are dropped quietly
     Level console_level = Level::Warn;  // the log file keeps everything
     Observer observer;
 };
@@ -35,9 +43,12 @@ void write(Level level, const std::string& text) {
     if (level >= s.console_level) {
         std::cerr << "[" << level_name(level) << "] " << text << '\n';
     }
-    if (s.file.is_open()) {
-        s.file << "[" << level_name(level) << "] " << text << '\n';
-        s.file.flush();
+    if (s.file >= 0) {
+        const std::string problem = files::append_line(s.file, std::string("[") + level_name(level) + "] " + text);
+        if (!problem.empty() && !s.file_failed) {
+            s.file_failed = true;
+            std::cerr << "[error] cannot write log file " << s.file_path << ": " << problem << '\n';
+        }
     }
     if (s.observer) s.observer(level, text);
 }
@@ -48,13 +59,39 @@ void warn(const std::string& text) { write(Level::Warn, text); }
 void error(const std::string& text) { write(Level::Error, text); }
 
 void open_file(const std::string& path) {
+    close_file();
     LogState& s = state();
-    s.file.close();
-    s.file.open(path, std::ios::app);
-    if (!s.file.is_open()) warn("cannot open log file " + path);
+    s.file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    s.file_path = path;
+    s.file_failed = false;
+    if (s.file < 0) warn("cannot open log file " + path + ": " + std::strerror(errno));
 }
 
-void close_file() { state().file.close(); }
+void close_file() {
+    LogState& s = state();
+    if (s.file >= 0) ::close(s.file);
+    s.file = -1;
+}
+
+std::string excerpt(std::string_view text) {
+    constexpr std::size_t kMax = 40;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMax) out += "...";
+    return out;
+}
+
 void set_console_level(Level level) { state().console_level = level; }
 void set_observer(Observer observer) { state().observer = std::move(observer); }
 

@@ -33,9 +33,13 @@ public:
     Ref(std::nullptr_t) {}
     explicit Ref(T* object) : object_(object) {
         if (object) handle_ = handle_of(object);
+        if constexpr (std::is_base_of_v<Component, T>) component_ = object;
     }
 
     T* get() const { return handles::resolve(handle_) ? object_ : nullptr; }
+    // The referenced object as a component (null for entities), so a holder of
+    // a reference to a class it does not include can still reach it by name.
+    Component* component() const { return handles::resolve(handle_) ? component_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -50,6 +54,7 @@ public:
 private:
     EntityHandle handle_{};
     T* object_ = nullptr;
+    Component* component_ = nullptr;
 };
 
 }  // namespace qel

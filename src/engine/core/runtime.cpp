@@ -181,10 +181,17 @@ void Runtime::add_system(FrameSystem* system) {
 
 void Runtime::remove_system(FrameSystem* system) { std::erase(systems_, system); }
 
+bool has_control_char(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
 bool url_allowed(const std::string& url) {
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
     bool scheme_ok = starts("http://") || starts("https://") || starts("market://");
-    bool clean = url.find_first_of(" \t\r\n\"'<>`") == std::string::npos;
+    bool clean = url.find_first_of(" \"'<>`") == std::string::npos && !has_control_char(url);
     return scheme_ok && clean && url.size() < 2048;
 }
 

@@ -234,6 +234,14 @@ std::vector<Entity*> Scene::find_all_with_tag(const std::string& tag) const {
     return out;
 }
 
+Component* Scene::find_component_named(const std::string& type_name) const {
+    for (Behaviour* b : behaviours_)
+        if (b && b->type_name() == type_name && b->entity().active()) return b;
+    for (Component* c : others_)
+        if (c && c->type_name() == type_name && c->entity().active()) return c;
+    return nullptr;
+}
+
 void Scene::run_pending_starts() {
     // Starts may spawn entities whose starts also belong before the next tick.
     for (int round = 0; round < 16 && !start_queue_.empty(); ++round) {

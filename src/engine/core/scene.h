@@ -57,6 +57,8 @@ public:
                 if (auto* t = dynamic_cast<T*>(c); t && t->entity().active()) return t;
         return nullptr;
     }
+    // The first active component of a registered type, found by its type name.
+    Component* find_component_named(const std::string& type_name) const;
     template <class T>
     std::vector<T*> find_components(bool include_inactive = false) const {
         std::vector<T*> out;

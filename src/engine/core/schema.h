@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/data/data_read.h"
 
 namespace qel {
@@ -113,6 +114,15 @@ bool register_type(const char* name) {
 
 // Calls a bound operation by name; false when the component has no such operation.
 bool call_op(Component& target, const std::string& op, int int_arg = 0, const std::string& text_arg = {});
+
+// Calls a bound operation by name on the behaviour a reference holds (a shared
+// `instance`), so the caller needs the operation's name but not the class.
+// False when the reference is empty; an unknown operation is logged as an error.
+bool call_op(Component* target, const std::string& op, int int_arg = 0, const std::string& text_arg = {});
+template <class T>
+bool call_op(const Ref<T>& target, const std::string& op, int int_arg = 0, const std::string& text_arg = {}) {
+    return call_op(target.component(), op, int_arg, text_arg);
+}
 
 }  // namespace qel
 

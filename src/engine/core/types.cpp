@@ -45,4 +45,13 @@ bool call_op(Component& target, const std::string& op, int int_arg, const std::s
     return true;
 }
 
+bool call_op(Component* target, const std::string& op, int int_arg, const std::string& text_arg) {
+    if (!target) return false;
+    if (!call_op(*target, op, int_arg, text_arg)) {
+        log::error("no operation '" + op + "' on " + target->type_name());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qel

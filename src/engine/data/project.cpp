@@ -94,4 +94,11 @@ const nlohmann::json& Project::setting(const std::string& key) const {
     return it == settings_->end() ? null_value : *it;
 }
 
+std::string Project::setting_text(const std::string& section, const std::string& key) const {
+    const nlohmann::json& s = setting(section);
+    if (!s.is_object()) return {};
+    auto it = s.find(key);
+    return it != s.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace qel

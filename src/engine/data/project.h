@@ -36,6 +36,9 @@ public:
 
     // Free-form settings ("ads", "analytics", ...); null when absent.
     const nlohmann::json& setting(const std::string& key) const;
+    // One text entry of a settings object ("ads" / "app_key"); empty when the
+    // section, the entry or its text is missing.
+    std::string setting_text(const std::string& section, const std::string& key) const;
 
 private:
     std::vector<SceneEntry> build_list_;

@@ -1,10 +1,14 @@
 #include "platform/headless/InputScript.h"
 
+#include "engine/core/file_write.h"
+#include "engine/core/log.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,11 +24,13 @@ std::vector<std::string> split_words(const std::string& line) {
     return words;
 }
 
-std::optional<std::int64_t> parse_count(const std::string& text) {
+std::optional<std::int64_t> parse_count(const std::string& text, std::int64_t most) {
     if (text.empty() || text.size() > 12) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
-    return std::stoll(text);
+    const std::int64_t v = std::stoll(text);
+    if (v > most) return std::nullopt;
+    return v;
 }
 
 std::optional<double> parse_fraction(const std::string& text) {
@@ -32,7 +38,9 @@ std::optional<double> parse_fraction(const std::string& text) {
     char* end = nullptr;
     errno = 0;
     double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    // An underflow still reads the subnormal value exactly, as it was written.
+    const bool underflow = errno == ERANGE && std::fabs(value) < 1.0;
+    if ((errno != 0 && !underflow) || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -48,12 +56,13 @@ public:
 
     double fraction(std::size_t i, const char* what) const {
         auto v = parse_fraction(words_[i]);
-        if (!v) fail(std::string(what) + " '" + words_[i] + "' is not a number");
-        if (*v < 0.0 || *v > 1.0) fail(std::string(what) + " " + words_[i] + " is outside [0, 1]");
+        if (!v) fail(std::string(what) + " '" + quoted(i) + "' is not a number");
+        if (*v < 0.0 || *v > 1.0) fail(std::string(what) + " " + quoted(i) + " is outside [0, 1]");
         return *v;
     }
 
     const std::string& word(std::size_t i) const { return words_[i]; }
+    std::string quoted(std::size_t i) const { return log::excerpt(words_[i]); }
 
 private:
     int line_;
@@ -78,8 +87,10 @@ ScriptError::ScriptError(int line, const std::string& reason)
 std::vector<ScriptEvent> parse_input_script(const std::string& text) {
     std::vector<ScriptEvent> events;
     std::set<int> touches_down;
+    std::vector<std::size_t> taps;  // their ids are handed out once every explicit id is known
+    std::set<int> explicit_ids;
     std::int64_t last_frame = 0;
-    int next_tap = kTapTouchIdBase;
+    int lines_in_frame = 0;
     std::istringstream in(text);
     std::string raw;
     int line_no = 0;
@@ -90,10 +101,14 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text) {
         if (words.empty()) continue;
         LineParser p(line_no, words);
         if (words.size() < 2) p.fail("expected '<frame> <event> ...'");
-        auto frame = parse_count(words[0]);
-        if (!frame) p.fail("frame '" + words[0] + "' is not a whole number from 0 up");
+        auto frame = parse_count(words[0], kMaxFrames - 1);
+        if (!frame)
+            p.fail("frame '" + p.quoted(0) + "' is not a whole number from 0 up to " + std::to_string(kMaxFrames - 1));
         if (*frame < last_frame)
             p.fail("frame " + words[0] + " comes before frame " + std::to_string(last_frame) + " of an earlier line");
+        lines_in_frame = *frame == last_frame ? lines_in_frame + 1 : 1;
+        if (lines_in_frame > kMaxEventsPerFrame)
+            p.fail("frame " + words[0] + " has more than " + std::to_string(kMaxEventsPerFrame) + " events");
         last_frame = *frame;
 
         ScriptEvent e;
@@ -102,24 +117,26 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text) {
         if (kind == "key") {
             p.expect_count(4, "<frame> key <Name> down|up");
             auto key = key_from_name(words[2]);
-            if (!key) p.fail("unknown key name '" + words[2] + "'");
+            if (!key) p.fail("unknown key name '" + p.quoted(2) + "'");
             e.key = *key;
             if (words[3] == "down")
                 e.action = ScriptAction::KeyDown;
             else if (words[3] == "up")
                 e.action = ScriptAction::KeyUp;
             else
-                p.fail("key state '" + words[3] + "' is not down or up");
+                p.fail("key state '" + p.quoted(3) + "' is not down or up");
             events.push_back(e);
         } else if (kind == "touch") {
             p.expect_count(6, "<frame> touch <id> down|move|up <u> <v>");
-            auto id = parse_count(words[2]);
-            if (!id || *id > 2147483647) p.fail("touch id '" + words[2] + "' is not a whole number from 0 up");
+            auto id = parse_count(words[2], 2147483647);
+            if (!id) p.fail("touch id '" + p.quoted(2) + "' is not a whole number from 0 to 2147483647");
             e.touch_id = static_cast<int>(*id);
             const std::string& phase = words[3];
             bool down = touches_down.count(e.touch_id) > 0;
             if (phase == "down") {
                 if (down) p.fail("touch " + words[2] + " is already down");
+                if (touches_down.size() >= kMaxTouchesHeld)
+                    p.fail("more than " + std::to_string(kMaxTouchesHeld) + " touches held at once");
                 e.action = ScriptAction::TouchDown;
                 touches_down.insert(e.touch_id);
             } else if (phase == "move" || phase == "up") {
@@ -127,20 +144,22 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text) {
                 e.action = phase == "move" ? ScriptAction::TouchMove : ScriptAction::TouchUp;
                 if (phase == "up") touches_down.erase(e.touch_id);
             } else {
-                p.fail("touch phase '" + phase + "' is not down, move or up");
+                p.fail("touch phase '" + p.quoted(3) + "' is not down, move or up");
             }
             e.u = p.fraction(4, "u");
             e.v = p.fraction(5, "v");
+            explicit_ids.insert(e.touch_id);
             events.push_back(e);
         } else if (kind == "tap") {
             p.expect_count(4, "<frame> tap <u> <v>");
             e.u = p.fraction(2, "u");
             e.v = p.fraction(3, "v");
-            e.touch_id = next_tap++;
             e.action = ScriptAction::TouchDown;
+            taps.push_back(events.size());
             events.push_back(e);
             e.action = ScriptAction::TouchUp;
             e.frame += 1;
+            taps.push_back(events.size());
             events.push_back(e);
         } else if (kind == "screenshot") {
             p.expect_count(3, "<frame> screenshot <file>");
@@ -152,8 +171,14 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text) {
             e.action = ScriptAction::Quit;
             events.push_back(e);
         } else {
-            p.fail("unknown event '" + kind + "'");
+            p.fail("unknown event '" + p.quoted(1) + "'");
         }
+    }
+    // Taps take ids no touch line uses, so a recorded tap replays as itself.
+    int next_tap = kTapTouchIdBase;
+    for (std::size_t i = 0; i < taps.size(); i += 2) {
+        while (explicit_ids.count(next_tap)) ++next_tap;
+        events[taps[i]].touch_id = events[taps[i + 1]].touch_id = next_tap++;
     }
     // A tap's release lands one frame later, possibly after lines of that frame.
     std::stable_sort(events.begin(), events.end(),
@@ -162,10 +187,13 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text) {
 }
 
 std::vector<ScriptEvent> load_input_script(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("input script " + path + " is a directory");
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read input script " + path);
     std::stringstream buf;
     buf << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read input script " + path);
     return parse_input_script(buf.str());
 }
 
@@ -222,11 +250,10 @@ void ScriptRecorder::write(std::ostream& out) const {
     for (const ScriptEvent& e : events_) out << format_event(e) << "\n";
 }
 
-bool ScriptRecorder::save(const std::string& path) const {
-    std::ofstream out(path);
-    if (!out) return false;
+std::string ScriptRecorder::save(const std::string& path) const {
+    std::ostringstream out;
     write(out);
-    return static_cast<bool>(out);
+    return files::write_whole(path, out.str());
 }
 
 }  // namespace qel::platform

@@ -47,8 +47,15 @@ private:
 std::vector<ScriptEvent> parse_input_script(const std::string& text);
 std::vector<ScriptEvent> load_input_script(const std::string& path);
 
-// Touch ids that taps use, far above the mouse (0) and finger ids, so recorded
-// taps stay distinct when they are written back as touch lines.
+// Limits that keep a script's run bounded. Frames count from 0, so the last
+// frame a script can name is one below the most a run can have.
+inline constexpr std::int64_t kMaxFrames = 100'000'000;
+inline constexpr int kMaxEventsPerFrame = 1000;
+inline constexpr std::size_t kMaxTouchesHeld = 64;
+
+// Touch ids that taps use, far above the mouse (0) and finger ids, skipping
+// any id a touch line of the same script uses, so recorded taps stay distinct
+// when they are written back as touch lines.
 inline constexpr int kTapTouchIdBase = 1'000'000'000;
 
 // Applies a key or touch event to the input state (fractions become pixels at
@@ -79,7 +86,8 @@ public:
     // Comment lines written at the top (how the run was made, to replay it alike).
     void set_header(std::vector<std::string> lines) { header_ = std::move(lines); }
     void write(std::ostream& out) const;
-    bool save(const std::string& path) const;
+    // Empty on success, else why the file was not written.
+    std::string save(const std::string& path) const;
 
 private:
     std::vector<ScriptEvent> events_;

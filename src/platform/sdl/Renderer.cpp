@@ -9,14 +9,15 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/entity.h"
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/presentation/render/Camera.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
 #include "engine/presentation/shake.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/Image.h"
@@ -386,7 +387,8 @@ void Renderer::draw_canvases(Runtime& runtime) {
                     SDL_Color c = to_sdl(raw->colour);
                     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
                     SDL_SetTextureAlphaMod(tex, c.a);
-                    SDL_FRect dst{r.x, H - (r.y + r.h), r.w, r.h};
+                    const ScreenRect d = raw->drawn_rect(r);
+                    SDL_FRect dst{d.x, H - (d.y + d.h), d.w, d.h};
                     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
                     SDL_SetTextureColorMod(tex, 255, 255, 255);
                     SDL_SetTextureAlphaMod(tex, 255);
@@ -567,22 +569,47 @@ void Renderer::evict() {
     }
 }
 
+namespace {
+
+// Encodes into memory; the bound holds for any picture (stored deflate blocks
+// add a few bytes per 64 KB, each row one filter byte).
+bool encode_png(SDL_Surface* surface, std::string& out) {
+    const std::size_t raw = static_cast<std::size_t>(surface->h) * (static_cast<std::size_t>(surface->w) * 4 + 1);
+    out.resize(raw + raw / 100 + 4096);
+    SDL_RWops* mem = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    if (!mem) return false;
+    const bool ok = IMG_SavePNG_RW(surface, mem, 0) == 0;
+    const Sint64 size = SDL_RWtell(mem);
+    SDL_RWclose(mem);
+    if (!ok || size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    return true;
+}
+
+}  // namespace
+
 bool Renderer::save_png(const std::string& path) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    std::string png;
     if (ok) {
         // The PNG is opaque like the screen it shows.
         auto* bytes = static_cast<Uint8*>(s->pixels);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) bytes[y * s->pitch + x * 4 + 3] = 255;
-        ok = IMG_SavePNG(s, path.c_str()) == 0;
+        ok = encode_png(s, png);
     }
-    if (!ok) log::warn("cannot write screenshot " + path + ": " + SDL_GetError());
+    if (!ok) log::error("cannot write screenshot " + path + ": " + SDL_GetError());
     SDL_FreeSurface(s);
-    return ok;
+    if (!ok) return false;
+    // Written by us and checked to the end: the image library would call a
+    // full disk a success.
+    const std::string problem = files::write_whole(path, png);
+    if (!problem.empty()) log::error("cannot write screenshot: " + problem);
+    return problem.empty();
 }
 
 }  // namespace qel::platform

@@ -1,27 +1,32 @@
 // Installs the runtime's still-image decoder hook (PNG, JPEG) on SDL2_image,
 // so downloaded pictures decode without the runtime layer knowing SDL.
+#include "platform/sdl/SdlStillImageDecoder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
 
-#include "engine/services/gif/ImageDecoder.h"
+namespace qel::platform {
 
-namespace {
-
-std::optional<qel::gif::DecodedImage> decode(const std::string& bytes, std::string* error) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        if (error) *error = "no picture data";
+std::optional<gif::DecodedImage> decode_still_picture(const std::string& bytes, gif::PictureKind kind,
+                                                      std::string* error) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || kind == gif::PictureKind::Gif) {
+        if (error) *error = "no PNG or JPEG data";
         return std::nullopt;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!rw) {
+        if (error) *error = std::string("picture not read: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    SDL_Surface* loaded = kind == gif::PictureKind::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) {
         if (error) *error = std::string("picture not decoded: ") + IMG_GetError();
         return std::nullopt;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > qel::gif::kMaxStillImageSide ||
-        loaded->h > qel::gif::kMaxStillImageSide) {
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > gif::kMaxStillImageSide || loaded->h > gif::kMaxStillImageSide) {
         SDL_FreeSurface(loaded);
         if (error) *error = "picture size is out of range";
         return std::nullopt;
@@ -32,7 +37,7 @@ std::optional<qel::gif::DecodedImage> decode(const std::string& bytes, std::stri
         if (error) *error = std::string("picture not converted: ") + SDL_GetError();
         return std::nullopt;
     }
-    qel::gif::DecodedImage out;
+    gif::DecodedImage out;
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
@@ -44,10 +49,14 @@ std::optional<qel::gif::DecodedImage> decode(const std::string& bytes, std::stri
     return out;
 }
 
+namespace {
+
 // Registered once at start-up; a platform without SDL2_image leaves the hook empty.
 [[maybe_unused]] const bool registered = [] {
-    if (!qel::gif::has_still_image_decoder()) qel::gif::set_still_image_decoder(&decode);
+    if (!gif::has_still_image_decoder()) gif::set_still_image_decoder(&decode_still_picture);
     return true;
 }();
 
 }  // namespace
+
+}  // namespace qel::platform

@@ -25,6 +25,8 @@ constexpr int kMaxCells = 1024;
 constexpr int kMaxPixels = 4096;
 constexpr int kMaxTiles = 65536;
 constexpr int kMaxDepth = 16;  // groups within groups
+// All layers' cells together: a few compressed bytes can claim megabytes, so the total is capped.
+constexpr std::size_t kMaxLayerCells = std::size_t{16} * kMaxCells * kMaxCells;
 
 std::string obj_where(int id) { return "object " + std::to_string(id); }
 
@@ -256,6 +258,7 @@ void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const I
             p.width = c.whole(chunks[i], "width", 0, 1, kMaxCells);
             p.height = c.whole(chunks[i], "height", 0, 1, kMaxCells);
             if (!chunks[i].contains("data")) c.fail_key("data", "missing");
+            claim_cells(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), c);
             p.gids = read_tile_data(chunks[i]["data"], encoding, compression,
                                     static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), c);
             patches.push_back(std::move(p));
@@ -263,6 +266,7 @@ void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const I
         return;
     }
     if (!layer.contains("data")) in.fail_key("data", "missing: expected the layer's cells");
+    claim_cells(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), in);
     Patch p;
     p.layer = index;
     p.width = width_;
@@ -270,6 +274,12 @@ void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const I
     p.gids = read_tile_data(layer["data"], encoding, compression,
                             static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), in);
     patches.push_back(std::move(p));
+}
+
+void TiledMap::claim_cells(std::size_t cells, const TiledValues& at) {
+    claimed_cells_ += cells;
+    if (claimed_cells_ > kMaxLayerCells)
+        at.fail("the tile layers hold more than " + std::to_string(kMaxLayerCells) + " cells in all");
 }
 
 // Every layer gets the map's grid; an infinite map's grid is the box of its chunks.
@@ -292,6 +302,9 @@ void TiledMap::place_patches(const std::vector<Patch>& patches, bool infinite) {
                             " cells, more than " + std::to_string(kMaxCells) + " a side");
     }
     const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (layers_.size() * cells > kMaxLayerCells)
+        fail("map", std::to_string(layers_.size()) + " tile layers of " + std::to_string(cells) +
+                        " cells are more than " + std::to_string(kMaxLayerCells) + " cells in all");
     walls_.assign(cells, false);
     floors_.assign(cells, false);
     for (TileLayer& l : layers_) l.cells.assign(cells, 0);
@@ -415,7 +428,8 @@ TextureRect TiledMap::tile_rect(std::uint32_t gid) const {
     const Tileset* t = tileset_of(gid);
     if (!t || t->image_path.empty() || t->columns <= 0) return {};
     const int index = static_cast<int>((gid & kGidMask) - t->first_gid);
-    if (t->tile_count > 0 && index >= t->tile_count) return {};
+    // Without a tile count, an id far past any tileset must not overflow the pixel position.
+    if (index >= (t->tile_count > 0 ? t->tile_count : kMaxTiles)) return {};
     const int col = index % t->columns, row = index / t->columns;
     return {t->margin + col * (t->tile_width + t->spacing), t->margin + row * (t->tile_height + t->spacing),
             t->tile_width, t->tile_height};

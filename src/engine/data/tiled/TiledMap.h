@@ -168,6 +168,7 @@ private:
                            std::set<int>& ids, const std::string& folder);
     nlohmann::json with_template(const nlohmann::json& object, const TiledValues& at, const std::string& folder);
     void place_patches(const std::vector<Patch>& patches, bool infinite);
+    void claim_cells(std::size_t cells, const TiledValues& at);
     void lay_out_tiles();
     std::string object_fault(const MapObject& o, nlohmann::json* tree) const;
     TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer, int col, int row, Vec2 entity_centre) const;
@@ -179,6 +180,7 @@ private:
     int tile_width_ = 32;
     int tile_height_ = 32;
     std::vector<std::string>* faults_ = nullptr;  // only while inspecting
+    std::size_t claimed_cells_ = 0;               // by the layers read so far
 
     std::vector<bool> walls_;
     std::vector<bool> floors_;

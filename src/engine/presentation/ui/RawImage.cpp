@@ -1,5 +1,6 @@
 #include "engine/presentation/ui/RawImage.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/entity.h"
@@ -8,7 +9,8 @@
 namespace qel {
 
 void RawImage::describe(Schema<RawImage>& s) {
-    s.field("texture", &RawImage::texture).field("colour", &RawImage::colour).field("enabled", &RawImage::enabled_image);
+    s.field("texture", &RawImage::texture).field("colour", &RawImage::colour).field("enabled", &RawImage::enabled_image)
+        .field("preserve_aspect", &RawImage::preserve_aspect);
 }
 
 std::uint64_t RawImage::next_image_id() {
@@ -41,6 +43,14 @@ void RawImage::clear() {
     pixels_.clear();
     width_ = height_ = 0;
     ++version_;
+}
+
+ScreenRect RawImage::drawn_rect(const ScreenRect& control) const {
+    if (!preserve_aspect || width_ <= 0 || height_ <= 0 || control.w <= 0.0f || control.h <= 0.0f) return control;
+    const float scale = std::min(control.w / static_cast<float>(width_), control.h / static_cast<float>(height_));
+    const float w = static_cast<float>(width_) * scale;
+    const float h = static_cast<float>(height_) * scale;
+    return {control.x + (control.w - w) * 0.5f, control.y + (control.h - h) * 0.5f, w, h};
 }
 
 QEL_REGISTER_TYPE(RawImage);

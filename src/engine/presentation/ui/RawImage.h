@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
+#include "engine/presentation/ui/RectTransform.h"
 
 namespace qel {
 
@@ -17,6 +18,8 @@ public:
     TextureRef texture;
     Colour colour;
     bool enabled_image = true;  // data: "enabled"
+    // Pixels keep their width to height ratio, centred in the rectangle.
+    bool preserve_aspect = false;
 
     bool image_enabled() const { return enabled_image; }
     void set_image_enabled(bool v) { enabled_image = v; }
@@ -32,6 +35,8 @@ public:
     int pixel_width() const { return width_; }
     int pixel_height() const { return height_; }
     std::uint64_t version() const { return version_; }
+    // Where the pixels are drawn inside the control's rectangle.
+    ScreenRect drawn_rect(const ScreenRect& control) const;
     // Never shared with another image, also not with one made later at the same address.
     std::uint64_t image_id() const { return image_id_; }
 

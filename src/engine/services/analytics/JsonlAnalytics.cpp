@@ -1,10 +1,15 @@
 #include "engine/services/analytics/JsonlAnalytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -24,12 +29,18 @@ void JsonlAnalytics::progression_event(ProgressionStatus status, const std::stri
     const auto now = std::chrono::system_clock::now();
     const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
     nlohmann::json line = {{"time", seconds}, {"status", status_name(status)}, {"name", name}, {"score", score}};
-    std::ofstream out(path(), std::ios::app);
-    if (!out) {
-        log::warn("analytics: cannot write " + path());
-        return;
+    const std::string file = path();
+    std::string problem;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+    } else {
+        problem = files::append_line(fd, line.dump());
+        if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
     }
-    out << line.dump() << '\n';
+    if (problem.empty() || write_failed_) return;
+    write_failed_ = true;
+    log::warn("analytics: cannot write " + file + ": " + problem + "; further failures go unreported");
 }
 
 }  // namespace qel::analytics

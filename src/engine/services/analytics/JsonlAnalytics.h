@@ -1,6 +1,7 @@
 #pragma once
 // Default analytics sink: one JSON line per event, {"time", "status", "name",
-// "score"}, appended to a file (analytics.jsonl in the data directory).
+// "score"}, appended to a file (analytics.jsonl in the data directory). A line
+// lands whole or not at all.
 #include <string>
 
 #include "engine/services/analytics/Analytics.h"
@@ -20,6 +21,7 @@ public:
 private:
     std::string path_;
     bool initialised_ = false;
+    bool write_failed_ = false;  // reported once, not at every event
 };
 
 }  // namespace qel::analytics

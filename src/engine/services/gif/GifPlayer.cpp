@@ -1,5 +1,7 @@
 #include "engine/services/gif/GifPlayer.h"
 
+#include <algorithm>
+
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/services/net/HttpClient.h"
@@ -64,54 +66,73 @@ Routine GifPlayer::load_routine(std::string url, bool autoplay, std::shared_ptr<
         co_return;
     }
     std::string why;
-    std::optional<gif::GifImage> decoded = gif::decode_gif(request->body(), &why, limits);
-    if (!decoded) {
+    if (!play_data(request->body(), autoplay, &why)) {
         load->error = why;
         log::warn("GIF not shown: " + why);
-        state_ = State::Idle;
         co_return;
     }
-    frames_ = std::make_unique<gif::GifImage>(std::move(*decoded));
+    load->ok = true;
+}
+
+bool GifPlayer::play_data(std::string bytes, bool autoplay, std::string* error) {
+    std::unique_ptr<gif::GifDecoder> decoded = gif::GifDecoder::open(std::move(bytes), error, limits);
+    if (!decoded) {
+        state_ = State::Idle;
+        return false;
+    }
+    decoder_ = std::move(decoded);
     raw_ = Ref<RawImage>(resolve_target());
     if (!raw_.get()) log::warn("GIF player without a raw image to draw into");
     frame_ = 0;
     frame_time_ = 0.0f;
     state_ = autoplay ? State::Playing : State::Ready;
-    show_frame(0);
-    load->ok = true;
+    show_frame();
+    return true;
 }
 
-void GifPlayer::show_frame(std::size_t index) {
+void GifPlayer::show_frame() {
     RawImage* raw = raw_.get();
-    if (!raw || !frames_ || index >= frames_->frames.size()) return;
-    raw->set_pixels(frames_->width, frames_->height, frames_->frames[index].rgba);
+    if (!raw || !decoder_) return;
+    raw->set_pixels(decoder_->width(), decoder_->height(), decoder_->canvas());
+}
+
+// Moves on by one frame; false when the animation ends here.
+bool GifPlayer::step_frame() {
+    if (frame_ + 1 >= decoder_->frame_count() && !loop) {
+        state_ = State::Ready;
+        frame_time_ = 0.0f;
+        return false;
+    }
+    std::string why;
+    if (!decoder_->advance(&why)) {
+        log::warn("GIF stopped: " + why);
+        state_ = State::Ready;
+        frame_time_ = 0.0f;
+        return false;
+    }
+    frame_ = decoder_->index();
+    return true;
 }
 
 void GifPlayer::frame_tick() {
-    if (state_ != State::Playing || !frames_ || frames_->frames.size() < 2) return;
+    if (state_ != State::Playing || !decoder_ || decoder_->frame_count() < 2) return;
     frame_time_ += time::unscaled_delta();
-    // Several short frames may pass in one long game frame.
-    std::size_t next = frame_;
-    while (frame_time_ >= frames_->frames[next].delay_seconds) {
-        frame_time_ -= frames_->frames[next].delay_seconds;
-        if (next + 1 < frames_->frames.size()) {
-            ++next;
-        } else if (loop) {
-            next = 0;
-        } else {
-            state_ = State::Ready;
-            frame_time_ = 0.0f;
-            break;
-        }
+    // Several short frames may pass in one long game frame; each is composed,
+    // as disposal builds on the one before, but a stalled game does not make
+    // the player catch up more than a few.
+    constexpr int kMaxFramesPerTick = 8;
+    bool moved = false;
+    for (int n = 0; n < kMaxFramesPerTick && frame_time_ >= decoder_->delay_seconds(frame_); ++n) {
+        frame_time_ -= decoder_->delay_seconds(frame_);
+        if (!step_frame()) break;
+        moved = true;
     }
-    if (next != frame_) {
-        frame_ = next;
-        show_frame(frame_);
-    }
+    frame_time_ = std::min(frame_time_, decoder_->delay_seconds(frame_));
+    if (moved) show_frame();
 }
 
 void GifPlayer::play() {
-    if (frames_) state_ = State::Playing;
+    if (decoder_) state_ = State::Playing;
 }
 
 void GifPlayer::pause() {
@@ -124,7 +145,7 @@ void GifPlayer::clear_completely() {
     if (current_load_) current_load_->done = true;
     current_load_.reset();
     if (RawImage* raw = raw_.get()) raw->clear();
-    frames_.reset();
+    decoder_.reset();
     raw_ = Ref<RawImage>();
     frame_ = 0;
     frame_time_ = 0.0f;

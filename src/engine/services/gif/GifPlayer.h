@@ -1,7 +1,8 @@
 #pragma once
 // Plays an animated GIF into a RawImage's pixel buffer. Operations: enable or
 // disable (the behaviour's own flag), clear completely, and an awaitable
-// load-from-address with autoplay.
+// load-from-address with autoplay. Frames are decoded as they come due, so
+// a long animation costs no more memory than a short one.
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ public:
     // Wait, holding the handle, on a named awaiter that captures a plain pointer:
     //   auto finished = wait_until([p = load.get()] { return p->done; }); co_await finished;
     std::shared_ptr<const Load> load_from_address(const std::string& url, bool autoplay);
+    // Shows GIF data already in memory (what a load does once downloaded);
+    // false with a reason in *error when it is refused.
+    bool play_data(std::string bytes, bool autoplay, std::string* error);
     // Removes the picture from its raw image, drops the frames, returns to
     // idle and forgets the raw image (the next load takes it up again).
     void clear_completely();
@@ -48,7 +52,7 @@ public:
     void pause();
 
     State state() const { return state_; }
-    std::size_t frame_count() const { return frames_ ? frames_->frames.size() : 0; }
+    std::size_t frame_count() const { return decoder_ ? decoder_->frame_count() : 0; }
     std::size_t current_frame() const { return frame_; }
     RawImage* raw_image() const { return raw_.get(); }
 
@@ -58,11 +62,12 @@ public:
 
 private:
     Routine load_routine(std::string url, bool autoplay, std::shared_ptr<Load> load);
-    void show_frame(std::size_t index);
+    void show_frame();
+    bool step_frame();
     RawImage* resolve_target();
 
     Ref<RawImage> raw_;
-    std::unique_ptr<gif::GifImage> frames_;
+    std::unique_ptr<gif::GifDecoder> decoder_;
     State state_ = State::Idle;
     std::size_t frame_ = 0;
     float frame_time_ = 0.0f;

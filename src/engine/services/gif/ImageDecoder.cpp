@@ -1,7 +1,5 @@
 #include "engine/services/gif/ImageDecoder.h"
 
-#include "engine/services/gif/GifDecoder.h"
-
 namespace qel::gif {
 
 namespace {
@@ -9,30 +7,36 @@ StillImageDecoder& hook() {
     static StillImageDecoder decoder;
     return decoder;
 }
+
+std::optional<DecodedImage> fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return std::nullopt;
+}
 }  // namespace
 
 void set_still_image_decoder(StillImageDecoder decoder) { hook() = std::move(decoder); }
 bool has_still_image_decoder() { return static_cast<bool>(hook()); }
 
 std::optional<DecodedImage> decode_still_image(const std::string& bytes, std::string* error) {
+    const std::optional<PictureHeader> header = read_picture_header(bytes, error);
+    if (!header) return std::nullopt;
+    if (header->width > kMaxStillImageSide || header->height > kMaxStillImageSide)
+        return fail(error, "picture of " + std::to_string(header->width) + "x" + std::to_string(header->height) +
+                               " is over the size cap");
     std::optional<DecodedImage> out;
-    if (looks_like_gif(bytes)) {
-        GifLimits limits;
-        std::optional<GifImage> g = decode_gif(bytes, error, limits);
+    if (header->kind == PictureKind::Gif) {
+        std::unique_ptr<GifDecoder> g = GifDecoder::open(bytes, error);
         if (!g) return std::nullopt;
-        out = DecodedImage{g->width, g->height, std::move(g->frames.front().rgba)};
+        out = DecodedImage{g->width(), g->height(), g->canvas()};
     } else if (hook()) {
-        out = hook()(bytes, error);
+        out = hook()(bytes, header->kind, error);
         if (!out) return std::nullopt;
     } else {
-        if (error) *error = "no still-image decoder installed";
-        return std::nullopt;
+        return fail(error, "no still-image decoder installed");
     }
-    if (out->width <= 0 || out->height <= 0 || out->width > kMaxStillImageSide || out->height > kMaxStillImageSide ||
-        out->rgba.size() != static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height) * 4) {
-        if (error) *error = "picture size is out of range";
-        return std::nullopt;
-    }
+    if (out->width != header->width || out->height != header->height ||
+        out->rgba.size() != static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height) * 4)
+        return fail(error, "picture size is out of range");
     return out;
 }
 

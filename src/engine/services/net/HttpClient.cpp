@@ -17,8 +17,9 @@ struct HttpClient::Transfer {
 
 namespace {
 
-bool scheme_allowed(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+// curl reads the address up to a NUL, so one inside would fetch another address.
+bool address_allowed(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !has_control_char(url);
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
     auto request = std::make_shared<HttpRequest>();
     request->url_ = url;
     request->options_ = options;
-    if (!scheme_allowed(url)) {
-        request->error_ = "only http and https addresses are fetched";
+    if (!address_allowed(url)) {
+        request->error_ = "only http and https addresses without control characters are fetched";
         request->done_ = true;
         return request;
     }

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <map>
-#include <variant>
 
 namespace qel {
 
@@ -18,6 +17,8 @@ namespace {
 
 class MemoryStore final : public PrefStore {
 public:
+    explicit MemoryStore(std::string unsaved_reason = {}) : unsaved_reason_(std::move(unsaved_reason)) {}
+
     bool has_key(const std::string& key) const override { return values_.count(key) != 0; }
 
     int get_int(const std::string& key) const override {
@@ -43,17 +44,46 @@ public:
         return {};
     }
 
-    void set_int(const std::string& key, int value) override { values_[key] = value; }
-    void set_float(const std::string& key, float value) override { values_[key] = value; }
-    void set_string(const std::string& key, const std::string& value) override { values_[key] = value; }
-    void delete_all() override { values_.clear(); }
+    bool commit(const PrefBatch& batch) override {
+        if (batch.clears_all()) values_.clear();
+        for (const PrefBatch::Write& w : batch.writes()) values_[w.key] = w.value;
+        return true;
+    }
+
+    std::string unsaved_reason() const override { return unsaved_reason_; }
 
 private:
-    std::map<std::string, std::variant<int, float, std::string>> values_;
+    std::map<std::string, PrefBatch::Value> values_;
+    std::string unsaved_reason_;
 };
 
 }  // namespace
 
+PrefBatch& PrefBatch::set_int(const std::string& key, int value) {
+    writes_.push_back({key, value});
+    return *this;
+}
+
+PrefBatch& PrefBatch::set_float(const std::string& key, float value) {
+    writes_.push_back({key, value});
+    return *this;
+}
+
+PrefBatch& PrefBatch::set_string(const std::string& key, const std::string& value) {
+    writes_.push_back({key, value});
+    return *this;
+}
+
+PrefBatch& PrefBatch::delete_all() {
+    clears_all_ = true;
+    writes_.clear();
+    return *this;
+}
+
 std::unique_ptr<PrefStore> make_memory_store() { return std::make_unique<MemoryStore>(); }
+
+std::unique_ptr<PrefStore> make_unsaved_store(std::string reason) {
+    return std::make_unique<MemoryStore>(std::move(reason));
+}
 
 }  // namespace qel

@@ -1,10 +1,36 @@
 #pragma once
 // The preference store: a persistent map from text keys to typed values
-// (int, float, text). Every write is committed at once.
+// (int, float, text). Every write is committed at once; writes that belong
+// together go in one batch, which lands whole or not at all.
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace qel {
+
+// Writes that reach the store in one commit: all of them or none.
+class PrefBatch {
+public:
+    using Value = std::variant<int, float, std::string>;
+    struct Write {
+        std::string key;
+        Value value;
+    };
+
+    PrefBatch& set_int(const std::string& key, int value);
+    PrefBatch& set_float(const std::string& key, float value);
+    PrefBatch& set_string(const std::string& key, const std::string& value);
+    // Deletes every key, those this batch wrote so far included.
+    PrefBatch& delete_all();
+
+    bool clears_all() const { return clears_all_; }
+    const std::vector<Write>& writes() const { return writes_; }
+
+private:
+    bool clears_all_ = false;
+    std::vector<Write> writes_;
+};
 
 class PrefStore {
 public:
@@ -15,16 +41,27 @@ public:
     virtual int get_int(const std::string& key) const = 0;
     virtual float get_float(const std::string& key) const = 0;
     virtual std::string get_string(const std::string& key) const = 0;
-    virtual void set_int(const std::string& key, int value) = 0;
-    virtual void set_float(const std::string& key, float value) = 0;
-    virtual void set_string(const std::string& key, const std::string& value) = 0;
-    virtual void delete_all() = 0;
+    // False when the batch did not land; the store is then as it was.
+    virtual bool commit(const PrefBatch& batch) = 0;
+    // Empty while values persist; else why they last only for this run.
+    virtual std::string unsaved_reason() const { return {}; }
+
+    bool set_int(const std::string& key, int value) { return commit(PrefBatch().set_int(key, value)); }
+    bool set_float(const std::string& key, float value) { return commit(PrefBatch().set_float(key, value)); }
+    bool set_string(const std::string& key, const std::string& value) {
+        return commit(PrefBatch().set_string(key, value));
+    }
+    bool delete_all() { return commit(PrefBatch().delete_all()); }
 };
 
 // In memory only: tests and runs that must not touch the disk.
 std::unique_ptr<PrefStore> make_memory_store();
+// In memory because the real store could not be used; reason says why, in
+// words for the player.
+std::unique_ptr<PrefStore> make_unsaved_store(std::string reason);
 // SQLite file at path (created if missing). A file that is not a valid store is
-// moved aside with a warning and a fresh store is started in its place.
+// moved aside with a warning and a fresh store is started in its place. A store
+// that cannot be used is never touched again: the run keeps its values in memory.
 std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path);
 
 // The int read of a float value, shared by both stores: truncates toward zero

@@ -2,7 +2,9 @@
 #include "engine/services/prefs/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -145,22 +147,20 @@ public:
         return out;
     }
 
-    void set_int(const std::string& key, int value) override {
-        write(key, "int", [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
-    }
-
-    void set_float(const std::string& key, float value) override {
-        write(key, "float", [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
-    }
-
-    void set_string(const std::string& key, const std::string& value) override {
-        write(key, "text", [&](sqlite3_stmt* s) { return bind_text(s, 3, value); });
-    }
-
-    void delete_all() override {
-        sqlite3_stmt* s = clear_.get();
-        StmtUse use(s);
-        if (sqlite3_step(s) != SQLITE_DONE) report("cannot delete the stored keys");
+    bool commit(const PrefBatch& batch) override {
+        if (!exec("BEGIN IMMEDIATE")) {
+            report("cannot " + describe(batch));
+            return false;
+        }
+        bool ok = !batch.clears_all() || step_done(clear_.get());
+        for (const PrefBatch::Write& w : batch.writes()) {
+            if (ok) ok = write(w);
+        }
+        if (ok) ok = exec("COMMIT");
+        if (ok) return true;
+        report("cannot " + describe(batch));
+        exec("ROLLBACK");
+        return false;
     }
 
 private:
@@ -177,15 +177,37 @@ private:
         }
     }
 
-    template <typename F>
-    void write(const std::string& key, const std::string& type, F&& bind_value) {
+    bool exec(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    static bool step_done(sqlite3_stmt* s) {
+        StmtUse use(s);
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    bool write(const PrefBatch::Write& w) {
         sqlite3_stmt* s = upsert_.get();
         StmtUse use(s);
-        int rc = bind_text(s, 1, key);
-        if (rc == SQLITE_OK) rc = bind_text(s, 2, type);
-        if (rc == SQLITE_OK) rc = bind_value(s);
+        int rc = bind_text(s, 1, w.key);
+        if (const int* i = std::get_if<int>(&w.value)) {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, "int", -1, SQLITE_STATIC);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 3, *i);
+        } else if (const float* f = std::get_if<float>(&w.value)) {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, "float", -1, SQLITE_STATIC);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_double(s, 3, static_cast<double>(*f));
+        } else {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, "text", -1, SQLITE_STATIC);
+            if (rc == SQLITE_OK) rc = bind_text(s, 3, std::get<std::string>(w.value));
+        }
         if (rc == SQLITE_OK) rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) report("cannot write \"" + key + "\"");
+        return rc == SQLITE_DONE;
+    }
+
+    // "write "money" and "2"", "delete the stored keys", for the log.
+    static std::string describe(const PrefBatch& batch) {
+        std::string keys;
+        for (const PrefBatch::Write& w : batch.writes()) keys += (keys.empty() ? "\"" : " and \"") + w.key + "\"";
+        if (!batch.clears_all()) return "write " + keys;
+        return "delete the stored keys" + (keys.empty() ? std::string() : " and write " + keys);
     }
 
     void report(const std::string& what) const {
@@ -205,6 +227,7 @@ enum class Outcome { Ok, NotAStore, CannotOpen };
 struct OpenResult {
     Outcome outcome = Outcome::CannotOpen;
     std::string reason;
+    int code = SQLITE_CANTOPEN;  // what the player is told comes from this
     std::unique_ptr<PrefStore> store;
 };
 
@@ -230,12 +253,14 @@ int run_query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-OpenResult failed(Outcome outcome, std::string reason) { return {outcome, std::move(reason), nullptr}; }
+OpenResult failed(Outcome outcome, std::string reason, int code = SQLITE_CANTOPEN) {
+    return {outcome, std::move(reason), code, nullptr};
+}
 
 // A failed query says whether the file is damaged (move it aside) or merely
 // unreachable right now (locked, I/O error: leave it alone).
 OpenResult query_failed(sqlite3* db, int rc) {
-    return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, sqlite3_errmsg(db));
+    return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, sqlite3_errmsg(db), rc);
 }
 
 // Checked before SQLite touches the file: opening a file that is not SQLite
@@ -259,10 +284,11 @@ OpenResult try_open(const std::string& path) {
     sqlite3* raw = nullptr;
     const int open_rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
-    if (open_rc != SQLITE_OK) return failed(Outcome::CannotOpen, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(open_rc));
+    if (open_rc != SQLITE_OK)
+        return failed(Outcome::CannotOpen, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(open_rc), open_rc);
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db.get(), "main") == 1) return failed(Outcome::CannotOpen, "the file is read-only");
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return failed(Outcome::CannotOpen, "the file is read-only", SQLITE_READONLY);
 
     // The first read of the schema is where a damaged header shows up.
     std::vector<std::vector<std::string>> objects;
@@ -313,7 +339,7 @@ OpenResult try_open(const std::string& path) {
         rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, &message);
         const std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        if (rc != SQLITE_OK) return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, text);
+        if (rc != SQLITE_OK) return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, text, rc);
     }
 
     auto prepare = [&](const char* sql, Stmt& out) {
@@ -381,32 +407,48 @@ bool move_aside(const std::string& path, const std::string& aside, std::string& 
     return true;
 }
 
-std::unique_ptr<PrefStore> memory_fallback(const std::string& path, const std::string& reason) {
+// A few words for the player; the log keeps the details.
+std::string player_reason(const std::string& path, int code) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "a folder is in the save file's place";
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return "the save file is read-only";
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another copy of the game is using the save file";
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return "the save file is read-only";
+        case SQLITE_FULL: return "the disk is full";
+        default: return "the save file cannot be opened";
+    }
+}
+
+std::unique_ptr<PrefStore> memory_fallback(const std::string& path, const std::string& reason, int code) {
     log::warn("cannot open preference store " + path + " (" + reason + "); keeping preferences in memory for this run");
-    return make_memory_store();
+    return make_unsaved_store(player_reason(path, code));
 }
 
 }  // namespace
 
 std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path) {
     // SQLite treats an empty name as a private temporary file.
-    if (path.empty()) return memory_fallback(path, "no path given");
+    if (path.empty()) return memory_fallback(path, "no path given", SQLITE_CANTOPEN);
 
     OpenResult first = try_open(path);
     if (first.outcome == Outcome::Ok) return std::move(first.store);
-    if (first.outcome == Outcome::CannotOpen) return memory_fallback(path, first.reason);
+    if (first.outcome == Outcome::CannotOpen) return memory_fallback(path, first.reason, first.code);
 
     const std::string aside = aside_name(path);
     std::string problem;
     if (!move_aside(path, aside, problem)) {
-        return memory_fallback(path, "not a valid store (" + first.reason + ") and " + problem);
+        return memory_fallback(path, "not a valid store (" + first.reason + ") and " + problem, SQLITE_CANTOPEN);
     }
     log::warn("preference store " + path + " is not a valid store (" + first.reason + "); moved it to " + aside +
               " and started a fresh one");
 
     OpenResult fresh = try_open(path);
     if (fresh.outcome == Outcome::Ok) return std::move(fresh.store);
-    return memory_fallback(path, fresh.reason);
+    return memory_fallback(path, fresh.reason, fresh.code);
 }
 
 }  // namespace qel

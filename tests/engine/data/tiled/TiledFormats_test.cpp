@@ -234,6 +234,15 @@ TEST(TiledMap, UnreadableLayersAndTilesetsAreRefusedByName) {
             for (const std::string& part : c.expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
         }
     }
+    // Layers that each decode from a few bytes may not claim memory without end.
+    try {
+        sample("too_many_cells.tmj");
+        ADD_FAILURE() << "accepted";
+    } catch (const LoadError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("layer 'layer 17'"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("cells in all"), std::string::npos) << msg;
+    }
 }
 
 }  // namespace

@@ -211,6 +211,19 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     EXPECT_EQ(walls, 16);
 }
 
+// A tileset that gives no tile count: a tile id far past it has no picture,
+// and its cell position is never worked out (it would not fit an int).
+TEST(TiledMap, ATileIdFarPastItsTilesetHasNoPicture) {
+    Sim sim;
+    json m = small_map(json::array());
+    m["tilesets"] = json::array({{{"firstgid", 1}, {"image", "tileset.png"}, {"columns", 1}, {"tilewidth", 4096},
+                                  {"tileheight", 4096}, {"spacing", 4096}}});
+    m["layers"][0]["data"][7] = 1 << 27;
+    TiledMap map = parse(m);
+    EXPECT_TRUE(map.tile_rect(1u << 27).whole());
+    EXPECT_FALSE(map.tile_rect(2).whole());
+}
+
 TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
     Sim sim;
     struct Case {
@@ -228,6 +241,14 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
     iso["orientation"] = "isometric";
     json hexagonal = small_map(json::array());
     hexagonal["orientation"] = "hexagonal";
+    // Tileset numbers that do not fit what they are read into, found by fuzzing.
+    auto inline_tileset = [](json fields) {
+        json m = small_map(json::array());
+        json set = {{"firstgid", 1}, {"image", "tileset.png"}, {"imagewidth", 256}, {"tilewidth", 32}, {"tileheight", 32}};
+        set.update(fields);
+        m["tilesets"] = json::array({set});
+        return m;
+    };
     const Case cases[] = {
         {"no type", no_type, {"levels/Test.tmj", "object 7", "'type'"}},
         {"unknown template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "No Such Thing"}},
@@ -237,6 +258,9 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         {"no scaffold", small_map(json::array(), false), {"levels/Test.tmj", "'scaffold'"}},
         {"isometric", iso, {"levels/Test.tmj", "'orientation'"}},
         {"hexagonal", hexagonal, {"levels/Test.tmj", "'orientation'", "hexagonal"}},
+        {"tileset columns past int", inline_tileset({{"columns", 2e127}}), {"levels/Test.tmj", "'columns'"}},
+        {"tileset negative spacing", inline_tileset({{"spacing", -32}}), {"levels/Test.tmj", "spacing"}},
+        {"tileset huge tiles", inline_tileset({{"tilewidth", 1 << 30}}), {"levels/Test.tmj", "'tilewidth'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

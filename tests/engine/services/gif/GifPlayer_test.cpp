@@ -93,3 +93,26 @@ TEST(GifPlayer, ClearingCutsARunningLoadShort) {
     EXPECT_TRUE(load->done);
     EXPECT_FALSE(load->ok);
 }
+
+// A long animation is decoded frame by frame as it plays: more frames than
+// fit in memory at once, each drawn on what the one before left.
+TEST(GifPlayer, ALongAnimationPlaysFrameByFrame) {
+    PlayerFixture f;
+    using S = qel::test::GifFrameSpec;
+    // A red 512 x 512 canvas, then 199 frames of 0.02 s each painting one more
+    // green cell of a 16-pixel grid along the top rows.
+    std::vector<S> frames{S{0, 2, DISPOSE_DO_NOT}};
+    for (int i = 0; i < 199; ++i) frames.push_back(S{1, 2, DISPOSE_DO_NOT, -1, (i % 32) * 16, (i / 32) * 16, 16, 16});
+    f.server.answer("/long.gif", 200, qel::test::make_gif(512, 512, frames), "image/gif");
+    f.player().loop = false;
+    auto load = f.player().load_from_address(f.server.url("/long.gif"), true);
+    ASSERT_TRUE(f.until([&] { return load->done; }));
+    ASSERT_TRUE(load->ok) << load->error;
+    EXPECT_EQ(f.player().frame_count(), 200u);
+    ASSERT_TRUE(f.until([&] { return f.player().state() == qel::GifPlayer::State::Ready; }));
+    EXPECT_EQ(f.player().current_frame(), 199u);
+    auto green = [&](int x, int y) { return f.raw().pixels()[(static_cast<std::size_t>(y) * 512 + x) * 4 + 1] == 255; };
+    EXPECT_TRUE(green(0, 0)) << "the first cell stays under the later ones";
+    EXPECT_TRUE(green(6 * 16 + 8, 8 + 6 * 16)) << "the last cell, frame 199";
+    EXPECT_FALSE(green(7 * 16 + 8, 8 + 6 * 16)) << "no frame painted past it";
+}

@@ -150,3 +150,90 @@ TEST(HttpClient, DroppingTheLastHandleReleasesTheRequest) {
     f.sim.step();
     EXPECT_EQ(HttpClient::get().in_flight(), 0u);
 }
+
+// A hostile server: bodies that never end, lie about their length or drip,
+// and redirects that loop or leave the web. Each ends in an error, in time.
+TEST(HttpClient, HostileAnswersEndInAnError) {
+    using Send = qel::test::TestHttpServer::Send;
+    struct Case {
+        const char* path;
+        float timeout;
+        const char* error_part;
+    };
+    NetFixture f;
+    f.server.answer_with("/endless", [](const Send& send) {
+        if (!send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) return;
+        const std::string chunk(4096, 'x');
+        while (send(chunk)) {
+        }
+    });
+    f.server.answer_with("/endless-chunks", [](const Send& send) {
+        if (!send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+        const std::string chunk = "1000\r\n" + std::string(4096, 'y') + "\r\n";
+        while (send(chunk)) {
+        }
+    });
+    f.server.answer_with("/claims-more", [](const Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\nonly this");
+    });
+    f.server.answer_with("/drip", [](const Send& send) {
+        if (!send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n")) return;
+        for (int i = 0; i < 1000 && send("x"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    f.server.redirect("/loop", "/loop");
+    f.server.redirect("/ping", "/pong");
+    f.server.redirect("/pong", "/ping");
+    f.server.redirect("/to-data", "data:text/plain,hello");
+    f.server.redirect("/to-javascript", "javascript:alert(1)");
+    f.server.redirect("/to-ftp", "ftp://127.0.0.1/x");
+    f.server.start();
+    const Case cases[] = {
+        {"/endless", 10.0f, "response body over 4096 bytes"},
+        {"/endless-chunks", 10.0f, "response body over 4096 bytes"},
+        {"/claims-more", 10.0f, "response body over 4096 bytes"},  // the declared length is over the cap
+        {"/drip", 1.0f, "timeout"},
+        {"/loop", 10.0f, "redirect"},
+        {"/ping", 10.0f, "redirect"},
+        {"/to-data", 10.0f, ""},
+        {"/to-javascript", 10.0f, ""},
+        {"/to-ftp", 10.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpOptions o;
+        o.max_body_bytes = 4096;
+        o.timeout_seconds = c.timeout;
+        HttpRequestPtr r = HttpClient::get().get(f.server.url(c.path), o);
+        ASSERT_TRUE(pump(f.sim, r, 15.0));
+        EXPECT_FALSE(r->ok());
+        EXPECT_NE(r->error().find(c.error_part), std::string::npos) << r->error();
+        EXPECT_TRUE(r->body().empty());
+    }
+}
+
+TEST(HttpClient, ABodyShorterThanItsLengthIsAnError) {
+    NetFixture f;
+    f.server.answer_with("/short", [](const qel::test::TestHttpServer::Send& send) {
+        send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n{\"title\": \"cut");
+    });
+    f.server.start();
+    HttpRequestPtr r = HttpClient::get().get(f.server.url("/short"));
+    ASSERT_TRUE(pump(f.sim, r));
+    EXPECT_FALSE(r->ok());
+    EXPECT_TRUE(r->body().empty());
+}
+
+TEST(HttpClient, AddressesWithControlCharactersAreRefusedAtOnce) {
+    NetFixture f;
+    f.server.answer("/a", 200, "fetched", "text/plain");
+    f.server.start();
+    for (const std::string& tail : {std::string("\0/b", 3), std::string("\v"), std::string("\x1b[0m"), std::string("\r\nX: y")}) {
+        SCOPED_TRACE(::testing::PrintToString(tail));
+        HttpRequestPtr r = HttpClient::get().get(f.server.url("/a") + tail);
+        EXPECT_TRUE(r->done()) << "refused at once";
+        EXPECT_FALSE(r->ok());
+        EXPECT_EQ(HttpClient::get().in_flight(), 0u);
+    }
+    f.sim.step(5);
+    EXPECT_EQ(f.server.hits("/a"), 0);
+}
