@@ -9,7 +9,8 @@ expectation serves all: the top row is wall tile 3 (one flipped each way),
 the others floor tiles 1 and 2.
 
 Standard library only; zstd frames come from the `zstd` command (Debian's
-zstd package). Run: python3 tools/gen_tiled_samples.py
+zstd package), and the map editor (`tiled`) saves a few of the maps again in
+its XML format (.tmx). Run: python3 tools/gen_tiled_samples.py
 """
 import base64
 import gzip
@@ -193,6 +194,11 @@ def main():
                "opacity": 1, "visible": True, "encoding": "base64", "compression": "zstd", "data": empty}
               for i in range(1, 18)]
     write("too_many_cells.tmj", a_map(external, layers, width=1024, height=1024))
+    # The same maps as the editor saves them in its XML format.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    for name in ("encoding_csv", "encoding_zstd", "encoding_gzip", "tileset_tsx", "tileset_collection", "infinite"):
+        subprocess.run(["tiled", "--export-map", os.path.join(OUT, name + ".tmj"), os.path.join(OUT, name + ".tmx")],
+                       env=env, check=True, stderr=subprocess.DEVNULL)
     print("wrote the sample maps to %s" % os.path.normpath(OUT))
     return 0
 

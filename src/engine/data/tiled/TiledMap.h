@@ -1,5 +1,5 @@
 #pragma once
-// Level maps in the Tiled JSON format (.tmj), orthogonal, of any tile size.
+// Level maps in Tiled's JSON (.tmj) or XML (.tmx) format, orthogonal, of any tile size.
 // A map names a scaffold scene in its property "scaffold"; the level scene is
 // that scaffold plus the map's walls, floor and objects. One map cell is one
 // world unit whatever its pixels, and y points up (Tiled's rows go down, so
@@ -201,7 +201,7 @@ private:
     std::vector<TileEntity> tile_entities_;
 };
 
-// Builds the level scene for a map (registered for ".tmj").
+// Builds the level scene for a map (registered for ".tmj" and ".tmx").
 void build_map_scene(Scene& scene, const std::string& relative_path);
 
 }  // namespace tiled

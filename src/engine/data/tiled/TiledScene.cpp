@@ -327,7 +327,8 @@ void build_map_scene(Scene& scene, const std::string& relative_path) {
 }
 
 namespace {
-[[maybe_unused]] const bool registered = (register_scene_format(".tmj", build_map_scene), true);
+[[maybe_unused]] const bool registered =
+    (register_scene_format(".tmj", build_map_scene), register_scene_format(".tmx", build_map_scene), true);
 }
 
 }  // namespace qel::tiled

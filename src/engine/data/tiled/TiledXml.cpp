@@ -82,11 +82,7 @@ json object(const pugi::xml_node& o) {
     return out;
 }
 
-}  // namespace
-
-json read_xml_tileset(const std::string& path, const std::string& shown) {
-    const pugi::xml_document doc = open(path, shown, "tileset");
-    const pugi::xml_node ts = doc.child("tileset");
+json tileset(const pugi::xml_node& ts) {
     json out = json::object();
     text_attr(ts, "name", out);
     for (const char* key : {"tilewidth", "tileheight", "spacing", "margin", "tilecount", "columns"})
@@ -114,6 +110,104 @@ json read_xml_tileset(const std::string& path, const std::string& shown) {
     return out;
 }
 
+// A layer's cells: CSV text, base64 text, or one <tile gid> element per cell.
+json cells(const pugi::xml_node& holder, const std::string& encoding) {
+    if (encoding == "base64") return holder.text().get();
+    json out = json::array();
+    if (encoding.empty()) {
+        for (const pugi::xml_node& t : holder.children("tile")) out.push_back(t.attribute("gid").as_ullong(0));
+        return out;
+    }
+    std::string item;
+    const std::string text = holder.text().get();
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ',';
+        if (c == ',') {
+            if (item.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(number_or_text(item));
+            item.clear();
+        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            item.push_back(c);
+        }
+    }
+    return out;
+}
+
+void layer_basics(const pugi::xml_node& l, json& out) {
+    text_attr(l, "name", out);
+    for (const char* key : {"opacity", "offsetx", "offsety"}) number_attr(l, key, out);
+    text_attr(l, "tintcolor", out);
+    if (const pugi::xml_attribute v = l.attribute("visible")) out["visible"] = v.as_int(1) != 0;
+    const json props = properties(l);
+    if (!props.empty()) out["properties"] = props;
+}
+
+json layers(const pugi::xml_node& parent) {
+    json out = json::array();
+    for (const pugi::xml_node& l : parent.children()) {
+        const std::string kind = l.name();
+        json layer = json::object();
+        layer_basics(l, layer);
+        if (kind == "layer") {
+            layer["type"] = "tilelayer";
+            const pugi::xml_node data = l.child("data");
+            const std::string encoding = data.attribute("encoding").value();
+            // Tiled's JSON names XML's one-element-per-cell form nowhere; it reads as an array.
+            layer["encoding"] = encoding == "base64" ? "base64" : "csv";
+            if (data.attribute("compression")) layer["compression"] = data.attribute("compression").value();
+            if (data.child("chunk")) {
+                layer["chunks"] = json::array();
+                for (const pugi::xml_node& c : data.children("chunk")) {
+                    json chunk = {{"data", cells(c, encoding)}};
+                    for (const char* key : {"x", "y", "width", "height"}) number_attr(c, key, chunk);
+                    layer["chunks"].push_back(std::move(chunk));
+                }
+            } else {
+                layer["data"] = cells(data, encoding);
+            }
+        } else if (kind == "objectgroup") {
+            layer["type"] = "objectgroup";
+            layer["objects"] = json::array();
+            for (const pugi::xml_node& o : l.children("object")) layer["objects"].push_back(object(o));
+        } else if (kind == "group") {
+            layer["type"] = "group";
+            layer["layers"] = layers(l);
+        } else if (kind == "imagelayer") {
+            layer["type"] = "imagelayer";
+        } else {
+            continue;
+        }
+        out.push_back(std::move(layer));
+    }
+    return out;
+}
+
+}  // namespace
+
+json read_xml_tileset(const std::string& path, const std::string& shown) {
+    const pugi::xml_document doc = open(path, shown, "tileset");
+    return tileset(doc.child("tileset"));
+}
+
+json read_xml_map(const std::string& path, const std::string& shown) {
+    const pugi::xml_document doc = open(path, shown, "map");
+    const pugi::xml_node m = doc.child("map");
+    json out = json::object();
+    text_attr(m, "orientation", out);
+    for (const char* key : {"width", "height", "tilewidth", "tileheight"}) number_attr(m, key, out);
+    if (const pugi::xml_attribute inf = m.attribute("infinite")) out["infinite"] = inf.as_int(0) != 0;
+    const json props = properties(m);
+    if (!props.empty()) out["properties"] = props;
+    out["tilesets"] = json::array();
+    for (const pugi::xml_node& ts : m.children("tileset")) {
+        json entry = ts.attribute("source") ? json::object() : tileset(ts);
+        number_attr(ts, "firstgid", entry);
+        text_attr(ts, "source", entry);
+        out["tilesets"].push_back(std::move(entry));
+    }
+    out["layers"] = layers(m);
+    return out;
+}
+
 json read_xml_template(const std::string& path, const std::string& shown) {
     const pugi::xml_document doc = open(path, shown, "template");
     const pugi::xml_node t = doc.child("template");
@@ -131,6 +225,7 @@ json read_tiled_file(const std::string& path, const std::string& shown) {
     const std::string ext = std::filesystem::path(path).extension().string();
     if (ext == ".tsx") return read_xml_tileset(path, shown);
     if (ext == ".tx") return read_xml_template(path, shown);
+    if (ext == ".tmx") return read_xml_map(path, shown);
     try {
         return read_json_file(path);
     } catch (const LoadError&) {

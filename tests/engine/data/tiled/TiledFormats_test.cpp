@@ -11,6 +11,7 @@
 
 #include "engine/data/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
+#include "engine/data/tiled/TiledXml.h"
 #include "engine/presentation/render/Sprite.h"
 #include "support/sim.h"
 
@@ -26,8 +27,7 @@ constexpr std::uint32_t FX = tiled::kFlipX, FY = tiled::kFlipY, FD = tiled::kFli
 const std::uint32_t kCells[12] = {3, 3 | FX, 3 | FY, 3 | FD, 1, 2 | FX | FD, 1, 0, 2, 1, 2 | FY, 1};
 
 TiledMap sample(const std::string& name) {
-    std::ifstream in(kFolder + "/" + name);
-    return TiledMap::parse(json::parse(in), "tiled/" + name, kFolder);
+    return TiledMap::parse(tiled::read_tiled_file(kFolder + "/" + name, "tiled/" + name), "tiled/" + name, kFolder);
 }
 
 // The document's sprite whose lower-left corner lies on a cell's lower-left corner.
@@ -110,9 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // gid 2 is a 64 x 32 picture: two cells wide, and upright once its diagonal flip swaps its sides.
                       Sample{"tileset_collection.tmj", 32, {1, 2}}, Sample{"size_16.tmj", 16, {1, 1}},
                       Sample{"size_24.tmj", 24, {1, 1}}, Sample{"size_31.tmj", 31, {1, 1}},
-                      Sample{"size_32.tmj", 32, {1, 1}}, Sample{"size_64.tmj", 64, {1, 1}}),
+                      Sample{"size_32.tmj", 32, {1, 1}}, Sample{"size_64.tmj", 64, {1, 1}},
+                      // As the editor saves them in its XML format.
+                      Sample{"encoding_csv.tmx", 32, {1, 1}}, Sample{"encoding_gzip.tmx", 32, {1, 1}},
+                      Sample{"encoding_zstd.tmx", 32, {1, 1}}, Sample{"tileset_tsx.tmx", 32, {1, 1}},
+                      Sample{"tileset_collection.tmx", 32, {1, 2}}),
     [](const ::testing::TestParamInfo<Sample>& info) {
-        std::string n = std::filesystem::path(info.param.file).stem().string();
+        const std::filesystem::path file(info.param.file);
+        std::string n = file.stem().string() + (file.extension() == ".tmx" ? "_tmx" : "");
         for (char& c : n)
             if (c == '_') c = 'X';
         return n;
@@ -190,6 +195,29 @@ TEST(TiledMap, InfiniteMapWithGroupsAndTemplates) {
                 EXPECT_NEAR(s->colour.a, 0.25f * 128.0f / 255.0f, 1e-3f);
             }
     EXPECT_EQ(tinted, 23) << "every tile of the drawn layer but the empty cell";
+}
+
+// Saved by the editor in XML, the same map comes in chunks of 16 x 16 from
+// cell (-16, -16): the cells and objects keep their places relative to them.
+TEST(TiledMap, InfiniteMapSavedAsXml) {
+    Sim sim;
+    TiledMap map = sample("infinite.tmx");
+    EXPECT_EQ(map.width(), 32);
+    EXPECT_EQ(map.height(), 16);
+    ASSERT_EQ(map.tile_layers().size(), 2u);
+    const auto& chunks = map.tile_layers()[1].cells;
+    // Editor cell (x, y) is grid cell (x + 16, y + 16).
+    EXPECT_EQ(chunks[13 * 32 + 12], 1u) << "the left chunk";
+    EXPECT_EQ(chunks[13 * 32 + 17], 3u | FX) << "the right chunk's top row";
+    EXPECT_EQ(chunks[15 * 32 + 18], 2u | FY);
+    EXPECT_TRUE(map.wall(15, 15)) << "the hidden layer's wall";
+    EXPECT_FALSE(map.tile_layers()[0].visible);
+    EXPECT_FLOAT_EQ(map.tile_layers()[1].opacity, 0.25f);
+    ASSERT_EQ(map.objects().size(), 3u);
+    EXPECT_EQ(map.objects()[0].type, "Finish");
+    EXPECT_FLOAT_EQ(map.objects()[0].position.x, 15.0f);
+    EXPECT_FLOAT_EQ(map.objects()[0].position.y, 1.75f);
+    EXPECT_EQ(map.objects()[2].property("Kills")->value, 9);
 }
 
 // A map the loader cannot use names its file, its layer or tileset and the reason.
