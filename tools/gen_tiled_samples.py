@@ -22,7 +22,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_tileset import png_bytes  # noqa: E402
+from png_rgba import png_bytes  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "tiled")
 W, H = 4, 3
