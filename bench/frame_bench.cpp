@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/json_node.h"
 #include "engine/core/behaviour.h"
 #include "engine/physics/physics.h"
 #include "engine/core/runtime.h"
@@ -61,7 +62,7 @@ void BM_RuntimeFrame(benchmark::State& state) {
                                      {{"type", "CircleCollider"}, {"radius", 0.4}},
                                      {{"type", "BenchPusher"}}}}});
     }
-    runtime.load_scene_document(doc, "bench");
+    runtime.load_scene_document(qel::data_node(doc), "bench");
     runtime.step(kFrame);
     for (auto _ : state) runtime.step(kFrame);
     state.SetItemsProcessed(state.iterations() * n);

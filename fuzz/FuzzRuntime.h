@@ -13,6 +13,8 @@
 #include "engine/core/log.h"
 #include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
+#include "engine/data/json_node.h"
+#include "engine/data/template.h"
 
 namespace qel::fuzz {
 

@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     qel::Runtime& rt = qel::fuzz::runtime();
     static const bool loaded = [&] {
-        rt.load_scene_document(nlohmann::json::parse(R"({"name": "FuzzGif", "entities": [
-            {"name": "Shown", "components": [{"type": "RawImage"}, {"type": "GifPlayer", "loop": true}]}]})"),
+        rt.load_scene_document(qel::data_node(nlohmann::json::parse(R"({"name": "FuzzGif", "entities": [
+            {"name": "Shown", "components": [{"type": "RawImage"}, {"type": "GifPlayer", "loop": true}]}]})")),
                                "fuzz");
         rt.step(1.0f / 60.0f);
         return true;

@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (doc.is_discarded()) return 0;
     qel::Runtime& rt = qel::fuzz::runtime();
     try {
-        rt.load_scene_document(doc, "fuzz.json");
+        rt.load_scene_document(qel::data_node(doc), "fuzz.json");
         rt.step(1.0f / 60.0f);
         rt.step(0.1f);
     } catch (const qel::LoadError&) {

@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json tree = qel::fuzz::parse(data, size);
     if (tree.is_discarded()) return 0;
     qel::Runtime& rt = qel::fuzz::runtime();
-    rt.load_scene_document(nlohmann::json{{"name", "FuzzTemplates"}, {"entities", nlohmann::json::array()}}, "fuzz");
+    rt.load_scene_document(qel::data_node(nlohmann::json{{"name", "FuzzTemplates"}, {"entities", nlohmann::json::array()}}),
+                         "fuzz");
     try {
         qel::TemplateLibrary library;
         library.add("fuzz.json", tree);

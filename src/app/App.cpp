@@ -8,39 +8,25 @@
 
 #include "app/StateDump.h"
 #include "app/StopSignals.h"
+#include "engine/Platform.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/services/audio/audio.h"
 #include "engine/services/prefs/prefs.h"
-#include "platform/headless/Screenshot.h"
-#include "platform/sdl/Renderer.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlEvents.h"
-#include "platform/sdl/SdlSystem.h"
-#include "platform/sdl/SdlWindow.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "state/SharedState.h"
 
 namespace qel::app {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ScriptAction;
-using platform::ScriptEvent;
 
 constexpr std::int64_t kDemoFrames = 300;
 constexpr const char* kFallbackScene = "Showcase";
 constexpr double kMinFrameSeconds = 0.015;
-
-bool take_screenshot(Runtime& runtime, const Frontend& frontend, const LoopConfig& config, const std::string& path) {
-    if (frontend.renderer) {
-        frontend.renderer->draw(runtime);
-        return frontend.renderer->save_png(path);
-    }
-    if (frontend.offscreen) return frontend.offscreen->shoot(runtime, path);
-    return platform::render_screenshot(runtime, path, config.width, config.height);
-}
 
 // Loads by name or build index; a scene whose data fails is not shown.
 bool try_load(Runtime& runtime, const std::string& which) {
@@ -82,15 +68,7 @@ LoopConfig loop_config(const Options& options) {
     loop.final_screenshot = options.screenshot;
     loop.screenshot_every = options.screenshot_every;
     loop.screenshot_dir = options.screenshot_dir;
-    loop.width = options.window_width;
-    loop.height = options.window_height;
     return loop;
-}
-
-bool wants_screenshots(const LoopConfig& loop) {
-    return !loop.final_screenshot.empty() || loop.screenshot_every > 0 ||
-           std::any_of(loop.script.begin(), loop.script.end(),
-                       [](const ScriptEvent& e) { return e.action == ScriptAction::Screenshot; });
 }
 
 }  // namespace
@@ -103,64 +81,62 @@ bool display_available() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-LoopResult run_loop(Runtime& runtime, const LoopConfig& config, const Frontend& frontend) {
+LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platform) {
     LoopResult result;
-    platform::ScriptPlayer player(config.script);
-    platform::ScriptRecorder recorder;
+    ScriptPlayer player(config.script);
+    ScriptRecorder recorder;
     recorder.set_header(config.record_header);
     if (!config.screenshot_dir.empty() && config.screenshot_every > 0 && !paths::ensure_directory(config.screenshot_dir)) {
         log::error("cannot create screenshot folder " + config.screenshot_dir);
         result.ok = false;
     }
     auto shot = [&](const std::string& path) {
-        if (take_screenshot(runtime, frontend, config, path)) {
+        if (platform.save_screenshot(frame_of(runtime, platform), path)) {
             result.screenshots.push_back(path);
         } else {
             result.ok = false;
         }
     };
-    double last = platform::clock_seconds();
+    double last = platform.clock_seconds();
     bool quit = false;
     for (std::int64_t frame = 0; !quit; ++frame) {
         if (config.frames && frame >= *config.frames) break;
-        double frame_start = platform::clock_seconds();
-        std::vector<ScriptEvent> applied;
-        if (frontend.pump) {
-            applied = frontend.pump->poll();
-            if (frontend.pump->close_requested()) {
-                runtime.quit();
-                break;
-            }
+        double frame_start = platform.clock_seconds();
+        PolledInput polled = platform.poll_input(runtime);
+        if (polled.close_requested) {
+            runtime.quit();
+            break;
+        }
+        for (ScriptEvent& e : polled.events) {
+            e.frame = frame;
+            if (!config.record.empty()) recorder.record(e);
         }
         std::vector<std::string> shots;
         for (ScriptEvent& e : player.events_for(frame)) {
-            if (e.action == ScriptAction::Screenshot)
+            if (e.action == ScriptAction::Screenshot) {
                 shots.push_back(e.file);
-            else if (e.action == ScriptAction::Quit)
+            } else if (e.action == ScriptAction::Quit) {
                 quit = true;
-            else
-                applied.push_back(e);
-        }
-        for (ScriptEvent& e : applied) {
-            e.frame = frame;
-            platform::apply_event(e, runtime.input());
-            if (!config.record.empty()) recorder.record(e);
+            } else {
+                e.frame = frame;
+                apply_event(e, runtime.input());
+                if (!config.record.empty()) recorder.record(e);
+            }
         }
         float dt;
         if (config.dt) {
             dt = *config.dt;
         } else {
-            double now = platform::clock_seconds();
+            double now = platform.clock_seconds();
             dt = static_cast<float>(now - last);
             last = now;
         }
         runtime.step(dt);
         result.frames = frame + 1;
-        if (frontend.window && frontend.renderer) {
-            frontend.renderer->draw(runtime);
-            frontend.window->present();
+        if (platform.shows_frames()) {
+            platform.present(frame_of(runtime, platform));
             // Without vsync the loop would spin; hold it near 60 frames a second.
-            platform::sleep_seconds(kMinFrameSeconds - (platform::clock_seconds() - frame_start));
+            platform.sleep_seconds(kMinFrameSeconds - (platform.clock_seconds() - frame_start));
         }
         for (const std::string& f : shots) shot(f);
         if (config.screenshot_every > 0 && (frame + 1) % config.screenshot_every == 0) {
@@ -203,12 +179,6 @@ int run(Options options) {
         options.headless = true;
     }
     StopSignals stop_signals;
-    if (options.headless) {
-        // Forced, so nothing in a headless run reaches a desktop or a sound device.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-
     std::string data_dir = paths::resolve_data_dir(options.data_dir);
     if (!paths::ensure_directory(data_dir)) {
         log::error("cannot create the data directory " + data_dir);
@@ -224,7 +194,7 @@ int run(Options options) {
     LoopConfig loop = loop_config(options);
     if (!options.input_script.empty()) {
         try {
-            loop.script = platform::load_input_script(options.input_script);
+            loop.script = load_input_script(options.input_script);
         } catch (const std::exception& e) {
             log::error(e.what());
             return 2;
@@ -235,45 +205,36 @@ int run(Options options) {
                                     [](const ScriptEvent& e) { return e.action == ScriptAction::Quit; });
     if (options.headless && !loop.frames && !script_quits) loop.frames = kDemoFrames;
 
-    std::unique_ptr<platform::SdlWindow> window;
-    std::unique_ptr<platform::EventPump> pump;
-    std::unique_ptr<platform::Renderer> renderer;
-    std::unique_ptr<platform::OffscreenCanvas> offscreen;
-    if (!options.headless) {
-        platform::WindowConfig wc;
-        wc.width = options.window_width;
-        wc.height = options.window_height;
-        wc.fullscreen = options.fullscreen;
-        std::string error;
-        window = platform::SdlWindow::open(wc, &error);
-        if (!window) {
-            log::error(error);
-            return 1;
-        }
+    std::unique_ptr<Platform> backend;
+    if (options.headless)
+        backend = std::make_unique<platform::HeadlessPlatform>();
+    else
+        backend = std::make_unique<platform::SdlPlatform>();
+    PlatformConfig pc;
+    pc.width = options.window_width;
+    pc.height = options.window_height;
+    pc.fullscreen = options.fullscreen;
+    std::string error;
+    if (!backend->open(pc, &error)) {
+        log::error(error);
+        return 1;
     }
 
     RuntimeOptions ro;
     ro.prefs = open_sqlite_store(paths::data_file("prefs.sqlite"));
-    ro.audio = platform::SdlAudio::open();
+    ro.audio = backend->open_audio();
     ro.seed = options.seed.value_or(1);
     int exit_code = 0;
     {
         Runtime runtime(std::move(ro));
-        runtime.input().set_screen_size(options.window_width, options.window_height);
-        if (window) {
-            renderer = std::make_unique<platform::Renderer>(window->renderer());
-            pump = std::make_unique<platform::EventPump>(runtime, *window);
-            runtime.set_url_opener(platform::open_url_with_desktop);
-        } else if (wants_screenshots(loop)) {
-            offscreen = std::make_unique<platform::OffscreenCanvas>(options.window_width, options.window_height);
-        }
+        runtime.input().set_screen_size(backend->screen_width(), backend->screen_height());
+        runtime.set_url_opener([p = backend.get()](const std::string& url) { return p->open_url(url); });
         if (options.gun) PlayerShootingShared::GUN = *options.gun;
         if (!load_first_scene(runtime, options.scene)) {
             log::error("no scene to show");
             exit_code = 1;
         } else {
-            Frontend fe{window.get(), pump.get(), renderer.get(), offscreen.get()};
-            LoopResult r = run_loop(runtime, loop, fe);
+            LoopResult r = run_loop(runtime, loop, *backend);
             if (!r.ok) exit_code = 1;
             log::info("ran " + std::to_string(r.frames) + " frames" +
                       (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
@@ -291,13 +252,8 @@ int run(Options options) {
                 exit_code = 128 + r.stop_signal;
             }
         }
-        offscreen.reset();
-        renderer.reset();
-        pump.reset();
-        // Everything that draws goes before the window it draws into.
     }
-    window.reset();
-    platform::shutdown_sdl();
+    backend->close();
     log::close_file();
     return exit_code;
 }

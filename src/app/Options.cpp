@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
-#include "platform/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 namespace qel::app {
 namespace {
@@ -90,9 +90,9 @@ Options parse_options(const std::vector<std::string>& list) {
             o.headless = true;
         } else if (opt == "--frames") {
             const std::string& v = args.value(opt);
-            auto n = whole_number(v, 1, platform::kMaxFrames);
+            auto n = whole_number(v, 1, kMaxFrames);
             if (!n)
-                throw OptionsError("--frames wants a whole number from 1 to " + std::to_string(platform::kMaxFrames) +
+                throw OptionsError("--frames wants a whole number from 1 to " + std::to_string(kMaxFrames) +
                                    ", not '" + log::excerpt(v) + "'");
             o.frames = *n;
         } else if (opt == "--dt") {

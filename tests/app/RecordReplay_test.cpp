@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/StateDump.h"
+#include "engine/NullPlatform.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/random.h"
 #include "engine/core/schema.h"
@@ -41,7 +42,7 @@ namespace fs = std::filesystem;
 constexpr const char* kFixture = R"({"name": "ReplayFixture",
   "entities": [{"name": "Probe", "components": [{"type": "AppReplayProbe"}]}]})";
 
-std::string run_and_dump(const std::vector<platform::ScriptEvent>& script, const std::string& record, int frames) {
+std::string run_and_dump(const std::vector<ScriptEvent>& script, const std::string& record, int frames) {
     test::Sim sim(1.0f / 60.0f, false);
     sim.load_json(kFixture);
     LoopConfig config;
@@ -49,14 +50,15 @@ std::string run_and_dump(const std::vector<platform::ScriptEvent>& script, const
     config.dt = 1.0f / 60.0f;
     config.script = script;
     config.record = record;
-    LoopResult r = run_loop(sim.runtime(), config, Frontend{});
+    NullPlatform none;
+    LoopResult r = run_loop(sim.runtime(), config, none);
     EXPECT_TRUE(r.ok);
     return dump_state_json(sim.prefs());
 }
 
 TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     const std::string rec = (fs::path(::testing::TempDir()) / ("qel_rec_" + std::to_string(::getpid()) + ".txt")).string();
-    auto script = platform::parse_input_script(
+    auto script = parse_input_script(
         "1 key W down\n"
         "3 tap 0.5 0.5\n"
         "4 key Space down\n"
@@ -71,9 +73,9 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     EXPECT_NE(original.find("\"currentKills\": 2"), std::string::npos) << original;
     EXPECT_NE(original.find("\"curAmmo\": 1"), std::string::npos);
 
-    auto recorded = platform::load_input_script(rec);
+    auto recorded = load_input_script(rec);
     ASSERT_FALSE(recorded.empty());
-    EXPECT_EQ(recorded.back().action, platform::ScriptAction::Quit);
+    EXPECT_EQ(recorded.back().action, ScriptAction::Quit);
     EXPECT_EQ(recorded.back().frame, 19);
     // Replayed with more frames allowed: the recorded quit ends it on the same frame.
     EXPECT_EQ(run_and_dump(recorded, "", 50), original);

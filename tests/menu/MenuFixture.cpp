@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
 #include "engine/core/paths.h"
 #include "engine/data/project.h"
 
@@ -126,7 +127,7 @@ void use_fixture_project(Sim& sim) {
     for (int k = 1; k <= 10; ++k)
         build.push_back({{"name", "Level" + std::to_string(k)}, {"file", rel + "/Level.json"}});
     project["build"] = build;
-    sim.runtime().set_project(Project::from_json(project, "<menu test project>"));
+    sim.runtime().set_project(Project::from_json(data_node(project), "<menu test project>"));
 }
 
 Entity& entity(Sim& sim, const std::string& name) {

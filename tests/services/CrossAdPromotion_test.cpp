@@ -16,7 +16,7 @@
 #include "engine/services/prefs/prefs.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
-#include "platform/sdl/FocusPause.h"
+#include "engine/core/FocusPause.h"
 #include "services/GameData.h"
 #include "services/PromoFixture.h"
 #include "services/TestHttpServer.h"
@@ -107,7 +107,7 @@ TEST(CrossAdPromotion, GifFeedThenImageFeed) {
     EXPECT_TRUE(f.gif().enabled());
     // The animation plays on when the window loses focus.
     EXPECT_TRUE(f.sim.runtime().run_in_background());
-    qel::platform::FocusPause focus;
+    qel::FocusPause focus;
     focus.focus_lost(f.sim.runtime());
     EXPECT_FALSE(f.sim.runtime().application_paused());
     EXPECT_EQ(f.gif().state(), qel::GifPlayer::State::Playing);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
 #include "engine/services/ads/FakeAdNetwork.h"
 #include "engine/services/analytics/RecordingAnalytics.h"
 #include "engine/core/shared_reset.h"
@@ -35,7 +36,7 @@ Sim::~Sim() {
 }
 
 void Sim::load_json(const std::string& scene_json) {
-    runtime_->load_scene_document(nlohmann::json::parse(scene_json), "<fixture>");
+    runtime_->load_scene_document(data_node(nlohmann::json::parse(scene_json)), "<fixture>");
 }
 
 void Sim::load_scene(const std::string& name) { runtime_->load_scene_now(name); }

@@ -12,6 +12,7 @@
 #include "engine/services/prefs/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/data/template.h"
 
 namespace qel::test {
 

@@ -1,7 +1,7 @@
 #include "engine/core/op_binding.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/data/data_read.h"
 #include "engine/core/entity.h"
 #include "engine/data/load_context.h"
@@ -38,7 +38,8 @@ void invoke_all(const std::vector<OpBinding>& bindings) {
     for (const OpBinding& b : copy) b.invoke();
 }
 
-OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity* dot) {
+OpBinding read_op_binding(const DataNode& node, LoadContext& ctx, Entity* dot) {
+    const nlohmann::json& j = json_of(node);
     if (!j.is_object()) fail_load(ctx, "a binding is an object with target, component and op");
     for (auto& [k, v] : j.items())
         if (k != "target" && k != "component" && k != "op" && k != "int" && k != "text" && k != "_comment")
@@ -73,11 +74,12 @@ OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity* dot
     return b;
 }
 
-std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity* dot) {
+std::vector<OpBinding> read_op_bindings(const DataNode& node, LoadContext& ctx, Entity* dot) {
+    const nlohmann::json& j = json_of(node);
     std::size_t n = read_array_size(j, ctx);
     std::vector<OpBinding> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(read_op_binding(array_element(j, i), ctx, dot));
+    for (std::size_t i = 0; i < n; ++i) out.push_back(read_op_binding(data_node(array_element(j, i)), ctx, dot));
     return out;
 }
 

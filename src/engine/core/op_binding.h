@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/ref.h"
+#include "engine/data/data_node.h"
 
 namespace qel {
 
@@ -31,8 +30,8 @@ struct OpBinding {
 // The target "." names `dot` when it is given; otherwise target paths follow
 // the loader's rules (in a template, relative to its root, "." the root).
 // Unknown target, component type or operation is a load error.
-OpBinding read_op_binding(const nlohmann::json& j, LoadContext& ctx, Entity* dot);
-std::vector<OpBinding> read_op_bindings(const nlohmann::json& j, LoadContext& ctx, Entity* dot);
+OpBinding read_op_binding(const DataNode& j, LoadContext& ctx, Entity* dot);
+std::vector<OpBinding> read_op_bindings(const DataNode& j, LoadContext& ctx, Entity* dot);
 void invoke_all(const std::vector<OpBinding>& bindings);
 
 }  // namespace qel

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
+#include "engine/data/template.h"
 #include "engine/services/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -21,7 +23,7 @@ namespace {
 Runtime* g_runtime = nullptr;
 }
 
-Runtime::Runtime(RuntimeOptions options) {
+Runtime::Runtime(RuntimeOptions options) : templates_(std::make_unique<TemplateLibrary>()) {
     g_runtime = this;
     time::detail::state() = {};
     random::seed(options.seed);
@@ -30,7 +32,7 @@ Runtime::Runtime(RuntimeOptions options) {
     std::string project_file =
         options.project_file.empty() ? paths::asset_path("project.json") : options.project_file;
     if (std::filesystem::exists(project_file)) project_ = Project::load(project_file);
-    if (options.load_templates) templates_.load_folder(paths::asset_path("templates"));
+    if (options.load_templates) templates_->load_folder(paths::asset_path("templates"));
 }
 
 Runtime::~Runtime() {
@@ -60,7 +62,8 @@ void Runtime::unload_scene() {
 void Runtime::load_scene_now(int build_index) { do_load(build_index); }
 void Runtime::load_scene_now(const std::string& name) { do_load(name); }
 
-void Runtime::load_scene_document(const nlohmann::json& document, const std::string& file) {
+void Runtime::load_scene_document(const DataNode& node, const std::string& file) {
+    const nlohmann::json& document = json_of(node);
     unload_scene();
     std::string name = document.is_object() && document.contains("name") && document["name"].is_string()
                            ? document["name"].get<std::string>()

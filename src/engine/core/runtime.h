@@ -16,13 +16,14 @@
 #include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/services/prefs/prefs.h"
+#include "engine/data/data_node.h"
 #include "engine/data/project.h"
-#include "engine/data/template.h"
 
 namespace qel {
 
 class Entity;
 class Scene;
+class TemplateLibrary;
 
 // Per-frame work of the runtime itself (tweens, camera shake, overlays).
 class FrameSystem {
@@ -60,7 +61,7 @@ public:
     Input& input() { return input_; }
     AudioBackend& audio() { return *audio_; }
     void set_audio(std::unique_ptr<AudioBackend> audio);
-    TemplateLibrary& templates() { return templates_; }
+    TemplateLibrary& templates() { return *templates_; }
 
     bool has_scene() const { return scene_ != nullptr; }
     Scene& scene() { return *scene_; }
@@ -68,7 +69,7 @@ public:
     void load_scene_now(int build_index);
     void load_scene_now(const std::string& name);
     // Loads an inline scene document (tests, tools).
-    void load_scene_document(const nlohmann::json& document, const std::string& file = "<inline>");
+    void load_scene_document(const DataNode& document, const std::string& file = "<inline>");
     // Requests take effect at the end of the frame.
     void request_scene(int build_index);
     void request_scene(const std::string& name);
@@ -118,7 +119,7 @@ private:
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<AudioBackend> audio_;
     Input input_;
-    TemplateLibrary templates_;
+    std::unique_ptr<TemplateLibrary> templates_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::variant<int, std::string>> pending_load_;
     std::vector<FrameSystem*> systems_;

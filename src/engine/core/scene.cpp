@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/core/runtime.h"
 #include "engine/data/scene_loader.h"
+#include "engine/data/template.h"
 #include "engine/core/time.h"
 
 namespace qel {

@@ -8,8 +8,6 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/data/data_read.h"
@@ -22,7 +20,7 @@ enum class OpArg { None, Int, Text };
 
 struct FieldInfo {
     std::string name;
-    std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+    std::function<void(Component&, const DataNode&, LoadContext&)> read;
 };
 
 struct OpInfo {
@@ -47,7 +45,7 @@ public:
     template <class M, class Owner>
     Schema& field(const char* name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
-        info_.fields[name] = {name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        info_.fields[name] = {name, [member](Component& c, const DataNode& j, LoadContext& ctx) {
                                   read_value(j, static_cast<T&>(c).*member, ctx);
                               }};
         return *this;
@@ -55,7 +53,7 @@ public:
     template <class M, class Owner>
     Schema& field(const char* name, M Owner::*member, Limit limit) {
         static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
-        info_.fields[name] = {name, [member, limit](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+        info_.fields[name] = {name, [member, limit](Component& c, const DataNode& j, LoadContext& ctx) {
                                   M& target = static_cast<T&>(c).*member;
                                   read_value(j, target, ctx);
                                   check_limit(target, limit, ctx);
@@ -63,8 +61,8 @@ public:
         return *this;
     }
     // A setting with its own reader (nested data such as animation clips).
-    Schema& custom(const char* name, void (T::*reader)(const nlohmann::json&, LoadContext&)) {
-        info_.fields[name] = {name, [reader](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+    Schema& custom(const char* name, void (T::*reader)(const DataNode&, LoadContext&)) {
+        info_.fields[name] = {name, [reader](Component& c, const DataNode& j, LoadContext& ctx) {
                                   (static_cast<T&>(c).*reader)(j, ctx);
                               }};
         return *this;

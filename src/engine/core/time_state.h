@@ -1,5 +1,7 @@
 #pragma once
 // Written by the runtime's frame loop; read through engine/core/time.h.
+#include "engine/internal.h"
+
 #include <cstdint>
 
 namespace qel::time::detail {

@@ -6,9 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/assets.h"
+#include "engine/data/data_node.h"
 #include "engine/core/entity.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -17,17 +16,17 @@ namespace qel {
 
 struct LoadContext;
 
-void read_value(const nlohmann::json& j, int& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, float& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, bool& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, std::string& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, Vec2& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, Vec3& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, Colour& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, AudioClip& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, TextureRef& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx);
-void read_value(const nlohmann::json& j, Ref<Entity>& out, LoadContext& ctx);
+void read_value(const DataNode& j, int& out, LoadContext& ctx);
+void read_value(const DataNode& j, float& out, LoadContext& ctx);
+void read_value(const DataNode& j, bool& out, LoadContext& ctx);
+void read_value(const DataNode& j, std::string& out, LoadContext& ctx);
+void read_value(const DataNode& j, Vec2& out, LoadContext& ctx);
+void read_value(const DataNode& j, Vec3& out, LoadContext& ctx);
+void read_value(const DataNode& j, Colour& out, LoadContext& ctx);
+void read_value(const DataNode& j, AudioClip& out, LoadContext& ctx);
+void read_value(const DataNode& j, TextureRef& out, LoadContext& ctx);
+void read_value(const DataNode& j, TemplateRef& out, LoadContext& ctx);
+void read_value(const DataNode& j, Ref<Entity>& out, LoadContext& ctx);
 
 // Settings that only make sense on one side of zero (masses, dampings, sizes,
 // durations); a value outside is a load error naming what was expected.
@@ -36,21 +35,21 @@ void check_limit(float v, Limit limit, LoadContext& ctx);
 void check_limit(Vec2 v, Limit limit, LoadContext& ctx);
 
 // Helpers for the templates below.
-Entity* read_entity_ref(const nlohmann::json& j, LoadContext& ctx);  // null for JSON null
+Entity* read_entity_ref(const DataNode& j, LoadContext& ctx);  // null for JSON null
 [[noreturn]] void fail_load(LoadContext& ctx, const std::string& message);
-std::size_t read_array_size(const nlohmann::json& j, LoadContext& ctx);
-const nlohmann::json& array_element(const nlohmann::json& j, std::size_t index);
+std::size_t read_array_size(const DataNode& j, LoadContext& ctx);
+const DataNode& array_element(const DataNode& j, std::size_t index);
 
 template <class E>
     requires std::is_enum_v<E>
-void read_value(const nlohmann::json& j, E& out, LoadContext& ctx) {
+void read_value(const DataNode& j, E& out, LoadContext& ctx) {
     int v = 0;
     read_value(j, v, ctx);
     out = static_cast<E>(v);
 }
 
 template <class C>
-void read_value(const nlohmann::json& j, Ref<C>& out, LoadContext& ctx) {
+void read_value(const DataNode& j, Ref<C>& out, LoadContext& ctx) {
     Entity* e = read_entity_ref(j, ctx);
     if (!e) {
         out.reset();
@@ -62,7 +61,7 @@ void read_value(const nlohmann::json& j, Ref<C>& out, LoadContext& ctx) {
 }
 
 template <class X>
-void read_value(const nlohmann::json& j, std::vector<X>& out, LoadContext& ctx) {
+void read_value(const DataNode& j, std::vector<X>& out, LoadContext& ctx) {
     std::size_t n = read_array_size(j, ctx);
     out.clear();
     out.resize(n);

@@ -1,6 +1,8 @@
 #pragma once
 // Where the loader is while it reads one setting: used to resolve references
 // and to name the file, entity path and key in errors.
+#include "engine/internal.h"
+
 #include <string>
 
 namespace qel {

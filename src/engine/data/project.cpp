@@ -2,20 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
 #include "engine/data/scene_loader.h"
 
 namespace qel {
 
-Project::Project() : settings_(std::make_shared<nlohmann::json>(nlohmann::json::object())) {
+struct Project::Settings {
+    nlohmann::json value = nlohmann::json::object();
+};
+
+Project::Project() : settings_(std::make_shared<Settings>()) {
     masks_.fill(0xFFFFFFFFu);
     layer_names_[0] = "Default";
 }
 
 Project::~Project() = default;
 
-Project Project::load(const std::string& path) { return from_json(read_json_file(path), path); }
+Project Project::load(const std::string& path) { return from_json(data_node(read_json_file(path)), path); }
 
-Project Project::from_json(const nlohmann::json& doc, const std::string& file) {
+Project Project::from_json(const DataNode& node, const std::string& file) {
+    const nlohmann::json& doc = json_of(node);
     Project p;
     auto fail = [&](const std::string& what) { throw LoadError(file + ": " + what); };
     if (!doc.is_object()) fail("the project file must hold a JSON object");
@@ -62,7 +68,7 @@ Project Project::from_json(const nlohmann::json& doc, const std::string& file) {
             p.masks_[static_cast<std::size_t>(b)] &= ~(1u << a);
         }
     }
-    if (doc.contains("settings")) *p.settings_ = doc["settings"];
+    if (doc.contains("settings")) p.settings_->value = doc["settings"];
     return p;
 }
 
@@ -88,14 +94,14 @@ std::optional<int> Project::layer_index(const std::string& name) const {
     return std::nullopt;
 }
 
-const nlohmann::json& Project::setting(const std::string& key) const {
+const DataNode& Project::setting(const std::string& key) const {
     static const nlohmann::json null_value;
-    auto it = settings_->find(key);
-    return it == settings_->end() ? null_value : *it;
+    auto it = settings_->value.find(key);
+    return data_node(it == settings_->value.end() ? null_value : *it);
 }
 
 std::string Project::setting_text(const std::string& section, const std::string& key) const {
-    const nlohmann::json& s = setting(section);
+    const nlohmann::json& s = json_of(setting(section));
     if (!s.is_object()) return {};
     auto it = s.find(key);
     return it != s.end() && it->is_string() ? it->get<std::string>() : std::string();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/data/data_node.h"
 
 namespace qel {
 
@@ -21,7 +21,7 @@ public:
     Project();
     ~Project();
     static Project load(const std::string& path);
-    static Project from_json(const nlohmann::json& doc, const std::string& file);
+    static Project from_json(const DataNode& doc, const std::string& file);
 
     const std::vector<SceneEntry>& build_list() const { return build_list_; }
     // Extra scenes loadable by name but not part of the build list.
@@ -35,7 +35,7 @@ public:
     std::optional<int> layer_index(const std::string& name) const;
 
     // Free-form settings ("ads", "analytics", ...); null when absent.
-    const nlohmann::json& setting(const std::string& key) const;
+    const DataNode& setting(const std::string& key) const;
     // One text entry of a settings object ("ads" / "app_key"); empty when the
     // section, the entry or its text is missing.
     std::string setting_text(const std::string& section, const std::string& key) const;
@@ -45,7 +45,8 @@ private:
     std::vector<SceneEntry> extra_;
     std::array<std::uint32_t, 32> masks_{};
     std::array<std::string, 32> layer_names_{};
-    std::shared_ptr<nlohmann::json> settings_;
+    struct Settings;
+    std::shared_ptr<Settings> settings_;
 };
 
 }  // namespace qel

@@ -10,11 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/data/load_context.h"
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/schema.h"
+#include "engine/data/template.h"
 
 namespace qel {
 
@@ -194,7 +197,7 @@ struct Builder {
     }
 
     void apply_pending() {
-        for (PendingField& p : pending) p.field->read(*p.component, *p.value, p.ctx);
+        for (PendingField& p : pending) p.field->read(*p.component, data_node(*p.value), p.ctx);
         pending.clear();
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 // Builds scenes and template clones from JSON entity trees.
+#include "engine/internal.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>

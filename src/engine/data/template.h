@@ -1,5 +1,7 @@
 #pragma once
 // Templates: entity trees described in data/templates, cloned into a scene.
+#include "engine/internal.h"
+
 #include <map>
 #include <memory>
 #include <string>

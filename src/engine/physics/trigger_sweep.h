@@ -2,6 +2,8 @@
 // Runtime-internal (includes Box2D): triggers moved by their transform between
 // physics steps, the colliders their path meets, and which sensor pairs have
 // already reported their begin so that no contact is reported twice.
+#include "engine/internal.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>

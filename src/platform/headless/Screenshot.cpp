@@ -6,8 +6,8 @@
 #include <SDL_image.h>
 
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "platform/sdl/Renderer.h"
+#include "engine/presentation/DrawListBuilder.h"
+#include "platform/sdl_common/Raster.h"
 
 namespace qel::platform {
 
@@ -29,30 +29,25 @@ OffscreenCanvas::OffscreenCanvas(int w, int h) : w_(w), h_(h) {
     }
     surface_ = surface;
     sdl_renderer_ = sdl;
-    renderer_ = std::make_unique<Renderer>(sdl);
+    raster_ = std::make_unique<Raster>(sdl);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
-    renderer_.reset();
+    raster_.reset();
     if (sdl_renderer_) SDL_DestroyRenderer(static_cast<SDL_Renderer*>(sdl_renderer_));
     if (surface_) SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
 }
 
-bool OffscreenCanvas::shoot(Runtime& runtime, const std::string& png_path) {
-    if (!renderer_) return false;
-    Input& input = runtime.input();
-    int old_w = input.screen_width();
-    int old_h = input.screen_height();
-    input.set_screen_size(w_, h_);
-    renderer_->draw(runtime);
-    bool ok = renderer_->save_png(png_path);
-    input.set_screen_size(old_w, old_h);
-    return ok;
+bool OffscreenCanvas::shoot(const DrawList& frame, const std::string& png_path) {
+    if (!raster_) return false;
+    raster_->draw(frame);
+    return raster_->save_png(png_path);
 }
 
 bool render_screenshot(Runtime& runtime, const std::string& png_path, int w, int h) {
     OffscreenCanvas canvas(w, h);
-    return canvas.shoot(runtime, png_path);
+    if (!canvas.valid()) return false;
+    return canvas.shoot(build_draw_list(runtime, *canvas.raster(), w, h), png_path);
 }
 
 Picture::Pixel Picture::at(int x, int y) const {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/input.h"
-#include "platform/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 namespace qel::platform {
 

@@ -36,11 +36,9 @@ struct EventPump::Pads {
     }
 };
 
-EventPump::EventPump(Runtime& runtime, SdlWindow& window)
-    : runtime_(runtime), window_(window), pads_(std::make_unique<Pads>()) {
+EventPump::EventPump(SdlWindow& window) : window_(window), pads_(std::make_unique<Pads>()) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::warn(std::string("game controllers unavailable: ") + SDL_GetError());
-    sync_screen_size();
 }
 
 EventPump::~EventPump() {
@@ -48,9 +46,11 @@ EventPump::~EventPump() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void EventPump::sync_screen_size() { runtime_.input().set_screen_size(window_.pixel_width(), window_.pixel_height()); }
+void EventPump::sync_screen_size(Runtime& runtime) {
+    runtime.input().set_screen_size(window_.pixel_width(), window_.pixel_height());
+}
 
-std::vector<ScriptEvent> EventPump::poll() {
+std::vector<ScriptEvent> EventPump::poll(Runtime& runtime) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_.window(), &ww, &wh);
     auto fx = [&](int x) { return pixel_fraction(x, ww); };
@@ -108,9 +108,9 @@ std::vector<ScriptEvent> EventPump::poll() {
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: sync_screen_size(); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focus_.focus_lost(runtime_); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focus_.focus_gained(runtime_); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: sync_screen_size(runtime); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: focus_.focus_lost(runtime); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: focus_.focus_gained(runtime); break;
                     default: break;
                 }
                 break;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless/InputScript.h"
-#include "platform/sdl/FocusPause.h"
+#include "engine/core/InputScript.h"
+#include "engine/core/FocusPause.h"
 #include "platform/sdl/InputTranslator.h"
 
 namespace qel {
@@ -18,20 +18,20 @@ class SdlWindow;
 
 class EventPump {
 public:
-    EventPump(Runtime& runtime, SdlWindow& window);
+    explicit EventPump(SdlWindow& window);
     ~EventPump();
     EventPump(const EventPump&) = delete;
     EventPump& operator=(const EventPump&) = delete;
 
-    // The input events of this frame (not yet applied to the runtime's input).
-    std::vector<ScriptEvent> poll();
+    // The input events of this frame (not yet applied to the runtime's input);
+    // size and focus changes reach the runtime at once.
+    std::vector<ScriptEvent> poll(Runtime& runtime);
     bool close_requested() const { return close_requested_; }
     // Sets the runtime's screen size from the drawable size.
-    void sync_screen_size();
+    void sync_screen_size(Runtime& runtime);
 
 private:
     struct Pads;
-    Runtime& runtime_;
     SdlWindow& window_;
     InputTranslator translator_;
     std::unique_ptr<Pads> pads_;

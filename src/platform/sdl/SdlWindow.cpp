@@ -64,6 +64,12 @@ int SdlWindow::pixel_height() const {
     return h;
 }
 
+float SdlWindow::pixel_density() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 ? static_cast<float>(pixel_width()) / static_cast<float>(w) : 1.0f;
+}
+
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
 
 bool open_url_with_desktop(const std::string& url) {

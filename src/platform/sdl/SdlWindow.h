@@ -30,6 +30,8 @@ public:
     // Drawable size in pixels (may exceed the window size on high-density screens).
     int pixel_width() const;
     int pixel_height() const;
+    // Drawable pixels per window point; 1 when the system does not say.
+    float pixel_density() const;
     void present();
 
 private:

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/runtime.h"
+#include "engine/data/json_node.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 
@@ -33,7 +34,7 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
         }
         for (std::string& p : map.object_faults()) out.problems.push_back(std::move(p));
         if (!out.problems.empty()) return out;
-        runtime.load_scene_document(map.scene_document(std::filesystem::path(path).stem().string()), path);
+        runtime.load_scene_document(data_node(map.scene_document(std::filesystem::path(path).stem().string())), path);
         map.place_scaffold(runtime.scene());
         out.built = true;
     } catch (const LoadError& e) {

@@ -2,6 +2,8 @@
 // The cells of a tile layer or chunk as Tiled writes them: a JSON array of
 // gids, or base64 text of little-endian 32-bit gids, uncompressed or
 // compressed with zlib, gzip or zstd. Gids keep their flip flags.
+#include "engine/internal.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

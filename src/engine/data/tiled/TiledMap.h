@@ -4,6 +4,8 @@
 // that scaffold plus the map's walls, floor and objects. One map cell is one
 // world unit whatever its pixels, and y points up (Tiled's rows go down, so
 // they are flipped).
+#include "engine/internal.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>

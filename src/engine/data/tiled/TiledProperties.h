@@ -1,5 +1,7 @@
 #pragma once
 // Custom properties as Tiled writes them, checked against their declared type.
+#include "engine/internal.h"
+
 #include <string>
 #include <vector>
 

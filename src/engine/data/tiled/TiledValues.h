@@ -3,6 +3,8 @@
 // gives the fallback; a member of the wrong type or out of range is a LoadError
 // naming the file, the place in it (map, layer, object, tile), the key and what
 // was expected.
+#include "engine/internal.h"
+
 #include <cstddef>
 #include <string>
 

@@ -3,6 +3,8 @@
 // serves both: a map (.tmx) as a .tmj document, a tileset (.tsx) as a .tsj
 // document, an object template (.tx) as a .tj document. Throws LoadError
 // naming the file and the reason.
+#include "engine/internal.h"
+
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/data/data_read.h"
 #include "engine/core/entity.h"
 #include "engine/data/load_context.h"
@@ -68,7 +68,8 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-void Animator::read_bools(const nlohmann::json& j, LoadContext& ctx) {
+void Animator::read_bools(const DataNode& node, LoadContext& ctx) {
+    const nlohmann::json& j = json_of(node);
     if (!j.is_object()) fail_load(ctx, "expected an object of flag names to booleans");
     for (auto& [k, v] : j.items()) {
         bool b = false;
@@ -77,7 +78,8 @@ void Animator::read_bools(const nlohmann::json& j, LoadContext& ctx) {
     }
 }
 
-void Animator::read_clips(const nlohmann::json& j, LoadContext& ctx) {
+void Animator::read_clips(const DataNode& node, LoadContext& ctx) {
+    const nlohmann::json& j = json_of(node);
     std::size_t n = read_array_size(j, ctx);
     clips_.clear();
     const std::string base_key = ctx.key;
@@ -106,7 +108,7 @@ void Animator::read_clips(const nlohmann::json& j, LoadContext& ctx) {
                     AnimationClip::Event out{0.0f, {}};
                     read_value(ev["time"], out.time, ctx);
                     // Animation events always call on the animator's own entity for ".", also in a template.
-                    out.binding = read_op_binding(binding, ctx, &entity());
+                    out.binding = read_op_binding(data_node(binding), ctx, &entity());
                     clip.events.push_back(std::move(out));
                 }
             } else if (k == "tracks") {

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/op_binding.h"
@@ -59,8 +57,8 @@ public:
     bool wants_runtime_tick() const override { return true; }
     void runtime_tick(float dt, float unscaled_dt) override;
 
-    void read_clips(const nlohmann::json& j, LoadContext& ctx);
-    void read_bools(const nlohmann::json& j, LoadContext& ctx);
+    void read_clips(const DataNode& j, LoadContext& ctx);
+    void read_bools(const DataNode& j, LoadContext& ctx);
     static void describe(Schema<Animator>& s);
 
 private:

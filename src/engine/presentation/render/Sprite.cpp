@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 
@@ -33,7 +33,8 @@ Vec2 Sprite::corner_uv(Vec2 corner, Vec2 uv0, Vec2 uv1) const {
     return {uv0.x + corner.x * (uv1.x - uv0.x), uv0.y + corner.y * (uv1.y - uv0.y)};
 }
 
-void Sprite::read_texture_rect(const nlohmann::json& j, LoadContext& ctx) {
+void Sprite::read_texture_rect(const DataNode& node, LoadContext& ctx) {
+    const nlohmann::json& j = json_of(node);
     if (j.is_null()) {
         texture_rect = {};
         return;

@@ -43,7 +43,7 @@ public:
     // the picture's top-left uv0 and bottom-right uv1.
     Vec2 corner_uv(Vec2 corner, Vec2 uv0, Vec2 uv1) const;
 
-    void read_texture_rect(const nlohmann::json& j, LoadContext& ctx);
+    void read_texture_rect(const DataNode& j, LoadContext& ctx);
 
     void on_attach() override;
 

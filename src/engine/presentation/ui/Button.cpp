@@ -18,11 +18,11 @@ namespace {
 Entity* dot_of(Button& b, const LoadContext& ctx) { return ctx.base ? nullptr : &b.entity(); }
 }  // namespace
 
-void Button::read_on_click(const nlohmann::json& j, LoadContext& ctx) { on_click = read_op_bindings(j, ctx, dot_of(*this, ctx)); }
-void Button::read_on_pointer_down(const nlohmann::json& j, LoadContext& ctx) {
+void Button::read_on_click(const DataNode& j, LoadContext& ctx) { on_click = read_op_bindings(j, ctx, dot_of(*this, ctx)); }
+void Button::read_on_pointer_down(const DataNode& j, LoadContext& ctx) {
     on_pointer_down = read_op_bindings(j, ctx, dot_of(*this, ctx));
 }
-void Button::read_on_pointer_up(const nlohmann::json& j, LoadContext& ctx) {
+void Button::read_on_pointer_up(const DataNode& j, LoadContext& ctx) {
     on_pointer_up = read_op_bindings(j, ctx, dot_of(*this, ctx));
 }
 

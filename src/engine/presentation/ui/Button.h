@@ -5,8 +5,6 @@
 // UiInput routes the touches.
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/component.h"
 #include "engine/core/op_binding.h"
 #include "engine/core/schema.h"
@@ -29,9 +27,9 @@ public:
     bool pressed() const { return press_count_ > 0; }
 
     void on_attach() override;
-    void read_on_click(const nlohmann::json& j, LoadContext& ctx);
-    void read_on_pointer_down(const nlohmann::json& j, LoadContext& ctx);
-    void read_on_pointer_up(const nlohmann::json& j, LoadContext& ctx);
+    void read_on_click(const DataNode& j, LoadContext& ctx);
+    void read_on_pointer_down(const DataNode& j, LoadContext& ctx);
+    void read_on_pointer_up(const DataNode& j, LoadContext& ctx);
     static void describe(Schema<Button>& s);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/data/data_read.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -26,7 +28,8 @@ void Image::set_fill_amount(float v) {
     fill_amount_ = std::isnan(v) ? 0.0f : clamp01(v);
 }
 
-void Image::read_fill_amount(const nlohmann::json& j, LoadContext& ctx) {
+void Image::read_fill_amount(const DataNode& node, LoadContext& ctx) {
+    const nlohmann::json& j = json_of(node);
     float v = 1.0f;
     read_value(j, v, ctx);
     set_fill_amount(v);

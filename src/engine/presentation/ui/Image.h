@@ -3,8 +3,6 @@
 // optional partial fill (a gauge). The fill amount always stays within 0 to 1.
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -35,7 +33,7 @@ public:
     bool drawn() const;
 
     void on_attach() override;
-    void read_fill_amount(const nlohmann::json& j, LoadContext& ctx);
+    void read_fill_amount(const DataNode& j, LoadContext& ctx);
     static void describe(Schema<Image>& s);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
+#include "engine/data/json_read.h"
 #include "engine/data/data_read.h"
 #include "engine/core/input.h"
 #include "engine/data/load_context.h"
@@ -22,7 +24,8 @@ Vec2 to_top_left(Vec2 lower_left) {
 
 }  // namespace
 
-void read_value(const nlohmann::json& j, Style& out, LoadContext& ctx) {
+void read_value(const DataNode& node, Style& out, LoadContext& ctx) {
+    const nlohmann::json& j = json_of(node);
     if (!j.is_object()) fail_load(ctx, "a button style is an object with background, text and font_size");
     for (auto& [k, v] : j.items()) {
         if (k == "background")

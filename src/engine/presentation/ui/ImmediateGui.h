@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/math.h"
+#include "engine/data/data_node.h"
 
 namespace qel {
 struct LoadContext;
@@ -33,7 +32,7 @@ struct Style {
     Colour text{1.0f, 1.0f, 1.0f, 1.0f};
     int font_size = 0;  // 0: fitted to the rectangle
 };
-void read_value(const nlohmann::json& j, Style& out, LoadContext& ctx);
+void read_value(const DataNode& j, Style& out, LoadContext& ctx);
 
 enum class DrawKind { Box, Button, Label };
 

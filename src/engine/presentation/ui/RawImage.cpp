@@ -8,6 +8,7 @@
 
 namespace qel {
 
+
 void RawImage::describe(Schema<RawImage>& s) {
     s.field("texture", &RawImage::texture).field("colour", &RawImage::colour).field("enabled", &RawImage::enabled_image)
         .field("preserve_aspect", &RawImage::preserve_aspect);

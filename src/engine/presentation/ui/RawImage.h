@@ -1,7 +1,7 @@
 #pragma once
 // A UI image showing a texture file or pixels made at run time (a decoded
-// GIF frame, a downloaded picture). The renderer re-uploads the pixels when
-// version() changes.
+// GIF frame, a downloaded picture). A texture made from the pixels is kept
+// under the image's id and made again when version() changes.
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/json_node.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/data/project.h"
@@ -25,7 +26,7 @@ float number_or(const nlohmann::json& obj, const char* key, float fallback) {
 
 SimulatedAdSettings SimulatedAdSettings::from_project(const Project& project) {
     SimulatedAdSettings s;
-    const nlohmann::json& ads = project.setting("ads");
+    const nlohmann::json& ads = json_of(project.setting("ads"));
     if (!ads.is_object()) return s;
     if (auto sim = ads.find("simulator"); sim != ads.end() && sim->is_object()) {
         s.load_delay = std::max(0.0f, number_or(*sim, "load_delay", s.load_delay));

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/data/json_node.h"
 #include "engine/core/paths.h"
 #include "engine/data/project.h"
 #include "engine/core/runtime.h"
@@ -27,7 +28,7 @@ Analytics& service() {
     if (Analytics* a = rt.service<Analytics>()) return *a;
     // settings.analytics.file: a file name inside the data directory.
     std::string file = "analytics.jsonl";
-    const nlohmann::json& cfg = rt.project().setting("analytics");
+    const nlohmann::json& cfg = json_of(rt.project().setting("analytics"));
     if (cfg.is_object()) {
         auto it = cfg.find("file");
         if (it != cfg.end() && it->is_string()) {

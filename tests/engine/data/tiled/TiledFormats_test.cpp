@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/data/json_node.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledXml.h"
@@ -182,7 +183,7 @@ TEST(TiledMap, InfiniteMapWithGroupsAndTemplates) {
     json doc = map.scene_document("Probe");
     Drawn d;
     EXPECT_FALSE(drawn_at(map, doc, 3, 2, -5, d));
-    sim.runtime().load_scene_document(doc, "tiled/infinite.tmj");
+    sim.runtime().load_scene_document(data_node(doc), "tiled/infinite.tmj");
     map.dress_tiles(sim.scene());
     int tinted = 0;
     for (Entity* e : sim.scene().roots())

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/data/json_node.h"
 #include "engine/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/data/scene_loader.h"
@@ -106,7 +107,7 @@ TEST(TiledMap, ScaffoldObjectsPlaceTheScaffoldsEntities) {
     Sim sim;
     json objects = json::array({{{"id", 3}, {"name", "GameController"}, {"type", "Scaffold"}, {"x", 80}, {"y", 48}}});
     TiledMap map = parse(small_map(objects));
-    sim.runtime().load_scene_document(map.scene_document("Probe"), "levels/Test.tmj");
+    sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
     map.place_scaffold(sim.scene());
     Entity& gc = sim.get("GameController");
     EXPECT_FLOAT_EQ(gc.position().x, 2.5f);
@@ -117,7 +118,7 @@ TEST(TiledMap, ScaffoldObjectsPlaceTheScaffoldsEntities) {
 
     TiledMap wrong = parse(small_map(json::array({{{"id", 4}, {"name", "Nobody"}, {"type", "Scaffold"}, {"x", 80}, {"y", 48}}})));
     Sim other;
-    other.runtime().load_scene_document(wrong.scene_document("Probe"), "levels/Test.tmj");
+    other.runtime().load_scene_document(data_node(wrong.scene_document("Probe")), "levels/Test.tmj");
     try {
         wrong.place_scaffold(other.scene());
         ADD_FAILURE() << "accepted";
@@ -159,7 +160,7 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     EXPECT_TRUE(map.tile_rect(0).whole());
     EXPECT_TRUE(map.tile_rect(17).whole()) << "past the tileset's 16 tiles";
 
-    sim.runtime().load_scene_document(map.scene_document("Probe"), "levels/Test.tmj");
+    sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
     map.dress_tiles(sim.scene());
     const std::string image = std::filesystem::path(levels_folder() + "/tileset.png").lexically_normal().string();
     // The sprite drawn at a cell's centre, with its entity.

@@ -7,59 +7,13 @@
 #include <vector>
 
 #include "engine/presentation/ui/ImmediateGui.h"
+#include "engine/services/ads/SimulatedAdFixture.h"
 #include "support/sim.h"
-
-namespace {
 
 using qel::ads::AdReward;
 using qel::ads::SimulatedAdNetwork;
 using qel::ads::SimulatedAdSettings;
-
-// Installs a simulator in the Sim's runtime and records what it reports.
-struct SimFixture {
-    qel::test::Sim sim;
-    SimulatedAdNetwork* net = nullptr;
-    std::vector<std::string> events;
-    std::vector<AdReward> rewards;
-    bool last_availability = false;
-
-    explicit SimFixture(SimulatedAdSettings settings = small_settings()) {
-        sim.load_json(R"({"name": "Empty", "entities": [{"name": "Nothing"}]})");
-        auto owned = std::make_shared<SimulatedAdNetwork>(settings);
-        net = owned.get();
-        sim.runtime().set_service<qel::ads::AdNetwork>(owned);
-        auto& ev = net->events();
-        ev.rewarded_video_availability_changed.add([this](bool v) {
-            last_availability = v;
-            events.push_back(std::string("availability ") + (v ? "true" : "false"));
-        });
-        ev.rewarded_video_rewarded.add([this](AdReward r) {
-            rewards.push_back(r);
-            events.push_back("rewarded");
-        });
-        ev.rewarded_video_opened.add([this] { events.push_back("opened"); });
-        ev.rewarded_video_ended.add([this] { events.push_back("ended"); });
-        ev.rewarded_video_closed.add([this] { events.push_back("closed"); });
-        ev.rewarded_video_show_failed.add([this](qel::ads::AdError) { events.push_back("show failed"); });
-        ev.interstitial_ready.add([this] { events.push_back("interstitial ready"); });
-        ev.interstitial_load_failed.add([this](qel::ads::AdError) { events.push_back("interstitial load failed"); });
-        ev.interstitial_show_succeeded.add([this] { events.push_back("interstitial shown"); });
-        ev.interstitial_closed.add([this] { events.push_back("interstitial closed"); });
-        ev.banner_loaded.add([this] { events.push_back("banner loaded"); });
-    }
-
-    static SimulatedAdSettings small_settings() {
-        SimulatedAdSettings s;
-        s.load_delay = 0.5f;
-        s.rewarded_seconds = 1.0f;
-        s.interstitial_seconds = 0.5f;
-        return s;
-    }
-    void seconds(float s) { sim.step(static_cast<int>(s / sim.frame_time()) + 1); }
-    bool saw(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
-};
-
-}  // namespace
+using qel::test::SimFixture;
 
 TEST(SimulatedAdNetwork, ReportsAVideoAfterTheLoadDelay) {
     SimFixture f;
@@ -229,42 +183,4 @@ TEST(SimulatedAdNetwork, SettingsComeFromTheProject) {
     EXPECT_EQ(s.rewards.at("Continue_Panel").amount, 2);
     EXPECT_EQ(s.rewards.at("WatchAdToGetMoney").name, "GetMoney");
     EXPECT_EQ(s.rewards.at("WatchAdToGetMoney").amount, 3);
-}
-
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <filesystem>
-
-#include "platform/headless/Screenshot.h"
-
-TEST(SimulatedAdNetwork, ThePlaceholderCoversTheScreenWhileTheGameIsPaused) {
-    SimFixture f;
-    f.sim.set_screen(640, 360);
-    f.net->init("key");
-    f.seconds(0.6f);
-    f.net->show_rewarded_video("Continue_Panel");
-    f.sim.step(2);
-    ASSERT_TRUE(f.sim.runtime().application_paused());
-    const std::string png = (std::filesystem::temp_directory_path() / "qel_ad_overlay.png").string();
-    ASSERT_TRUE(qel::platform::render_screenshot(f.sim.runtime(), png, 640, 360));
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(s, nullptr);
-    auto pixel = [&](int x, int y) {
-        const std::uint8_t* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    // The backdrop (0.05, 0.05, 0.08) in a corner and the video frame (0.15, 0.2, 0.35) in the middle band.
-    const auto corner = pixel(5, 350);
-    const auto frame = pixel(150, 255);
-    SDL_FreeSurface(s);
-    std::filesystem::remove(png);
-    EXPECT_NEAR(corner[0], 13, 3);
-    EXPECT_NEAR(corner[2], 20, 3);
-    EXPECT_NEAR(frame[0], 38, 3);
-    EXPECT_NEAR(frame[1], 51, 3);
-    EXPECT_NEAR(frame[2], 89, 3);
 }

@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlSystem.h"
+#include "platform/sdl_common/SdlSystem.h"
 
 #include <SDL.h>
 

@@ -2,12 +2,10 @@
 // A window that loses focus pauses the game, as a phone app is paused in the
 // background, unless the game asked to run in the background. Only a pause of
 // its own is undone on regaining focus, so a full-screen ad that holds the
-// pause keeps it.
+// pause keeps it. Every backend with a notion of focus reports it here.
 namespace qel {
-class Runtime;
-}
 
-namespace qel::platform {
+class Runtime;
 
 class FocusPause {
 public:
@@ -18,4 +16,4 @@ private:
     bool paused_by_focus_ = false;
 };
 
-}  // namespace qel::platform
+}  // namespace qel

@@ -16,7 +16,7 @@
 
 #include "engine/core/input.h"
 
-namespace qel::platform {
+namespace qel {
 
 enum class ScriptAction { KeyDown, KeyUp, TouchDown, TouchMove, TouchUp, Screenshot, Quit };
 
@@ -94,4 +94,4 @@ private:
     std::vector<std::string> header_;
 };
 
-}  // namespace qel::platform
+}  // namespace qel

@@ -1,4 +1,4 @@
-#include "platform/sdl/FocusPause.h"
+#include "engine/core/FocusPause.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ public:
 };
 QEL_REGISTER_TYPE(FocusPauseProbe);
 
-namespace platform {
 namespace {
 
 class FocusPauseTest : public ::testing::Test {
@@ -71,5 +70,4 @@ TEST_F(FocusPauseTest, ARepeatedFocusGainDoesNothing) {
 }
 
 }  // namespace
-}  // namespace platform
 }  // namespace qel

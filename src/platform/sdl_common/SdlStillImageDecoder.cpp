@@ -1,6 +1,6 @@
 // Installs the runtime's still-image decoder hook (PNG, JPEG) on SDL2_image,
 // so downloaded pictures decode without the runtime layer knowing SDL.
-#include "platform/sdl/SdlStillImageDecoder.h"
+#include "platform/sdl_common/SdlStillImageDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,8 +1,8 @@
-#include "platform/sdl/FocusPause.h"
+#include "engine/core/FocusPause.h"
 
 #include "engine/core/runtime.h"
 
-namespace qel::platform {
+namespace qel {
 
 void FocusPause::focus_lost(Runtime& runtime) {
     if (runtime.run_in_background() || runtime.application_paused()) return;
@@ -16,4 +16,4 @@ void FocusPause::focus_gained(Runtime& runtime) {
     runtime.set_application_paused(false);
 }
 
-}  // namespace qel::platform
+}  // namespace qel

@@ -1,4 +1,4 @@
-#include "platform/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 #include "engine/core/file_write.h"
 #include "engine/core/log.h"
@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-namespace qel::platform {
+namespace qel {
 namespace {
 
 std::vector<std::string> split_words(const std::string& line) {
@@ -256,4 +256,4 @@ std::string ScriptRecorder::save(const std::string& path) const {
     return files::write_whole(path, out.str());
 }
 
-}  // namespace qel::platform
+}  // namespace qel

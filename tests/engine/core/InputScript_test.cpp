@@ -1,4 +1,4 @@
-#include "platform/headless/InputScript.h"
+#include "engine/core/InputScript.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/case_name.h"
 
-namespace qel::platform {
+namespace qel {
 namespace {
 
 TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
@@ -232,4 +232,4 @@ TEST(InputScript, EveryRecordedEventReplaysAsItself) {
 }
 
 }  // namespace
-}  // namespace qel::platform
+}  // namespace qel

@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl_common/SdlAudio.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,11 @@
+#include "engine/Platform.h"
+
+#include "engine/presentation/DrawListBuilder.h"
+
+namespace qel {
+
+DrawList frame_of(Runtime& runtime, Platform& platform) {
+    return build_draw_list(runtime, platform, platform.screen_width(), platform.screen_height());
+}
+
+}  // namespace qel

@@ -1,0 +1,96 @@
+#pragma once
+// One frame as an ordered list of draw commands in screen pixels (top-left
+// origin): the runtime has already applied the camera, the canvas scaling,
+// the anchors, the sorting and the text layout, so a platform only
+// rasterises, and a test can read a layout without pixels.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/entity.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/presentation/ui/RectTransform.h"
+
+namespace qel {
+
+struct Rgba8 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Rgba8&) const = default;
+};
+Rgba8 to_rgba8(Colour c);
+
+struct DrawVertex {
+    Vec2 position;
+    Rgba8 colour;
+    Vec2 uv;
+};
+
+// What a shape or picture is textured with: a picture file by its asset path
+// (nearest keeps pixel art and atlas cells sharp), or the pixels of a raw
+// image by the image's id and the version of its pixels. The pixels belong to
+// the scene and are read only while the list is drawn.
+struct TextureKey {
+    std::string asset;
+    bool nearest = false;
+    std::uint64_t image_id = 0;
+    std::uint64_t pixels_version = 0;
+    int pixels_width = 0;
+    int pixels_height = 0;
+    const std::vector<std::uint8_t>* pixels = nullptr;
+    bool empty() const { return asset.empty() && image_id == 0; }
+    bool operator==(const TextureKey& o) const {
+        return asset == o.asset && nearest == o.nearest && image_id == o.image_id && pixels_version == o.pixels_version;
+    }
+};
+
+enum class DrawKind {
+    Clear,    // the whole screen in `colour`
+    Shapes,   // a triangle list, textured or by vertex colour
+    Text,     // one laid-out line of text
+    Picture,  // a texture stretched over `rect`, tinted by `colour`
+    Box,      // `rect` filled with `colour`
+};
+
+struct DrawCommand {
+    DrawKind kind = DrawKind::Shapes;
+    Rgba8 colour;
+    std::vector<DrawVertex> vertices;
+    TextureKey texture;
+    ScreenRect rect;
+    // Text: the line, its top-left corner, its height, and a turn (degrees,
+    // clockwise on screen) about `pivot`, measured from `at`.
+    std::string text;
+    Vec2 at;
+    float line_height = 0.0f;
+    float angle = 0.0f;
+    Vec2 pivot;
+    // UI commands: the control they come from and its screen rectangle
+    // (pixels, lower-left origin, like touches).
+    Ref<Entity> control;
+    ScreenRect control_rect;
+};
+
+struct DrawList {
+    int width = 0;
+    int height = 0;
+    std::vector<DrawCommand> commands;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
+// What the platform knows of text and pictures, for the layout done here.
+class AssetMetrics {
+public:
+    virtual ~AssetMetrics() = default;
+    // One line of text as the font draws it at a pixel size; zero when there is no font.
+    virtual PixelSize text_size(const std::string& line, int font_pixels) = 0;
+    // A texture file as it will be drawn; nothing when it does not load.
+    virtual std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) = 0;
+};
+
+}  // namespace qel

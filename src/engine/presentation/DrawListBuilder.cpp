@@ -1,0 +1,496 @@
+#include "engine/presentation/DrawListBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/entity.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/presentation/ShapeOutline.h"
+#include "engine/presentation/render/Camera.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/WorldText.h"
+#include "engine/presentation/shake.h"
+#include "engine/presentation/ui/Canvas.h"
+#include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/ImmediateGui.h"
+#include "engine/presentation/ui/RawImage.h"
+#include "engine/presentation/ui/Text.h"
+
+namespace qel {
+namespace {
+
+// A line of text is this many times its font's pixel size high.
+constexpr float kLineHeightPerFontPixel = 1.17f;
+
+using shapes::box_reach;
+using shapes::centroid;
+using shapes::outline;
+
+int font_pixels_for(float line_height) { return static_cast<int>(std::lround(line_height / kLineHeightPerFontPixel)); }
+
+// Texture coordinates of a point in a rect; rounding can land just outside
+// 0..1, and a rasteriser may refuse a whole draw call for that.
+Vec2 rect_uv(Vec2 q, const ScreenRect& r) {
+    return {std::clamp((q.x - r.x) / r.w, 0.0f, 1.0f), std::clamp(1.0f - (q.y - r.y) / r.h, 0.0f, 1.0f)};
+}
+
+Colour tint(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+DrawVertex vertex(Vec2 p, Rgba8 c, Vec2 uv = {}) { return {p, c, uv}; }
+
+// All of the vertices lie beyond one edge of a w x h screen.
+bool off_screen(const std::vector<DrawVertex>& v, float w, float h) {
+    if (v.empty()) return true;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    return x1 < 0.0f || y1 < 0.0f || x0 > w || y0 > h;
+}
+
+// Triangle fan from the centroid: right for the convex and star-shaped outlines used here.
+void fan(const std::vector<Vec2>& pts, Rgba8 c, std::vector<DrawVertex>& out) {
+    if (pts.size() < 3) return;
+    Vec2 mid = centroid(pts);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        out.push_back(vertex(mid, c));
+        out.push_back(vertex(pts[i], c));
+        out.push_back(vertex(pts[(i + 1) % pts.size()], c));
+    }
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        auto nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+struct WorldItem {
+    int order;
+    float z;
+    std::size_t seq;
+    const Component* component;
+};
+
+// The camera's view: world units to screen pixels.
+struct View {
+    Vec2 centre;
+    float cos_r = 1.0f;
+    float sin_r = 0.0f;
+    float pixels_per_unit = 1.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    Vec2 to_pixels(Vec2 world) const {
+        Vec2 rel = world - centre;
+        // The inverse of the camera's rotation.
+        Vec2 r{rel.x * cos_r + rel.y * sin_r, -rel.x * sin_r + rel.y * cos_r};
+        return {width * 0.5f + r.x * pixels_per_unit, height * 0.5f - r.y * pixels_per_unit};
+    }
+};
+
+class Builder {
+public:
+    Builder(AssetMetrics& metrics, DrawList& out) : metrics_(metrics), out_(out) {
+        view_.width = static_cast<float>(out.width);
+        view_.height = static_cast<float>(out.height);
+    }
+
+    void clear(Colour background) {
+        DrawCommand& c = add(DrawKind::Clear);
+        c.colour = to_rgba8(background);
+        c.colour.a = 255;
+    }
+
+    void world(Scene& scene, const Camera& cam);
+    void canvases(Scene& scene);
+    void gui();
+
+private:
+    DrawCommand& add(DrawKind kind) {
+        out_.commands.emplace_back();
+        out_.commands.back().kind = kind;
+        return out_.commands.back();
+    }
+    void shapes(std::vector<DrawVertex> v, const TextureKey& texture, const Entity* control = nullptr,
+                const ScreenRect& rect = {}) {
+        if (v.empty()) return;
+        DrawCommand& c = add(DrawKind::Shapes);
+        c.vertices = std::move(v);
+        c.texture = texture;
+        mark(c, control, rect);
+    }
+    void text_line(const std::string& line, float x, float y, float h, Colour colour, float angle = 0.0f,
+                   float pivot_x = 0.0f, float pivot_y = 0.0f, const Entity* control = nullptr,
+                   const ScreenRect& rect = {}) {
+        if (line.empty()) return;
+        DrawCommand& c = add(DrawKind::Text);
+        c.text = line;
+        c.at = {x, y};
+        c.line_height = h;
+        c.colour = to_rgba8(colour);
+        c.angle = angle;
+        c.pivot = {pivot_x, pivot_y};
+        mark(c, control, rect);
+    }
+    static void mark(DrawCommand& c, const Entity* control, const ScreenRect& rect) {
+        if (!control) return;
+        c.control = Ref<Entity>(const_cast<Entity*>(control));
+        c.control_rect = rect;
+    }
+    float width_of(const std::string& line, float h) { return text_width(metrics_, line, h); }
+    void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
+    void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
+
+    AssetMetrics& metrics_;
+    DrawList& out_;
+    View view_;
+};
+
+void Builder::world(Scene& scene, const Camera& cam) {
+    Vec3 shake = shake::offset();
+    view_.centre = cam.entity().position().xy() + shake.xy();
+    float rot = (cam.entity().rotation() + shake::rotation_offset().z) * kDegToRad;
+    view_.cos_r = std::cos(rot);
+    view_.sin_r = std::sin(rot);
+    view_.pixels_per_unit = cam.size > 0.0f ? view_.height / (2.0f * cam.size) : 1.0f;
+
+    std::vector<WorldItem> items;
+    std::size_t seq = 0;
+    for (Sprite* s : scene.find_components<Sprite>())
+        if (s->visible) items.push_back({s->sorting_order, s->entity().position().z, seq++, s});
+    for (WorldText* t : scene.find_components<WorldText>())
+        if (!t->text.empty()) items.push_back({t->sorting_order, t->entity().position().z, seq++, t});
+    for (ParticleSystem* p : scene.find_components<ParticleSystem>())
+        if (!p->particles().empty()) items.push_back({p->sorting_order, 0.0f, seq++, p});
+    // Sorting order first; within one order, what lies deeper (larger z) draws first.
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+        return std::tie(a.order, b.z, a.seq) < std::tie(b.order, a.z, b.seq);
+    });
+
+    // Consecutive sprites with one texture (tiles of a sheet, flat shapes) go out as one command.
+    std::vector<DrawVertex> batch;
+    TextureKey batch_texture;
+    auto flush = [&] {
+        shapes(std::move(batch), batch_texture);
+        batch.clear();
+    };
+    std::vector<DrawVertex> v;
+    for (const WorldItem& item : items) {
+        v.clear();
+        if (auto* s = dynamic_cast<const Sprite*>(item.component)) {
+            const Entity& e = s->entity();
+            Vec3 sc = e.scale();
+            float angle = e.rotation();
+            Vec2 pos = e.position().xy();
+            auto place = [&](Vec2 local) {
+                local += s->offset;
+                return view_.to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle));
+            };
+            Rgba8 c = to_rgba8(s->colour);
+            const bool part = !s->texture_rect.whole();
+            std::optional<PixelSize> size = s->texture ? metrics_.texture_size(s->texture.path, part) : std::nullopt;
+            TextureKey tex;
+            if (size) {
+                tex.asset = s->texture.path;
+                tex.nearest = part;
+                Vec2 uv0{0, 0}, uv1{1, 1};
+                const int tw = size->width, th = size->height;
+                if (part && tw > 0 && th > 0) {
+                    const TextureRect& r = s->texture_rect;
+                    uv0 = {static_cast<float>(r.x) / tw, static_cast<float>(r.y) / th};
+                    uv1 = {static_cast<float>(std::min(r.x + r.w, tw)) / tw,
+                           static_cast<float>(std::min(r.y + r.h, th)) / th};
+                }
+                Vec2 h = s->size * 0.5f;
+                DrawVertex q[4] = {vertex(place({-h.x, h.y}), c, s->corner_uv({0, 0}, uv0, uv1)),
+                                   vertex(place({h.x, h.y}), c, s->corner_uv({1, 0}, uv0, uv1)),
+                                   vertex(place({h.x, -h.y}), c, s->corner_uv({1, 1}, uv0, uv1)),
+                                   vertex(place({-h.x, -h.y}), c, s->corner_uv({0, 1}, uv0, uv1))};
+                // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
+                if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
+                    for (DrawVertex& corner : q) {
+                        corner.position.x = std::round(corner.position.x);
+                        corner.position.y = std::round(corner.position.y);
+                    }
+                v = {q[0], q[1], q[2], q[0], q[2], q[3]};
+            } else {
+                std::vector<Vec2> pts = outline(s->shape, s->size, s->corner_radius, s->points);
+                for (Vec2& p : pts) p = place(p);
+                fan(pts, c, v);
+            }
+            if (off_screen(v, view_.width, view_.height)) continue;
+            if (!(tex == batch_texture)) {
+                flush();
+                batch_texture = tex;
+            }
+            batch.insert(batch.end(), v.begin(), v.end());
+            continue;
+        }
+        flush();
+        if (auto* t = dynamic_cast<const WorldText*>(item.component)) {
+            const Entity& e = t->entity();
+            float line_px = t->line_height() * std::fabs(e.scale().y) * view_.pixels_per_unit;
+            if (line_px < 1.0f) continue;
+            auto lines = split_lines(t->text);
+            Vec2 anchor = view_.to_pixels(e.position().xy());
+            float total = line_px * static_cast<float>(lines.size());
+            float angle = -(e.rotation() + 0.0f) + std::atan2(view_.sin_r, view_.cos_r) / kDegToRad;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                float lw = width_of(lines[i], line_px);
+                float x = t->alignment == "left" ? 0.0f : (t->alignment == "right" ? -lw : -lw * 0.5f);
+                float y = -total * 0.5f + line_px * static_cast<float>(i);
+                text_line(lines[i], anchor.x + x, anchor.y + y, line_px, t->colour, angle, -x, -y);
+            }
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(item.component)) {
+            for (const Particle& part : p->particles()) {
+                float half = p->size_at(part) * 0.5f;
+                if (half <= 0.0f) continue;
+                Rgba8 c = to_rgba8(p->colour_at(part));
+                Vec2 a = view_.to_pixels(part.position + Vec2{-half, -half});
+                Vec2 b = view_.to_pixels(part.position + Vec2{half, -half});
+                Vec2 cc = view_.to_pixels(part.position + Vec2{half, half});
+                Vec2 d = view_.to_pixels(part.position + Vec2{-half, half});
+                for (Vec2 q : {a, b, cc, a, cc, d}) v.push_back(vertex(q, c));
+            }
+            shapes(v, TextureKey{});
+        }
+    }
+    flush();
+}
+
+void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest) {
+    const float H = view_.height;
+    auto px = [&](Vec2 ll) { return Vec2{ll.x, H - ll.y}; };
+    Rgba8 c = to_rgba8(img.colour);
+    TextureKey tex;
+    tex.asset = img.texture ? img.texture.path : std::string();
+    Vec2 half{r.w * 0.5f, r.h * 0.5f};
+    Vec2 mid{r.x + half.x, r.y + half.y};
+    float fill = img.fill_amount();
+    std::vector<Vec2> pts;
+    std::vector<DrawVertex> v;
+    if (img.fill_method == "radial") {
+        if (fill <= 0.0f) {
+            skip_rest = true;
+            return;
+        }
+        // Start direction by origin: bottom, right, top, left.
+        static const float kStart[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+        float start = kStart[std::clamp(img.fill_origin, 0, 3)];
+        float sweep = (img.fill_clockwise ? -360.0f : 360.0f) * fill;
+        int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / 4.0f)));
+        pts.push_back(mid);
+        for (int i = 0; i <= steps; ++i) {
+            float a = (start + sweep * static_cast<float>(i) / static_cast<float>(steps)) * kDegToRad;
+            Vec2 dir{std::cos(a), std::sin(a)};
+            float reach = img.shape == "circle" ? 1.0f : box_reach(half, dir);
+            Vec2 off = img.shape == "circle" ? Vec2{dir.x * half.x, dir.y * half.y} : dir * reach;
+            pts.push_back(mid + off);
+        }
+        for (std::size_t i = 1; i + 1 < pts.size(); ++i)
+            for (Vec2 q : {pts[0], pts[i], pts[i + 1]}) v.push_back(vertex(px(q), c, rect_uv(q, r)));
+        shapes(std::move(v), tex, &e, r);
+        skip_rest = true;
+        return;
+    }
+    ScreenRect fr = r;
+    if (img.fill_method == "horizontal") {
+        fr.w = r.w * fill;
+        if (img.fill_origin == 1) fr.x = r.x + r.w - fr.w;
+    } else if (img.fill_method == "vertical") {
+        fr.h = r.h * fill;
+        if (img.fill_origin == 1) fr.y = r.y + r.h - fr.h;
+    }
+    if (fr.w <= 0.0f || fr.h <= 0.0f) {
+        skip_rest = true;
+        return;
+    }
+    pts = outline(img.shape, {r.w, r.h}, img.corner_radius * scale, {});
+    // The fill cuts the shape by a rectangle.
+    for (Vec2& p : pts) {
+        p = mid + p;
+        p.x = std::clamp(p.x, fr.x, fr.x + fr.w);
+        p.y = std::clamp(p.y, fr.y, fr.y + fr.h);
+    }
+    Vec2 m = centroid(pts);
+    auto tv = [&](Vec2 q) { return vertex(px(q), c, rect_uv(q, r)); };
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        v.push_back(tv(m));
+        v.push_back(tv(pts[i]));
+        v.push_back(tv(pts[(i + 1) % pts.size()]));
+    }
+    shapes(std::move(v), tex, &e, r);
+}
+
+void Builder::text(const Entity& e, const Text& text, const ScreenRect& r, float scale) {
+    const float H = view_.height;
+    float line_px = static_cast<float>(text.font_size) * scale * kLineHeightPerFontPixel;
+    if (line_px < 1.0f) return;
+    // Words wrap at the rectangle's width, as UI text does.
+    std::vector<std::string> lines;
+    for (const std::string& para : split_lines(text.text)) {
+        std::string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t sp = para.find(' ', i);
+            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && width_of(candidate, line_px) > r.w + 0.5f) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            if (sp == std::string::npos) break;
+            i = sp + 1;
+        }
+        lines.push_back(line);
+    }
+    float total = line_px * static_cast<float>(lines.size());
+    float top = H - (r.y + r.h);
+    if (text.vertical_alignment == "middle")
+        top += (r.h - total) * 0.5f;
+    else if (text.vertical_alignment == "bottom")
+        top += r.h - total;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        float lw = width_of(lines[i], line_px);
+        float x = r.x;
+        if (text.alignment == "center")
+            x += (r.w - lw) * 0.5f;
+        else if (text.alignment == "right")
+            x += r.w - lw;
+        text_line(lines[i], x, top + line_px * static_cast<float>(i), line_px, text.colour, 0.0f, 0.0f, 0.0f, &e, r);
+    }
+}
+
+void Builder::canvases(Scene& scene) {
+    std::vector<Canvas*> canvases = scene.find_components<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
+    const float H = view_.height;
+
+    // Tree order: a parent is drawn before its children, so children lie on top.
+    std::vector<const Entity*> stack;
+    for (Canvas* canvas : canvases) {
+        float scale = canvas->scale_factor();
+        stack.assign(1, &canvas->entity());
+        while (!stack.empty()) {
+            const Entity* e = stack.back();
+            stack.pop_back();
+            if (!e->active()) continue;
+            // A nested canvas draws in its own turn, by its own sorting order.
+            if (e != &canvas->entity() && e->get_component<Canvas>()) continue;
+            for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(*it);
+            auto* rt = e->get_component<RectTransform>();
+            if (!rt) continue;
+            ScreenRect r = rt->screen_rect();
+            if (auto* img = e->get_component<Image>(); img && img->drawn()) {
+                bool skip_rest = false;
+                image(*e, *img, r, scale, skip_rest);
+                if (skip_rest) continue;
+            }
+            if (auto* raw = e->get_component<RawImage>(); raw && raw->image_enabled()) {
+                TextureKey tex;
+                if (raw->has_pixels()) {
+                    tex.image_id = raw->image_id();
+                    tex.pixels_version = raw->version();
+                    tex.pixels_width = raw->pixel_width();
+                    tex.pixels_height = raw->pixel_height();
+                    tex.pixels = &raw->pixels();
+                } else if (raw->texture) {
+                    tex.asset = raw->texture.path;
+                }
+                if (!tex.empty()) {
+                    DrawCommand& c = add(DrawKind::Picture);
+                    c.texture = tex;
+                    c.colour = to_rgba8(raw->colour);
+                    const ScreenRect d = raw->drawn_rect(r);
+                    c.rect = {d.x, H - (d.y + d.h), d.w, d.h};
+                    mark(c, e, r);
+                }
+            }
+            if (auto* t = e->get_component<Text>(); t && t->enabled_text && !t->text.empty()) text(*e, *t, r, scale);
+        }
+    }
+}
+
+void Builder::gui() {
+    for (const gui::DrawCommand& cmd : gui::draw_list()) {
+        ScreenRect rect{cmd.rect.x, cmd.rect.y, cmd.rect.w, cmd.rect.h};
+        if (cmd.kind == gui::DrawKind::Box || cmd.kind == gui::DrawKind::Button) {
+            Colour fill = cmd.held ? tint(cmd.fill, {0.7f, 0.7f, 0.7f, 1.0f}) : cmd.fill;
+            DrawCommand& c = add(DrawKind::Box);
+            c.rect = rect;
+            c.colour = to_rgba8(fill);
+        }
+        if (cmd.text.empty()) continue;
+        float line_px = cmd.font_size > 0 ? static_cast<float>(cmd.font_size) * kLineHeightPerFontPixel
+                                          : std::clamp(cmd.rect.h * 0.6f, 8.0f, 64.0f);
+        if (cmd.kind == gui::DrawKind::Button) {
+            float lw = width_of(cmd.text, line_px);
+            text_line(cmd.text, rect.x + (rect.w - lw) * 0.5f, rect.y + (rect.h - line_px) * 0.5f, line_px,
+                      cmd.text_colour);
+        } else {
+            text_line(cmd.text, rect.x, rect.y, line_px, cmd.text_colour);
+        }
+    }
+}
+
+}  // namespace
+
+Rgba8 to_rgba8(Colour c) {
+    auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+float text_width(AssetMetrics& metrics, const std::string& line, float h) {
+    if (line.empty()) return 0.0f;
+    PixelSize s = metrics.text_size(line, font_pixels_for(h));
+    return s.height > 0 ? static_cast<float>(s.width) * h / static_cast<float>(s.height) : 0.0f;
+}
+
+PixelSize FixedMetrics::text_size(const std::string& line, int font_pixels) {
+    // Counts characters, not bytes: continuation bytes of UTF-8 add no width.
+    int characters = 0;
+    for (unsigned char ch : line)
+        if ((ch & 0xC0) != 0x80) ++characters;
+    return {static_cast<int>(std::lround(0.55f * static_cast<float>(font_pixels * characters))),
+            static_cast<int>(std::lround(kLineHeightPerFontPixel * static_cast<float>(font_pixels)))};
+}
+
+std::optional<PixelSize> FixedMetrics::texture_size(const std::string&, bool) { return std::nullopt; }
+
+DrawList build_draw_list(Runtime& runtime, AssetMetrics& metrics, int width, int height) {
+    DrawList list;
+    list.width = width;
+    list.height = height;
+    Input& input = runtime.input();
+    const int old_w = input.screen_width();
+    const int old_h = input.screen_height();
+    input.set_screen_size(width, height);
+    Builder b(metrics, list);
+    Camera* cam = runtime.has_scene() ? Camera::main() : nullptr;
+    b.clear(cam ? cam->background : Colour{0.08f, 0.08f, 0.1f, 1.0f});
+    if (runtime.has_scene()) {
+        if (cam) b.world(runtime.scene(), *cam);
+        b.canvases(runtime.scene());
+    }
+    b.gui();
+    input.set_screen_size(old_w, old_h);
+    return list;
+}
+
+}  // namespace qel

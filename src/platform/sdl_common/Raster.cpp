@@ -1,0 +1,269 @@
+#include "platform/sdl_common/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "engine/core/file_write.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+
+namespace qel::platform {
+namespace {
+
+// Cached text and pixel textures not drawn for this many frames are freed.
+constexpr std::uint64_t kEvictAfterFrames = 120;
+// A line of text is this many times its font's pixel size high.
+constexpr float kLineHeightPerFontPixel = 1.17f;
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+Raster::Raster(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
+    std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
+    font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
+}
+
+Raster::~Raster() {
+    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : pixels_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : files_) SDL_DestroyTexture(t);
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+}
+
+int Raster::output_width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Raster::output_height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void Raster::draw(const DrawList& frame) {
+    ++frame_;
+    // The whole output, also right after a resize the renderer has not caught up with.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& c : frame.commands) {
+        switch (c.kind) {
+            case DrawKind::Clear:
+                SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_RenderClear(renderer_);
+                break;
+            case DrawKind::Shapes: shapes(c); break;
+            case DrawKind::Text: text(c); break;
+            case DrawKind::Picture: picture(c); break;
+            case DrawKind::Box: {
+                SDL_FRect rect{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+                SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_RenderFillRectF(renderer_, &rect);
+                break;
+            }
+        }
+    }
+    evict();
+}
+
+void Raster::shapes(const DrawCommand& c) {
+    if (c.vertices.empty()) return;
+    std::vector<SDL_Vertex> v;
+    v.reserve(c.vertices.size());
+    for (const DrawVertex& d : c.vertices) v.push_back({{d.position.x, d.position.y}, to_sdl(d.colour), {d.uv.x, d.uv.y}});
+    // A refused draw call drops the whole shape; say so once rather than draw nothing in silence.
+    if (SDL_RenderGeometry(renderer_, texture(c.texture), v.data(), static_cast<int>(v.size()), nullptr, 0) != 0 &&
+        !geometry_error_logged_) {
+        geometry_error_logged_ = true;
+        log::warn(std::string("a shape could not be drawn: ") + SDL_GetError());
+    }
+}
+
+void Raster::text(const DrawCommand& c) {
+    if (c.text.empty()) return;
+    const float h = c.line_height;
+    const TextTexture* t = text_texture(c.text, static_cast<int>(std::lround(h / kLineHeightPerFontPixel)));
+    if (!t || t->h <= 0) return;
+    float k = h / static_cast<float>(t->h);
+    SDL_FRect dst{c.at.x, c.at.y, static_cast<float>(t->w) * k, h};
+    SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(t->texture, c.colour.a);
+    SDL_FPoint pivot{c.pivot.x, c.pivot.y};
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
+}
+
+void Raster::picture(const DrawCommand& c) {
+    SDL_Texture* tex = texture(c.texture);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, c.colour.r, c.colour.g, c.colour.b);
+    SDL_SetTextureAlphaMod(tex, c.colour.a);
+    SDL_FRect dst{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+}
+
+PixelSize Raster::text_size(const std::string& line, int font_pixels) {
+    TTF_Font* f = font(font_pixels);
+    if (!f) return {};
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    return {w, h};
+}
+
+std::optional<PixelSize> Raster::texture_size(const std::string& asset, bool nearest) {
+    SDL_Texture* t = file_texture(asset, nearest);
+    if (!t) return std::nullopt;
+    PixelSize s;
+    if (SDL_QueryTexture(t, nullptr, nullptr, &s.width, &s.height) != 0) return PixelSize{};
+    return s;
+}
+
+TTF_Font* Raster::font(int pixel_size) {
+    pixel_size = std::clamp(pixel_size, 4, 512);
+    if (auto it = fonts_.find(pixel_size); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(font_path_.c_str(), pixel_size) : nullptr;
+    if (!f) {
+        if (!font_warned_) log::warn("no font at " + font_path_ + "; text is not drawn");
+        font_warned_ = true;
+        return nullptr;
+    }
+    fonts_[pixel_size] = f;
+    return f;
+}
+
+const Raster::TextTexture* Raster::text_texture(const std::string& text, int size) {
+    auto key = std::make_pair(text, size);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.used = frame_;
+        return &it->second;
+    }
+    TTF_Font* f = font(size);
+    if (!f || text.empty()) return nullptr;
+    // Drawn white and tinted at copy time, so one texture serves every colour.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    TextTexture t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = s->w;
+    t.h = s->h;
+    t.used = frame_;
+    SDL_FreeSurface(s);
+    if (!t.texture) return nullptr;
+    return &(texts_[key] = t);
+}
+
+SDL_Texture* Raster::texture(const TextureKey& key) {
+    if (key.image_id != 0) return pixel_texture(key);
+    if (!key.asset.empty()) return file_texture(key.asset, key.nearest);
+    return nullptr;
+}
+
+SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
+    // The scaling mode belongs to the texture, so each mode has its own copy.
+    const std::string key = nearest ? path + "\n(nearest)" : path;
+    if (auto it = files_.find(key); it != files_.end()) return it->second;
+    if (failed_files_.count(path)) return nullptr;
+    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    if (!t) {
+        log::warn("cannot load texture " + path + ": " + IMG_GetError());
+        failed_files_[path] = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    files_[key] = t;
+    return t;
+}
+
+SDL_Texture* Raster::pixel_texture(const TextureKey& key) {
+    // Image ids are never reused, so a cached texture is never another image's.
+    PixelTexture& p = pixels_[key.image_id];
+    if ((!p.texture || p.version != key.pixels_version) && key.pixels) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.pixels_width,
+                                      key.pixels_height);
+        if (p.texture) {
+            SDL_UpdateTexture(p.texture, nullptr, key.pixels->data(), key.pixels_width * 4);
+            SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        }
+        p.version = key.pixels_version;
+    }
+    p.used = frame_;
+    return p.texture;
+}
+
+void Raster::evict() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.used + kEvictAfterFrames < frame_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = pixels_.begin(); it != pixels_.end();) {
+        if (it->second.used + kEvictAfterFrames < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = pixels_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace {
+
+// Encodes into memory; the bound holds for any picture (stored deflate blocks
+// add a few bytes per 64 KB, each row one filter byte).
+bool encode_png(SDL_Surface* surface, std::string& out) {
+    const std::size_t raw = static_cast<std::size_t>(surface->h) * (static_cast<std::size_t>(surface->w) * 4 + 1);
+    out.resize(raw + raw / 100 + 4096);
+    SDL_RWops* mem = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+    if (!mem) return false;
+    const bool ok = IMG_SavePNG_RW(surface, mem, 0) == 0;
+    const Sint64 size = SDL_RWtell(mem);
+    SDL_RWclose(mem);
+    if (!ok || size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    return true;
+}
+
+}  // namespace
+
+bool Raster::save_png(const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    std::string png;
+    if (ok) {
+        // The PNG is opaque like the screen it shows.
+        auto* bytes = static_cast<Uint8*>(s->pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) bytes[y * s->pitch + x * 4 + 3] = 255;
+        ok = encode_png(s, png);
+    }
+    if (!ok) log::error("cannot write screenshot " + path + ": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    if (!ok) return false;
+    // Written by us and checked to the end: the image library would call a
+    // full disk a success.
+    const std::string problem = files::write_whole(path, png);
+    if (!problem.empty()) log::error("cannot write screenshot: " + problem);
+    return problem.empty();
+}
+
+}  // namespace qel::platform

@@ -1,0 +1,74 @@
+#pragma once
+// Rasterises draw lists with an SDL renderer, for every SDL-based backend
+// (window, headless screenshots). It also measures text and pictures for the
+// runtime's layout, with the same fonts and textures it draws with.
+// Needs SDL2, SDL2_image and SDL2_ttf; the font is the bundled DejaVu Sans,
+// else the system's copy; without either, text is measured and drawn as nothing.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/presentation/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace qel::platform {
+
+class Raster : public AssetMetrics {
+public:
+    explicit Raster(SDL_Renderer* renderer);
+    ~Raster() override;
+    Raster(const Raster&) = delete;
+    Raster& operator=(const Raster&) = delete;
+
+    // Clears and draws one frame at the renderer's output size; the caller presents it.
+    void draw(const DrawList& frame);
+    // The render target as an opaque PNG file.
+    bool save_png(const std::string& path);
+    int output_width() const;
+    int output_height() const;
+
+    PixelSize text_size(const std::string& line, int font_pixels) override;
+    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        std::uint64_t used = 0;
+    };
+    struct PixelTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t used = 0;
+    };
+
+    void shapes(const DrawCommand& c);
+    void text(const DrawCommand& c);
+    void picture(const DrawCommand& c);
+    void evict();
+
+    SDL_Texture* texture(const TextureKey& key);
+    // Loaded once per path and scaling mode.
+    SDL_Texture* file_texture(const std::string& path, bool nearest);
+    SDL_Texture* pixel_texture(const TextureKey& key);
+    TTF_Font* font(int pixel_size);
+    const TextTexture* text_texture(const std::string& text, int pixel_size);
+
+    SDL_Renderer* renderer_;
+    std::uint64_t frame_ = 0;
+    bool geometry_error_logged_ = false;
+    std::string font_path_;
+    bool font_warned_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, int>, TextTexture> texts_;
+    std::map<std::string, SDL_Texture*> files_;
+    std::map<std::string, bool> failed_files_;
+    std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
+};
+
+}  // namespace qel::platform
