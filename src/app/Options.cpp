@@ -111,6 +111,9 @@ Options parse_options(const std::vector<std::string>& list) {
             o.dump_state = args.value(opt);
         } else if (opt == "--record") {
             o.record = args.value(opt);
+        } else if (opt == "--check-level") {
+            o.check_level = args.value(opt);
+            if (o.check_level.empty()) throw OptionsError("--check-level needs a map file");
         } else {
             throw OptionsError("unknown option '" + log::excerpt(opt) + "' (see --help)");
         }
@@ -129,6 +132,7 @@ const char* usage_text() {
            "                [--seed N] [--gun 1..6]\n"
            "       qelvarin --headless [--frames N] [--dt S] [--input FILE] [--screenshot FILE]\n"
            "                [--screenshot-every N DIR] [--dump-state FILE] [--record FILE]\n"
+           "       qelvarin --check-level FILE\n"
            "--frames, --dt, --input, --screenshot, --screenshot-every, --dump-state and --record\n"
            "also work with a window. See docs/running.md.\n";
 }

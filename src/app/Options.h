@@ -26,6 +26,7 @@ struct Options {
     std::string dump_state;
     std::string record;
     bool help = false;
+    std::string check_level;  // a map file to check instead of running the game
 };
 
 class OptionsError : public std::runtime_error {

@@ -3,12 +3,15 @@
 #include <exception>
 
 #include "app/App.h"
+#include "app/CheckLevel.h"
 #include "app/Options.h"
 #include "engine/core/log.h"
 
 int main(int argc, char** argv) {
     try {
-        return qel::app::run(qel::app::parse_options(argc, argv));
+        const qel::app::Options options = qel::app::parse_options(argc, argv);
+        if (!options.check_level.empty()) return qel::app::check_level_command(options.check_level);
+        return qel::app::run(options);
     } catch (const qel::app::OptionsError& e) {
         std::fprintf(stderr, "qelvarin: %s\n%s", e.what(), qel::app::usage_text());
         return 2;

@@ -18,7 +18,8 @@ const std::set<std::string> kGameFolders = {"state", "level", "player", "weapons
 const std::set<std::string> kGameBase = {"state", "services", "fx"};
 const std::set<std::string> kGameUpper = {"level", "menu", "player", "weapons", "enemies"};
 // Third-party headers that only the runtime and the backends may include.
-const char* const kThirdParty[] = {"nlohmann/", "box2d/", "SDL", "sqlite3", "curl/", "gif_lib"};
+const char* const kThirdParty[] = {"nlohmann/", "box2d/", "SDL", "sqlite3", "curl/", "gif_lib",
+                                   "zlib.h", "zstd.h", "pugixml", "openssl/"};
 // Backends share the rasteriser folder; they never include each other.
 const char* const kSharedPlatformFolder = "sdl_common";
 

@@ -215,8 +215,10 @@ void Builder::world(Scene& scene, const Camera& cam) {
                            static_cast<float>(std::min(r.y + r.h, th)) / th};
                 }
                 Vec2 h = s->size * 0.5f;
-                DrawVertex q[4] = {vertex(place({-h.x, h.y}), c, uv0), vertex(place({h.x, h.y}), c, {uv1.x, uv0.y}),
-                                   vertex(place({h.x, -h.y}), c, uv1), vertex(place({-h.x, -h.y}), c, {uv0.x, uv1.y})};
+                DrawVertex q[4] = {vertex(place({-h.x, h.y}), c, s->corner_uv({0, 0}, uv0, uv1)),
+                                   vertex(place({h.x, h.y}), c, s->corner_uv({1, 0}, uv0, uv1)),
+                                   vertex(place({h.x, -h.y}), c, s->corner_uv({1, 1}, uv0, uv1)),
+                                   vertex(place({-h.x, -h.y}), c, s->corner_uv({0, 1}, uv0, uv1))};
                 // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
                 if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
                     for (DrawVertex& corner : q) {

@@ -1,10 +1,13 @@
 #pragma once
-// Level maps in the Tiled JSON format (.tmj, orthogonal, 32 x 32 pixel tiles).
+// Level maps in Tiled's JSON (.tmj) or XML (.tmx) format, orthogonal, of any tile size.
 // A map names a scaffold scene in its property "scaffold"; the level scene is
-// that scaffold plus the map's walls, floor and objects. One tile is one world
-// unit and y points up (Tiled's rows go down, so they are flipped).
+// that scaffold plus the map's walls, floor and objects. One map cell is one
+// world unit whatever its pixels, and y points up (Tiled's rows go down, so
+// they are flipped).
 #include "engine/internal.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +27,13 @@ namespace tiled {
 
 class TiledValues;
 
+// Tiled keeps flip flags in the top bits of a gid; the fourth bit only means
+// something on hexagonal maps.
+constexpr std::uint32_t kFlipX = 0x80000000u;
+constexpr std::uint32_t kFlipY = 0x40000000u;
+constexpr std::uint32_t kFlipDiagonal = 0x20000000u;
+constexpr std::uint32_t kGidMask = 0x0FFFFFFFu;
+
 struct Property {
     std::string name;
     std::string type;  // string, int, float, bool, color, file, object
@@ -34,6 +44,7 @@ struct MapObject {
     int id = 0;
     std::string name;
     std::string type;  // the template it instantiates ("type", or "class" in newer files)
+    std::string layer;
     Vec2 position;     // world units, the object's centre for rectangles
     float rotation = 0.0f;  // degrees, counter-clockwise
     std::vector<Property> properties;
@@ -45,7 +56,16 @@ struct TileInfo {
     std::string kind;
 };
 
+// One picture of an image-collection tileset.
+struct TileImage {
+    std::string image;
+    std::string path;
+    int width = 0;
+    int height = 0;
+};
+
 struct Tileset {
+    std::string name;
     unsigned first_gid = 0;
     int columns = 0;
     int tile_count = 0;
@@ -53,75 +73,137 @@ struct Tileset {
     int tile_height = 32;
     int margin = 0;
     int spacing = 0;
+    int offset_x = 0;  // pixels, right and down, as Tiled's tileoffset
+    int offset_y = 0;
     std::string image;       // as the tileset names it
     std::string image_path;  // the file, found beside the tileset; empty without an image
+    std::map<int, TileImage> images;  // by tile id, for a tileset of one image per tile
+};
+
+// A tile layer as drawn: groups already applied to its visibility, opacity,
+// tint and offset. Cells hold gids with their flip flags, by row from the top.
+struct TileLayer {
+    std::string name;
+    bool visible = true;
+    float opacity = 1.0f;
+    Colour tint;
+    Vec2 offset;  // pixels, right and down
+    std::vector<std::uint32_t> cells;
+};
+
+// One tile's sprite on a floor or wall entity.
+struct TileDraw {
+    std::uint32_t gid = 0;  // with its flip flags
+    Vec2 offset;            // from the entity, world units
+    Vec2 size;              // world units
+    Colour colour;          // the layer's tint and opacity
+    bool wall = false;
 };
 
 class TiledMap {
 public:
     // Reads and checks a map under the assets folder; throws LoadError naming
-    // the map's file, the object id and the property at fault.
+    // the map's file, the layer, tileset or object id and the property at fault.
     static TiledMap load(const std::string& relative_path);
     static TiledMap parse(const nlohmann::json& map, const std::string& file, const std::string& folder);
+    // A map file anywhere, its faults of single objects (no type, a reference
+    // to no object) gathered in `faults` instead of thrown; a broken file still throws.
+    static TiledMap inspect(const std::string& path, std::vector<std::string>& faults);
 
     const std::string& file() const { return file_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    int tile_width() const { return tile_width_; }
+    int tile_height() const { return tile_height_; }
     const std::vector<MapObject>& objects() const { return objects_; }
     const std::vector<Property>& properties() const { return properties_; }
     const Property* property(const std::string& name) const;
+    const std::vector<TileLayer>& tile_layers() const { return layers_; }
+    const std::vector<Tileset>& tilesets() const { return tilesets_; }
 
-    // Cells by column and row from the top-left, as in the file.
+    // Cells by column and row from the top-left, as in the file (for an
+    // infinite map, from the top-left of all its chunks).
     bool wall(int col, int row) const;
     // A non-wall tile lies in some layer.
     bool floor(int col, int row) const;
     // The world centre of a cell and the cell holding a world point.
     Vec2 cell_centre(int col, int row) const;
     void cell_of(Vec2 world, int& col, int& row) const;
+    // The object lies on the map's cells.
+    bool inside(const MapObject& o) const;
 
-    // A tile's picture: its tileset's image and its cell there in pixels.
-    // Empty (and a whole rectangle) for gid 0 or a tile of no image.
-    TextureRef tile_texture(unsigned gid) const;
-    TextureRect tile_rect(unsigned gid) const;
-    // The last wall gid and the last other gid of a cell (0 for none).
-    unsigned wall_gid(int col, int row) const;
-    unsigned floor_gid(int col, int row) const;
+    // A tile's picture: its tileset's image and its cell there in pixels (the
+    // whole image for a tileset of one image per tile). Empty for gid 0 or a
+    // tile of no image; flip flags are ignored.
+    TextureRef tile_texture(std::uint32_t gid) const;
+    TextureRect tile_rect(std::uint32_t gid) const;
+    const TileInfo* tile_info(std::uint32_t gid) const;
 
     // The scene document: {"name", "include": [scaffold], "entities": [...]}.
     nlohmann::json scene_document(const std::string& scene_name) const;
+    // The faults that would refuse each object, all of them: unknown
+    // templates and properties, repeated names.
+    std::vector<std::string> object_faults() const;
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;
     // Gives the floor and wall tile sprites of a scene built from this map their
-    // tileset image. Its file lies beside the map, outside the textures folder,
-    // so the references are made here rather than named in the document.
+    // tileset image, tint and opacity. Its file lies beside the map, outside the
+    // textures folder, so the references are made here rather than named in the document.
     void dress_tiles(Scene& scene) const;
 
 private:
-    nlohmann::json object_tree(const MapObject& o) const;
-    nlohmann::json wall_trees() const;
-    nlohmann::json floor_trees() const;
+    struct Patch;
+    struct Inherited;
+    static TiledMap read(const nlohmann::json& map, const std::string& file, const std::string& folder,
+                         std::vector<std::string>* faults);
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
+    void fault(const std::string& message) const;
     void read_tileset(const nlohmann::json& entry, const TiledValues& at, const std::string& folder);
-    void read_tile_layer(const nlohmann::json& layer, const TiledValues& in);
-    void read_object_layer(const nlohmann::json& layer, const TiledValues& in, std::set<int>& ids);
+    void read_tile_properties(const nlohmann::json& def, const Tileset& set, const TiledValues& in,
+                              const std::filesystem::path& base);
+    void read_layers(const nlohmann::json& layers, const TiledValues& at, const Inherited& from,
+                     std::vector<Patch>& patches, std::set<int>& ids, const std::string& folder);
+    void read_tile_layer(const nlohmann::json& layer, const TiledValues& in, const Inherited& from,
+                         std::vector<Patch>& patches);
+    void read_object_layer(const nlohmann::json& layer, const TiledValues& in, const Inherited& from,
+                           std::set<int>& ids, const std::string& folder);
+    nlohmann::json with_template(const nlohmann::json& object, const TiledValues& at, const std::string& folder);
+    void place_patches(const std::vector<Patch>& patches, bool infinite);
+    void claim_cells(std::size_t cells, const TiledValues& at);
+    void lay_out_tiles();
+    std::string object_fault(const MapObject& o, nlohmann::json* tree) const;
+    TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer, int col, int row, Vec2 entity_centre) const;
+    const Tileset* tileset_of(std::uint32_t gid) const;
 
     std::string file_;
     int width_ = 0;
     int height_ = 0;
-    const Tileset* tileset_of(unsigned gid) const;
-    nlohmann::json tile_sprites(int c, int r, int w, int h, bool walls) const;
+    int tile_width_ = 32;
+    int tile_height_ = 32;
+    std::vector<std::string>* faults_ = nullptr;  // only while inspecting
+    std::size_t claimed_cells_ = 0;               // by the layers read so far
 
-    std::vector<unsigned> gids_floor_;  // the last non-wall gid per cell
-    std::vector<unsigned> gids_wall_;   // the last wall gid per cell
     std::vector<bool> walls_;
-    std::vector<Tileset> tilesets_;     // by first gid
-    std::map<unsigned, TileInfo> tiles_;
+    std::vector<bool> floors_;
+    std::vector<TileLayer> layers_;
+    std::vector<Tileset> tilesets_;  // by first gid
+    std::map<std::uint32_t, TileInfo> tiles_;
     std::vector<MapObject> objects_;
     std::vector<Property> properties_;
+    std::map<std::string, nlohmann::json> templates_;  // object templates read, by path
+
+    // Floor and wall entities: name, centre, wall box size (0 for floor) and sprites.
+    struct TileEntity {
+        std::string name;
+        Vec2 centre;
+        Vec2 box;
+        std::vector<TileDraw> draws;
+    };
+    std::vector<TileEntity> tile_entities_;
 };
 
-// Builds the level scene for a map (registered for ".tmj").
+// Builds the level scene for a map (registered for ".tmj" and ".tmx").
 void build_map_scene(Scene& scene, const std::string& relative_path);
 
 }  // namespace tiled

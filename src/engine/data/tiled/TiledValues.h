@@ -28,6 +28,8 @@ public:
     unsigned tile(const nlohmann::json& data, std::size_t index) const;
 
     [[noreturn]] void fail(const std::string& message) const;
+    // The text a failure here would carry: the file, the place and the message.
+    std::string message(const std::string& text) const { return file_ + ": " + where_ + ": " + text; }
     [[noreturn]] void fail_key(const std::string& key, const std::string& message) const;
     // A short quote of a value for a message.
     static std::string quote(const nlohmann::json& value);

@@ -1,5 +1,7 @@
 #include "engine/presentation/render/Sprite.h"
 
+#include <utility>
+
 #include "engine/data/json_node.h"
 #include "engine/data/json_read.h"
 #include "engine/core/entity.h"
@@ -17,7 +19,18 @@ void Sprite::describe(Schema<Sprite>& s) {
         .field("visible", &Sprite::visible)
         .field("corner_radius", &Sprite::corner_radius)
         .custom("texture_rect", &Sprite::read_texture_rect)
-        .field("offset", &Sprite::offset);
+        .field("offset", &Sprite::offset)
+        .field("flip_x", &Sprite::flip_x)
+        .field("flip_y", &Sprite::flip_y)
+        .field("flip_diagonal", &Sprite::flip_diagonal);
+}
+
+Vec2 Sprite::corner_uv(Vec2 corner, Vec2 uv0, Vec2 uv1) const {
+    // Undo the flips in reverse order: the mirrors, then the diagonal.
+    if (flip_y) corner.y = 1.0f - corner.y;
+    if (flip_x) corner.x = 1.0f - corner.x;
+    if (flip_diagonal) std::swap(corner.x, corner.y);
+    return {uv0.x + corner.x * (uv1.x - uv0.x), uv0.y + corner.y * (uv1.y - uv0.y)};
 }
 
 void Sprite::read_texture_rect(const DataNode& node, LoadContext& ctx) {

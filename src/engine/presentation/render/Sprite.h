@@ -32,6 +32,16 @@ public:
     float corner_radius = 0.1f;  // rounded_box, world units
     TextureRect texture_rect;    // the part of the texture drawn
     Vec2 offset;                 // from the entity's origin, local units: several sprites can share an entity
+    // The picture mirrored left-right, top-bottom, or about its top-left to
+    // bottom-right diagonal; the diagonal goes first, as map tiles store it.
+    bool flip_x = false;
+    bool flip_y = false;
+    bool flip_diagonal = false;
+
+    // The texture coordinate shown at a corner of the drawn quad, given as
+    // fractions from its top-left ({1, 0} is the top-right corner), between
+    // the picture's top-left uv0 and bottom-right uv1.
+    Vec2 corner_uv(Vec2 corner, Vec2 uv0, Vec2 uv1) const;
 
     void read_texture_rect(const DataNode& j, LoadContext& ctx);
 

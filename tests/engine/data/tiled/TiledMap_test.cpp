@@ -240,8 +240,8 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         json::array({object(11, "Finish", 48, 48, json::array({property("Door.trigger", "object", 0)}))}));
     json iso = small_map(json::array());
     iso["orientation"] = "isometric";
-    json tiles16 = small_map(json::array());
-    tiles16["tilewidth"] = 16;
+    json hexagonal = small_map(json::array());
+    hexagonal["orientation"] = "hexagonal";
     // Tileset numbers that do not fit what they are read into, found by fuzzing.
     auto inline_tileset = [](json fields) {
         json m = small_map(json::array());
@@ -258,7 +258,7 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         {"wrong component", bad_comp, {"levels/Test.tmj", "object 11", "'Door.trigger'"}},
         {"no scaffold", small_map(json::array(), false), {"levels/Test.tmj", "'scaffold'"}},
         {"isometric", iso, {"levels/Test.tmj", "'orientation'"}},
-        {"16 pixel tiles", tiles16, {"levels/Test.tmj", "'tilewidth'"}},
+        {"hexagonal", hexagonal, {"levels/Test.tmj", "'orientation'", "hexagonal"}},
         {"tileset columns past int", inline_tileset({{"columns", 2e127}}), {"levels/Test.tmj", "'columns'"}},
         {"tileset negative spacing", inline_tileset({{"spacing", -32}}), {"levels/Test.tmj", "spacing"}},
         {"tileset huge tiles", inline_tileset({{"tilewidth", 1 << 30}}), {"levels/Test.tmj", "'tilewidth'"}},

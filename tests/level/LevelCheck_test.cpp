@@ -1,0 +1,159 @@
+// The level check: one fault per map, each named with its object or layer,
+// and a map with several faults gets all of them.
+#include "level/LevelCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CheckLevel.h"
+#include "support/sim.h"
+
+namespace qel::test {
+namespace {
+
+using nlohmann::json;
+
+json prop(const std::string& name, const std::string& type, json value) {
+    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
+}
+
+json obj(int id, const std::string& type, float x, float y, json props = json::array(), const std::string& name = "") {
+    return {{"id", id}, {"name", name}, {"type", type}, {"x", x}, {"y", y}, {"properties", std::move(props)}};
+}
+
+// A 6 x 4 room of 32 pixel tiles: a player start, one placed enemy, a gate
+// opening a door, a spawn point without a gate (it starts at once) releasing
+// two, and a finish asking for three kills.
+json playable() {
+    json floor = json::array();
+    for (int i = 0; i < 24; ++i) floor.push_back(1);
+    const std::string tileset = std::string(QEL_SOURCE_DATA_DIR) + "/levels/tileset.tsj";
+    return {{"orientation", "orthogonal"}, {"tilewidth", 32}, {"tileheight", 32}, {"width", 6}, {"height", 4},
+            {"infinite", false},
+            {"properties", json::array({prop("scaffold", "string", "scenes/LevelScaffold.json")})},
+            {"tilesets", json::array({{{"firstgid", 1}, {"source", tileset}}})},
+            {"layers",
+             json::array({{{"name", "floor"}, {"type", "tilelayer"}, {"data", floor}},
+                          {{"name", "objects"},
+                           {"type", "objectgroup"},
+                           {"objects", json::array({obj(1, "Scaffold", 48, 48, json::array(), "GameController"),
+                                                    obj(2, "Finish", 144, 48, json::array({prop("Kills", "int", 3)})),
+                                                    obj(3, "Enemy Melee", 112, 80),
+                                                    obj(4, "Gate", 80, 80),
+                                                    obj(5, "Door", 80, 48,
+                                                        json::array({prop("trigger", "object", 4)})),
+                                                    obj(6, "Spawn Point", 176, 80,
+                                                        json::array({prop("limit", "int", 2),
+                                                                     prop("trigger", "object", 0)}))})}}})}};
+}
+
+json& objects(json& map) { return map["layers"][1]["objects"]; }
+
+class LevelCheckTest : public ::testing::Test {
+protected:
+    std::string write(const json& map, const std::string& name = "probe.tmj") {
+        std::filesystem::create_directories(folder_);
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path) << map.dump(1);
+        return path;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    Sim sim_;
+    std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
+                                    ("qel-level-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(LevelCheckTest, APlayableMapHasNoProblems) {
+    EXPECT_EQ(level::check_level(sim_.runtime(), write(playable())), std::vector<std::string>{});
+}
+
+TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        std::vector<std::string> expected;  // all within one reported line
+    };
+    const Case cases[] = {
+        {"unknown template", [](json& m) { objects(m)[2]["type"] = "Enemy Ninja"; }, {"object 3", "Enemy Ninja"}},
+        {"unknown property",
+         [](json& m) { objects(m)[1]["properties"].push_back(prop("Kils", "int", 3)); },
+         {"object 2", "'Kils'"}},
+        {"quota out of reach", [](json& m) { objects(m)[1]["properties"][0]["value"] = 4; },
+         {"object 2", "'Kills'", "4", "1 placed", "2 from spawn points"}},
+        {"no player start", [](json& m) { objects(m).erase(0); }, {"player start", "GameController"}},
+        {"object outside the map", [](json& m) { objects(m)[2]["x"] = 400; }, {"layer 'objects'", "object 3", "outside"}},
+        {"door gate names no object",
+         [](json& m) { objects(m)[4]["properties"][0]["value"] = 42; },
+         {"object 5", "'trigger'", "42"}},
+        {"spawn point gate names no object",
+         [](json& m) { objects(m)[5]["properties"][1]["value"] = 43; },
+         {"object 6", "'trigger'", "43"}},
+        {"broken layer", [](json& m) { m["layers"][0]["data"].erase(0); }, {"layer 'floor'", "'data'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json map = playable();
+        c.spoil(map);
+        const std::vector<std::string> problems = level::check_level(sim_.runtime(), write(map));
+        ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+        for (const std::string& part : c.expected) EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("probe.tmj"), std::string::npos) << problems[0];
+    }
+}
+
+TEST_F(LevelCheckTest, EveryFaultOfAMapIsListed) {
+    json map = playable();
+    objects(map)[2]["type"] = "Enemy Ninja";
+    objects(map)[3]["y"] = -50;
+    objects(map)[4]["properties"][0]["value"] = 42;
+    objects(map)[1]["properties"].push_back(prop("Kils", "int", 3));
+    objects(map).erase(0);
+    const std::string path = write(map);
+    const std::vector<std::string> problems = level::check_level(sim_.runtime(), path);
+    const char* expected[] = {"Enemy Ninja", "object 4: lies outside", "no object with id 42", "'Kils'",
+                              "player start"};
+    EXPECT_EQ(problems.size(), std::size(expected)) << ::testing::PrintToString(problems);
+    for (const char* part : expected) {
+        const bool listed = std::any_of(problems.begin(), problems.end(),
+                                        [&](const std::string& p) { return p.find(part) != std::string::npos; });
+        EXPECT_TRUE(listed) << part << " in " << ::testing::PrintToString(problems);
+    }
+
+    // The command prints them one a line and fails; without problems it passes.
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(app::print_level_check(path, problems, out), 1);
+    std::rewind(out);
+    int lines = 0;
+    for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) lines += ch == '\n';
+    std::fclose(out);
+    EXPECT_EQ(lines, static_cast<int>(std::size(expected)) + 1) << "each problem, then the count";
+    std::FILE* quiet = std::tmpfile();
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(app::print_level_check(path, {}, quiet), 0);
+    std::fclose(quiet);
+}
+
+// Every shipped level passes the check.
+TEST_F(LevelCheckTest, EveryShippedLevelIsPlayable) {
+    for (int index = 1; index <= 10; ++index) {
+        const std::string file = sim_.runtime().project().build_list()[static_cast<std::size_t>(index)].file;
+        SCOPED_TRACE(file);
+        EXPECT_EQ(level::check_level(sim_.runtime(), std::string(QEL_SOURCE_DATA_DIR) + "/" + file),
+                  std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace qel::test
