@@ -56,6 +56,27 @@ std::string levels_folder() { return std::string(QEL_SOURCE_DATA_DIR) + "/levels
 
 TiledMap parse(const json& map) { return TiledMap::parse(map, "levels/Test.tmj", levels_folder()); }
 
+// A map that must be refused, and the parts its message must hold.
+struct RefusedMap {
+    const char* what;
+    json map;
+    std::vector<std::string> expected;
+};
+
+template <std::size_t N>
+void expect_refused(const RefusedMap (&cases)[N]) {
+    for (const RefusedMap& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            parse(c.map).scene_document("Probe");
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            const std::string msg = e.what();
+            for (const std::string& part : c.expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
+        }
+    }
+}
+
 TEST(TiledMap, CellsAndObjectsUseWorldUnitsWithYUp) {
     Sim sim;
     TiledMap map = parse(small_map(json::array({object(1, "Gate", 48, 16), object(2, "Gate", 80, 48)})));
@@ -227,11 +248,6 @@ TEST(TiledMap, ATileIdFarPastItsTilesetHasNoPicture) {
 
 TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
     Sim sim;
-    struct Case {
-        const char* what;
-        json map;
-        std::vector<std::string> expected;
-    };
     json no_type = small_map(json::array({object(7, "", 48, 48)}));
     json bad_template = small_map(json::array({object(8, "No Such Thing", 48, 48)}));
     json bad_ref = small_map(json::array({object(9, "Door", 48, 48, json::array({property("trigger", "object", 42)}))}));
@@ -250,7 +266,7 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         m["tilesets"] = json::array({set});
         return m;
     };
-    const Case cases[] = {
+    const RefusedMap cases[] = {
         {"no type", no_type, {"levels/Test.tmj", "object 7", "'type'"}},
         {"unknown template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "No Such Thing"}},
         {"dangling reference", bad_ref, {"levels/Test.tmj", "object 9", "'trigger'", "42"}},
@@ -263,27 +279,13 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         {"tileset negative spacing", inline_tileset({{"spacing", -32}}), {"levels/Test.tmj", "spacing"}},
         {"tileset huge tiles", inline_tileset({{"tilewidth", 1 << 30}}), {"levels/Test.tmj", "'tilewidth'"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            parse(c.map).scene_document("Probe");
-            ADD_FAILURE() << "accepted";
-        } catch (const LoadError& e) {
-            const std::string msg = e.what();
-            for (const std::string& part : c.expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
-        }
-    }
+    expect_refused(cases);
 }
 
 // A value of the wrong type or out of range in a map names the file, the layer
 // or object, the index or key, and what was expected.
 TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
     Sim sim;
-    struct Case {
-        const char* what;
-        json map;
-        std::vector<std::string> expected;
-    };
     auto with_cell = [](json value) {
         json m = small_map(json::array());
         m["layers"][1]["data"][7] = std::move(value);
@@ -313,7 +315,7 @@ TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
           {"tiles", json::array({{{"id", 8}, {"properties", json::array({property("wall", "bool", "yes")})}}})}}});
     json typed_prop = small_map(json::array({object(6, "Finish", 48, 48, json::array({property("Kills", "int", "3")}))}));
     const std::string f = "levels/Test.tmj";
-    const Case cases[] = {
+    const RefusedMap cases[] = {
         {"null tile", with_cell(nullptr), {f, "layer 'walls'", "data[7]", "tile id", "null"}},
         {"object tile", with_cell(json::object()), {f, "layer 'walls'", "data[7]", "tile id"}},
         {"text tile", with_cell("9"), {f, "layer 'walls'", "data[7]", "tile id"}},
@@ -335,16 +337,7 @@ TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
         {"text wall flag", wall_text, {f, "tile 8", "'wall'", "true or false"}},
         {"text for an int property", typed_prop, {f, "object 6", "'Kills'", "int"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            parse(c.map).scene_document("Probe");
-            ADD_FAILURE() << "accepted";
-        } catch (const LoadError& e) {
-            const std::string msg = e.what();
-            for (const std::string& part : c.expected) EXPECT_NE(msg.find(part), std::string::npos) << msg;
-        }
-    }
+    expect_refused(cases);
 }
 
 // Every level of the build list: loads, holds what a level needs, and its
