@@ -1,5 +1,6 @@
 #include "player/PlayerAIM.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/entity.h"
@@ -25,18 +26,24 @@ void PlayerAIM::frame_tick() {
     nearest.reset();
     mindist = 100.0f;
 
+    // Nearest first, and only those in range: the first one in sight is the
+    // one a ray to every enemy would have chosen (ties keep the scene's order).
     const qel::Vec3 own = entity().position();
+    candidates_.clear();
     for (qel::Entity* enemy : qel::find_all_with_tag("Enemy")) {
-        const qel::Vec3 target = enemy->position();
-        hit2 = qel::raycast(own.xy(), target.xy() - own.xy(), kSightLength, kSightMask);
+        const float d = qel::distance(own, enemy->position());
+        if (d < mindist && d < maxdist) candidates_.push_back({d, enemy});
+    }
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    for (const Candidate& c : candidates_) {
+        hit2 = qel::raycast(own.xy(), c.enemy->position().xy() - own.xy(), kSightLength, kSightMask);
         if (!hit2) continue;
         qel::Entity* first = hit2->entity.get();
         if (!first || first->compare_tag("Wall")) continue;
-        const float d = qel::distance(own, target);
-        if (d < mindist && d < maxdist) {
-            mindist = d;
-            nearest = qel::Ref<qel::Entity>(enemy);
-        }
+        mindist = c.distance;
+        nearest = qel::Ref<qel::Entity>(c.enemy);
+        break;
     }
 
     if (qel::Entity* target = nearest.get()) {

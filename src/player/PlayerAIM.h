@@ -3,6 +3,7 @@
 // visible enemy in range (or along the steering heading), places the target
 // marker and keeps the camera over the figure.
 #include <optional>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/physics/physics.h"
@@ -29,4 +30,10 @@ public:
 private:
     qel::Ref<qel::Entity> nearest;
     std::optional<qel::RayHit> hit2;
+
+    struct Candidate {
+        float distance;
+        qel::Entity* enemy;
+    };
+    std::vector<Candidate> candidates_;  // kept, so a frame allocates nothing
 };

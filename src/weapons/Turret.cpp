@@ -1,5 +1,6 @@
 #include "weapons/Turret.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/services/audio/audio.h"
@@ -31,17 +32,23 @@ void Turret::frame_tick() {
     const qel::Vec3 own = entity().position();
     nearest.reset();
     mindist = 100.0f;
+    // Nearest first, and only those in range: the first one in sight is the
+    // one a ray to every enemy would have chosen (ties keep the scene's order).
+    candidates_.clear();
     for (qel::Entity* enemy : qel::find_all_with_tag("Enemy")) {
-        const qel::Vec3 e = enemy->position();
-        hit = qel::raycast(own.xy(), e.xy() - own.xy(), 20.0f, 513u);
+        const float d = qel::distance(enemy->position(), own);
+        if (d < mindist && d < maxdist) candidates_.push_back({d, enemy});
+    }
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    for (const Candidate& c : candidates_) {
+        hit = qel::raycast(own.xy(), c.enemy->position().xy() - own.xy(), 20.0f, 513u);
         if (!hit) continue;
         const qel::Entity* first = hit->entity.get();
         if (first && first->compare_tag("Wall")) continue;
-        const float d = qel::distance(e, own);
-        if (d < mindist && d < maxdist) {
-            mindist = d;
-            nearest = qel::Ref<qel::Entity>(enemy);
-        }
+        mindist = c.distance;
+        nearest = qel::Ref<qel::Entity>(c.enemy);
+        break;
     }
 
     qel::Entity* target = nearest.get();

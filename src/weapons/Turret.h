@@ -2,6 +2,7 @@
 // A deployed turret: aims at the nearest visible enemy by itself and fires a
 // limited number of volleys from one or two muzzles.
 #include <optional>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
@@ -45,6 +46,12 @@ private:
     qel::Ref<qel::Entity> nearest;
     bool HasTarget = false;
     std::optional<qel::RayHit> hit;
+
+    struct Candidate {
+        float distance;
+        qel::Entity* enemy;
+    };
+    std::vector<Candidate> candidates_;  // kept, so a frame allocates nothing
     float cur_cooldown = 0.0f;
     qel::AudioSource* audio = nullptr;
 };

@@ -54,8 +54,16 @@ bool off_screen(const std::vector<DrawVertex>& v, float w, float h) {
     return x1 < 0.0f || y1 < 0.0f || x0 > w || y0 > h;
 }
 
+// A box's four corners as two triangles, corners 0 1 2 then 0 2 3: a
+// rasteriser can tell an upright one for a rectangle and fill or copy it.
+bool box_outline(const std::string& shape, const std::vector<Vec2>& pts) { return pts.size() == 4 && shape != "polygon"; }
+
 // Triangle fan from the centroid: right for the convex and star-shaped outlines used here.
-void fan(const std::vector<Vec2>& pts, Rgba8 c, std::vector<DrawVertex>& out) {
+void fan(const std::vector<Vec2>& pts, Rgba8 c, std::vector<DrawVertex>& out, bool box) {
+    if (box) {
+        for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(vertex(pts[static_cast<std::size_t>(i)], c));
+        return;
+    }
     if (pts.size() < 3) return;
     Vec2 mid = centroid(pts);
     for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -63,6 +71,13 @@ void fan(const std::vector<Vec2>& pts, Rgba8 c, std::vector<DrawVertex>& out) {
         out.push_back(vertex(pts[i], c));
         out.push_back(vertex(pts[(i + 1) % pts.size()], c));
     }
+}
+
+// How far a polygon's corners reach from its origin, in local units.
+float reach_of(const std::vector<Vec2>& points) {
+    float r = 0.0f;
+    for (Vec2 p : points) r = std::max(r, p.length());
+    return r;
 }
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -199,6 +214,14 @@ void Builder::world(Scene& scene, const Camera& cam) {
                 local += s->offset;
                 return view_.to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle));
             };
+            // Far off the screen: not worth laying out.
+            const Vec2 at = view_.to_pixels(pos);
+            const float grow = std::max(std::fabs(sc.x), std::fabs(sc.y));
+            const float reach = (Vec2{s->offset.x * sc.x, s->offset.y * sc.y}.length() +
+                                 grow * (0.5f * s->size.length() + reach_of(s->points))) *
+                                    view_.pixels_per_unit + 2.0f;
+            if (at.x + reach < 0.0f || at.y + reach < 0.0f || at.x - reach > view_.width || at.y - reach > view_.height)
+                continue;
             Rgba8 c = to_rgba8(s->colour);
             const bool part = !s->texture_rect.whole();
             std::optional<PixelSize> size = s->texture ? metrics_.texture_size(s->texture.path, part) : std::nullopt;
@@ -228,8 +251,12 @@ void Builder::world(Scene& scene, const Camera& cam) {
                 v = {q[0], q[1], q[2], q[0], q[2], q[3]};
             } else {
                 std::vector<Vec2> pts = outline(s->shape, s->size, s->corner_radius, s->points);
-                for (Vec2& p : pts) p = place(p);
-                fan(pts, c, v);
+                // A round circle looks the same at any turn: kept upright, it keeps one outline while it spins.
+                const bool round = s->shape == "circle" && s->size.x == s->size.y && std::fabs(sc.x) == std::fabs(sc.y);
+                const Vec2 mid = place({0.0f, 0.0f});
+                const float k = std::fabs(sc.x) * view_.pixels_per_unit;
+                for (Vec2& p : pts) p = round ? mid + Vec2{p.x * k, -p.y * k} : place(p);
+                fan(pts, c, v, box_outline(s->shape, pts));
             }
             if (off_screen(v, view_.width, view_.height)) continue;
             if (!(tex == batch_texture)) {
@@ -325,12 +352,16 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         p.x = std::clamp(p.x, fr.x, fr.x + fr.w);
         p.y = std::clamp(p.y, fr.y, fr.y + fr.h);
     }
-    Vec2 m = centroid(pts);
     auto tv = [&](Vec2 q) { return vertex(px(q), c, rect_uv(q, r)); };
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        v.push_back(tv(m));
-        v.push_back(tv(pts[i]));
-        v.push_back(tv(pts[(i + 1) % pts.size()]));
+    if (box_outline(img.shape, pts)) {
+        for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(tv(pts[static_cast<std::size_t>(i)]));
+    } else {
+        Vec2 m = centroid(pts);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            v.push_back(tv(m));
+            v.push_back(tv(pts[i]));
+            v.push_back(tv(pts[(i + 1) % pts.size()]));
+        }
     }
     shapes(std::move(v), tex, &e, r);
 }

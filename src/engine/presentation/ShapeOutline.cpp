@@ -1,6 +1,7 @@
 #include "engine/presentation/ShapeOutline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace qel::shapes {
@@ -9,12 +10,23 @@ namespace {
 constexpr int kCircleSegments = 40;
 constexpr int kCornerSegments = 6;
 
-std::vector<Vec2> ellipse(Vec2 half, int segments) {
+// The unit circle's corners, worked out once: circles are the commonest shape of a frame.
+const std::array<Vec2, kCircleSegments>& unit_circle() {
+    static const std::array<Vec2, kCircleSegments> corners = [] {
+        std::array<Vec2, kCircleSegments> out;
+        for (int i = 0; i < kCircleSegments; ++i) {
+            float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(kCircleSegments);
+            out[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return out;
+    }();
+    return corners;
+}
+
+std::vector<Vec2> ellipse(Vec2 half) {
     std::vector<Vec2> out;
-    for (int i = 0; i < segments; ++i) {
-        float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
-        out.push_back({std::cos(a) * half.x, std::sin(a) * half.y});
-    }
+    out.reserve(kCircleSegments);
+    for (Vec2 c : unit_circle()) out.push_back({c.x * half.x, c.y * half.y});
     return out;
 }
 
@@ -35,7 +47,7 @@ std::vector<Vec2> rounded_box(Vec2 half, float radius) {
 
 std::vector<Vec2> outline(const std::string& shape, Vec2 size, float corner_radius, const std::vector<Vec2>& points) {
     Vec2 half = size * 0.5f;
-    if (shape == "circle") return ellipse(half, kCircleSegments);
+    if (shape == "circle") return ellipse(half);
     if (shape == "rounded_box") return rounded_box(half, corner_radius);
     if (shape == "polygon" && points.size() >= 3) return points;
     return {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};

@@ -12,6 +12,7 @@
 #include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "platform/sdl_common/PngEncode.h"
 
 namespace qel::platform {
 namespace {
@@ -23,10 +24,11 @@ constexpr float kLineHeightPerFontPixel = 1.17f;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
+SDL_Vertex to_sdl(const DrawVertex& d) { return {{d.position.x, d.position.y}, to_sdl(d.colour), {d.uv.x, d.uv.y}}; }
 
 }  // namespace
 
-Raster::Raster(SDL_Renderer* renderer) : renderer_(renderer) {
+Raster::Raster(SDL_Renderer* renderer) : renderer_(renderer), quads_(renderer), fans_(renderer) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
     font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
@@ -66,12 +68,7 @@ void Raster::draw(const DrawList& frame) {
             case DrawKind::Shapes: shapes(c); break;
             case DrawKind::Text: text(c); break;
             case DrawKind::Picture: picture(c); break;
-            case DrawKind::Box: {
-                SDL_FRect rect{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
-                SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
-                SDL_RenderFillRectF(renderer_, &rect);
-                break;
-            }
+            case DrawKind::Box: fill({c.rect.x, c.rect.y, c.rect.w, c.rect.h}, c.colour); break;
         }
     }
     evict();
@@ -79,15 +76,54 @@ void Raster::draw(const DrawList& frame) {
 
 void Raster::shapes(const DrawCommand& c) {
     if (c.vertices.empty()) return;
-    std::vector<SDL_Vertex> v;
-    v.reserve(c.vertices.size());
-    for (const DrawVertex& d : c.vertices) v.push_back({{d.position.x, d.position.y}, to_sdl(d.colour), {d.uv.x, d.uv.y}});
-    // A refused draw call drops the whole shape; say so once rather than draw nothing in silence.
-    if (SDL_RenderGeometry(renderer_, texture(c.texture), v.data(), static_cast<int>(v.size()), nullptr, 0) != 0 &&
-        !geometry_error_logged_) {
-        geometry_error_logged_ = true;
-        log::warn(std::string("a shape could not be drawn: ") + SDL_GetError());
+    SDL_Texture* tex = texture(c.texture);
+    std::vector<SDL_Vertex>& run = geometry_;
+    run.clear();
+    auto flush = [&] {
+        // A refused draw call drops the whole run; say so once rather than draw nothing in silence.
+        if (!run.empty() && SDL_RenderGeometry(renderer_, tex, run.data(), static_cast<int>(run.size()), nullptr, 0) != 0 &&
+            !geometry_error_logged_) {
+            geometry_error_logged_ = true;
+            log::warn(std::string("a shape could not be drawn: ") + SDL_GetError());
+        }
+        run.clear();
+    };
+    const std::vector<DrawVertex>& v = c.vertices;
+    PixelQuad quad;
+    for (std::size_t i = 0; i + 3 <= v.size();) {
+        if (i + 6 <= v.size() && upright_quad(&v[i], quad)) {
+            if (!tex) {
+                flush();
+                fill(quad, v[i].colour);
+            } else if (flush(), !quads_.draw(tex, &v[i], quad, frame_)) {
+                for (std::size_t k = i; k < i + 6; ++k) run.push_back(to_sdl(v[k]));
+            }
+            i += 6;
+            continue;
+        }
+        if (!tex) {
+            const std::size_t n = fan_length(v, i);
+            if (n >= 6) {
+                flush();
+                if (!fans_.draw(&v[i], n, frame_))
+                    for (std::size_t k = i; k < i + n; ++k) run.push_back(to_sdl(v[k]));
+                i += n;
+                continue;
+            }
+        }
+        for (std::size_t k = i; k < i + 3; ++k) run.push_back(to_sdl(v[k]));
+        i += 3;
     }
+    flush();
+}
+
+void Raster::fill(const PixelQuad& r, Rgba8 colour) {
+    // Opaque fills need no blending, which is most of their cost.
+    SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_FRect rect{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Raster::text(const DrawCommand& c) {
@@ -205,6 +241,10 @@ SDL_Texture* Raster::pixel_texture(const TextureKey& key) {
 }
 
 void Raster::evict() {
+    if (frame_ > kEvictAfterFrames) {
+        quads_.evict(frame_ - kEvictAfterFrames);
+        fans_.evict(frame_ - kEvictAfterFrames);
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.used + kEvictAfterFrames < frame_) {
             SDL_DestroyTexture(it->second.texture);
@@ -223,25 +263,6 @@ void Raster::evict() {
     }
 }
 
-namespace {
-
-// Encodes into memory; the bound holds for any picture (stored deflate blocks
-// add a few bytes per 64 KB, each row one filter byte).
-bool encode_png(SDL_Surface* surface, std::string& out) {
-    const std::size_t raw = static_cast<std::size_t>(surface->h) * (static_cast<std::size_t>(surface->w) * 4 + 1);
-    out.resize(raw + raw / 100 + 4096);
-    SDL_RWops* mem = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-    if (!mem) return false;
-    const bool ok = IMG_SavePNG_RW(surface, mem, 0) == 0;
-    const Sint64 size = SDL_RWtell(mem);
-    SDL_RWclose(mem);
-    if (!ok || size < 0) return false;
-    out.resize(static_cast<std::size_t>(size));
-    return true;
-}
-
-}  // namespace
-
 bool Raster::save_png(const std::string& path) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -254,7 +275,7 @@ bool Raster::save_png(const std::string& path) {
         auto* bytes = static_cast<Uint8*>(s->pixels);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) bytes[y * s->pitch + x * 4 + 3] = 255;
-        ok = encode_png(s, png);
+        ok = encode_png_fast(static_cast<const std::uint8_t*>(s->pixels), w, h, s->pitch, png);
     }
     if (!ok) log::error("cannot write screenshot " + path + ": " + SDL_GetError());
     SDL_FreeSurface(s);

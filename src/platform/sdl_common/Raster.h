@@ -8,11 +8,15 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/presentation/DrawList.h"
+#include "platform/sdl_common/FanCache.h"
+#include "platform/sdl_common/QuadCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
 
 namespace qel::platform {
@@ -48,6 +52,7 @@ private:
     };
 
     void shapes(const DrawCommand& c);
+    void fill(const PixelQuad& r, Rgba8 colour);
     void text(const DrawCommand& c);
     void picture(const DrawCommand& c);
     void evict();
@@ -60,6 +65,9 @@ private:
     const TextTexture* text_texture(const std::string& text, int pixel_size);
 
     SDL_Renderer* renderer_;
+    QuadCache quads_;
+    FanCache fans_;
+    std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
     std::string font_path_;

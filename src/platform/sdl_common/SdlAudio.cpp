@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -27,7 +28,11 @@ std::unique_ptr<AudioBackend> SdlAudio::open() {
         log::warn(std::string("no sound device, playing silently: ") + SDL_GetError());
         return std::make_unique<NullAudio>();
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The silent device's thread sleeps one buffer at a time and is joined at
+    // close: a short buffer lets a headless run end at once.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int chunk = driver && std::string(driver) == "dummy" ? 128 : 1024;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, chunk) != 0) {
         log::warn(std::string("no sound device, playing silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<NullAudio>();

@@ -1,0 +1,113 @@
+// One measurement per run, printed as one number (ms per frame, the median
+// of the measured frames); tools/bench.py runs these side by side.
+//   qel_bench sim N             the chase at N enemies, simulation alone
+//   qel_bench simdraw N W H     the same plus the draw list rasterised at W x H
+//   qel_bench draw SCENE W H    a scene of the build drawn at W x H
+//   qel_bench scene N           prints the chase at N enemies as a scene document
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chase_scene.h"
+#include "engine/core/entity.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/shared_reset.h"
+#include "engine/data/json_node.h"
+#include "engine/presentation/DrawListBuilder.h"
+#include "engine/services/ads/FakeAdNetwork.h"
+#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/services/audio/audio.h"
+#include "engine/services/prefs/prefs.h"
+#include "platform/headless/Screenshot.h"
+#include "platform/sdl_common/Raster.h"
+#include "state/SharedState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::unique_ptr<qel::Runtime> make_runtime(int w, int h) {
+    qel::shared_state::reset_all();
+    qel::RuntimeOptions options;
+    options.audio = std::make_unique<qel::NullAudio>();
+    options.prefs = qel::make_memory_store();
+    auto runtime = std::make_unique<qel::Runtime>(std::move(options));
+    runtime->set_service<qel::ads::AdNetwork>(std::make_shared<qel::ads::FakeAdNetwork>());
+    runtime->set_service<qel::analytics::Analytics>(std::make_shared<qel::analytics::RecordingAnalytics>());
+    runtime->input().set_screen_size(w, h);
+    return runtime;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The player neither dies nor steers: it rides its circle, so every run does the same work.
+void ride(qel::Runtime& runtime, int frame) {
+    PlayerShared::HP = PlayerShared::maxHP;
+    qel::Entity* player = runtime.scene().find_with_tag("Player");
+    if (!player) return;
+    const qel::bench::CirclePath p = qel::bench::player_path(static_cast<double>(frame) * kFrame);
+    player->set_position({p.x, p.y, player->position().z});
+}
+
+int run(const std::string& what, const std::string& subject, int w, int h) {
+    const bool chase = what != "draw";
+    const bool drawn = what != "sim";
+    auto runtime = make_runtime(w, h);
+    std::unique_ptr<qel::platform::OffscreenCanvas> canvas;
+    if (drawn) {
+        canvas = std::make_unique<qel::platform::OffscreenCanvas>(w, h);
+        if (!canvas->valid()) return 1;
+    }
+    if (chase) {
+        runtime->load_scene_document(qel::data_node(qel::bench::chase_document(std::atoi(subject.c_str()))), "chase");
+        if (qel::Entity* gc = runtime->scene().find("GameController")) gc->set_position({8.0f, 0.0f, 0.0f});
+    } else {
+        runtime->load_scene_now(subject);
+    }
+    const int warmup = drawn ? 60 : 120;
+    const int measured = drawn ? 120 : 600;
+    std::vector<double> times;
+    for (int f = 0; f < warmup + measured; ++f) {
+        if (chase) ride(*runtime, f);
+        else PlayerShared::HP = PlayerShared::maxHP;
+        // A scene's drawing is timed alone; the chase is timed with its step.
+        if (!chase) runtime->step(kFrame);
+        const auto t0 = Clock::now();
+        if (chase) runtime->step(kFrame);
+        if (drawn) canvas->raster()->draw(qel::build_draw_list(*runtime, *canvas->raster(), w, h));
+        const double ms = ms_since(t0);
+        if (f >= warmup) times.push_back(ms);
+    }
+    std::printf("%.4f\n", median(times));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    qel::log::set_observer([](qel::log::Level, const std::string&) {});
+    if (args.size() == 2 && args[0] == "scene") {
+        std::printf("%s\n", qel::bench::chase_document(std::atoi(args[1].c_str())).dump(1).c_str());
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "sim") return run("sim", args[1], 1280, 720);
+    if (args.size() == 4 && (args[0] == "simdraw" || args[0] == "draw"))
+        return run(args[0], args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
+    std::fprintf(stderr, "usage: qel_bench sim N | simdraw N W H | draw SCENE W H | scene N\n");
+    return 2;
+}

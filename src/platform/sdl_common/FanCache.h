@@ -1,0 +1,51 @@
+#pragma once
+// Flat shapes drawn as triangle fans (circles, rounded boxes, the overlays of
+// the UI) drawn once into a texture and then copied: a copy of a ready
+// picture costs a fraction of filling the triangles again. Shapes are kept
+// where they sit to a quarter pixel, so a moving shape reuses a few
+// pictures of itself.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/presentation/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace qel::platform {
+
+// How many vertices from `first` form triangles of one colour that share their first corner.
+std::size_t fan_length(const std::vector<DrawVertex>& v, std::size_t first);
+
+class FanCache {
+public:
+    explicit FanCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~FanCache();
+    FanCache(const FanCache&) = delete;
+    FanCache& operator=(const FanCache&) = delete;
+
+    // Copies the untextured triangles v[0 .. count) from their cached
+    // picture; false when they have to be drawn as geometry.
+    bool draw(const DrawVertex* v, std::size_t count, std::uint64_t frame);
+    void evict(std::uint64_t oldest);
+
+private:
+    struct Cell {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        std::uint64_t used = 0;
+    };
+    struct KeyHash {
+        std::size_t operator()(const std::vector<std::int32_t>& k) const;
+    };
+
+    SDL_Texture* render(const std::vector<std::int32_t>& key, Rgba8 colour, int left, int top, int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::vector<std::int32_t> key_;  // reused, so looking up allocates nothing
+    std::unordered_map<std::vector<std::int32_t>, Cell, KeyHash> cells_;
+};
+
+}  // namespace qel::platform

@@ -1,0 +1,65 @@
+#pragma once
+// Upright textured quads on whole pixels (map tiles, pictures) drawn once
+// into a texture of their own size and then copied without blending: an
+// unscaled opaque copy costs a fraction of a scaled, blended one, and shows
+// the same pixels. Quads that come out translucent keep the general path.
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/presentation/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace qel::platform {
+
+struct PixelQuad {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    bool whole_pixels() const;
+};
+
+// Six vertices that make the two triangles of an upright quad, all of one
+// colour; where it lies.
+bool upright_quad(const DrawVertex* v, PixelQuad& out);
+
+class QuadCache {
+public:
+    explicit QuadCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~QuadCache();
+    QuadCache(const QuadCache&) = delete;
+    QuadCache& operator=(const QuadCache&) = delete;
+
+    // Copies the quad (six vertices as upright_pixel_quad found them) from
+    // its cached texture; false when it has to be drawn as geometry (also
+    // when it does not lie on whole pixels).
+    bool draw(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame);
+    // Frees what was not drawn since `oldest`.
+    void evict(std::uint64_t oldest);
+    std::size_t size() const { return cells_.size(); }
+
+private:
+    struct Key {
+        SDL_Texture* source;
+        float uv[8];
+        int w, h;
+        Rgba8 colour;
+        bool operator==(const Key& o) const;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Cell {
+        SDL_Texture* texture = nullptr;  // null: translucent or not made, drawn as geometry
+        std::uint64_t used = 0;
+    };
+
+    SDL_Texture* render(SDL_Texture* source, const DrawVertex* v, float x, float y, int w, int h);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Cell, KeyHash> cells_;
+};
+
+}  // namespace qel::platform
