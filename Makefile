@@ -50,10 +50,19 @@ test-release: deps
 replay-check:
 	./tools/replay-compare.sh $(TEST_DIR)/qelvarin $(TEST_RELEASE_DIR)/qelvarin $(REPLAY)
 
+# The game beside the chase scenario's reference programs, and its drawing, side by side in one run.
+CHASE_DIR ?= ../shared/anchors/chase
+BENCH_REPS ?= 5
 bench: deps
+	@command -v godot3-server >/dev/null || \
+		DEBIAN_FRONTEND=noninteractive $$([ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q --no-install-recommends godot3-server || \
+		echo "godot3-server could not be installed: the engine reference is left out"
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench
-	./tools/bench-ratio.sh $(BENCH_DIR)/qel_bench
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench qelvarin
+	cmake -S $(CHASE_DIR) -B $(BENCH_DIR)/chase -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR)/chase -j $(JOBS)
+	./tools/bench.py $(BENCH_DIR)/qel_bench $(BENCH_DIR)/qelvarin $(BENCH_DIR)/chase/chase_box2d \
+		--reps $(BENCH_REPS) --engine-dir $(CHASE_DIR)/godot
 
 # Every parser and decoder under libFuzzer for FUZZ_SECONDS each; fails on a crash.
 fuzz: deps

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "engine/core/behaviour.h"
@@ -126,6 +127,8 @@ void Scene::on_component_added(Component& c, bool run_hooks) {
         behaviours_.push_back(b);
     else
         others_.push_back(&c);
+    constexpr std::uint64_t kOthersAfter = std::uint64_t{1} << 63;
+    by_type_[std::type_index(typeid(c))].push_back({&c, (b ? 0 : kOthersAfter) + added_++});
     if (!run_hooks) return;
     c.on_attach();
     if (b && c.entity().active()) {
@@ -472,6 +475,10 @@ void Scene::remove_now(Entity& root) {
         if (b && gone.count(b)) b = nullptr;
     for (Component*& c : others_)
         if (c && gone.count(c)) c = nullptr;
+    std::unordered_set<std::type_index> kinds;
+    for (Component* c : gone) kinds.insert(std::type_index(typeid(*c)));
+    for (const std::type_index& kind : kinds)
+        std::erase_if(by_type_[kind], [&gone](const TypedEntry& e) { return gone.count(e.component) > 0; });
     for (Behaviour*& b : start_queue_)
         if (b && gone.count(b)) b = nullptr;
     for (auto& r : routines_)

@@ -1,10 +1,12 @@
 #pragma once
 // A loaded scene: owns its entities, runs the phases of a frame and the timed
 // routines, and holds the physics world.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -49,26 +51,37 @@ public:
     std::vector<Entity*> find_all_with_tag(const std::string& tag) const;
     template <class T>
     T* find_component() const {
-        for (Behaviour* b : behaviours_)
-            if (b)
-                if (auto* t = dynamic_cast<T*>(static_cast<Component*>(b)); t && t->entity().active()) return t;
-        for (Component* c : others_)
-            if (c)
-                if (auto* t = dynamic_cast<T*>(c); t && t->entity().active()) return t;
-        return nullptr;
+        T* first = nullptr;
+        std::uint64_t first_order = 0;
+        for (const std::vector<TypedEntry>* list : lists_of<T>())
+            for (const TypedEntry& e : *list)
+                if (e.component->entity().active()) {
+                    if (!first || e.order < first_order) {
+                        first = static_cast<T*>(e.component);
+                        first_order = e.order;
+                    }
+                    break;
+                }
+        return first;
     }
     // The first active component of a registered type, found by its type name.
     Component* find_component_named(const std::string& type_name) const;
+    // Behaviours first, then other components, each in the order they were added.
     template <class T>
     std::vector<T*> find_components(bool include_inactive = false) const {
         std::vector<T*> out;
-        for (Behaviour* b : behaviours_)
-            if (b)
-                if (auto* t = dynamic_cast<T*>(static_cast<Component*>(b)); t && (include_inactive || t->entity().active()))
-                    out.push_back(t);
-        for (Component* c : others_)
-            if (c)
-                if (auto* t = dynamic_cast<T*>(c); t && (include_inactive || t->entity().active())) out.push_back(t);
+        const std::vector<const std::vector<TypedEntry>*> lists = lists_of<T>();
+        if (lists.size() == 1) {
+            for (const TypedEntry& e : *lists[0])
+                if (include_inactive || e.component->entity().active()) out.push_back(static_cast<T*>(e.component));
+            return out;
+        }
+        std::vector<TypedEntry> merged;
+        for (const std::vector<TypedEntry>* list : lists)
+            for (const TypedEntry& e : *list)
+                if (include_inactive || e.component->entity().active()) merged.push_back(e);
+        std::sort(merged.begin(), merged.end(), [](const TypedEntry& a, const TypedEntry& b) { return a.order < b.order; });
+        for (const TypedEntry& e : merged) out.push_back(static_cast<T*>(e.component));
         return out;
     }
     // Every entity in tree order, including inactive ones.
@@ -103,6 +116,20 @@ public:
     void on_tag_changed(Entity& e, const std::string& old_tag);
 
 private:
+    // Components by their own type, so a look-up by type visits only its kind.
+    struct TypedEntry {
+        Component* component;
+        std::uint64_t order;  // behaviours before the others, then by when they were added
+    };
+    // The lists whose components are T's (one type each, so their first tells).
+    template <class T>
+    std::vector<const std::vector<TypedEntry>*> lists_of() const {
+        std::vector<const std::vector<TypedEntry>*> out;
+        for (const auto& [type, list] : by_type_)
+            if (!list.empty() && dynamic_cast<T*>(list.front().component)) out.push_back(&list);
+        return out;
+    }
+
     struct RoutineEntry {
         RoutineId id;
         Behaviour* owner;
@@ -130,6 +157,8 @@ private:
     std::unordered_map<std::string, std::vector<Entity*>> by_tag_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Component*> others_;
+    std::unordered_map<std::type_index, std::vector<TypedEntry>> by_type_;
+    std::uint64_t added_ = 0;
     std::vector<Behaviour*> start_queue_;
     std::vector<Entity*> removal_queue_;
     struct Delayed {

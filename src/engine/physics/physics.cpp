@@ -250,21 +250,17 @@ bool pose_fits(const Entity& e) {
     return accept(e, within_world(e.position()), "a position outside the world");
 }
 
-b2BodyType native_type(const std::string& t) {
-    if (t == "static") return b2_staticBody;
-    if (t == "kinematic") return b2_kinematicBody;
-    return b2_dynamicBody;
-}
 b2Body* native(void* p) { return static_cast<b2Body*>(p); }
 }  // namespace
 
 void Body::on_attach() {
     if (body_type != "dynamic" && body_type != "kinematic" && body_type != "static")
         log::warn("body on '" + entity().path() + "' has unknown type '" + body_type + "', using dynamic");
+    kind_ = body_type == "static" ? Kind::Static : (body_type == "kinematic" ? Kind::Kinematic : Kind::Dynamic);
     if (!pose_fits(entity())) return;
     PhysicsNative& pn = entity().scene().physics().native();
     b2BodyDef def;
-    def.type = native_type(body_type);
+    def.type = kind_ == Kind::Static ? b2_staticBody : (kind_ == Kind::Kinematic ? b2_kinematicBody : b2_dynamicBody);
     Vec3 p = entity().position();
     def.position.Set(p.x, p.y);
     def.angle = entity().rotation() * kDegToRad;
@@ -294,7 +290,7 @@ void Body::on_active_changed(bool active) {
 }
 
 void Body::refresh_mass() {
-    if (!native_ || body_type != "dynamic") return;
+    if (!native_ || kind_ != Kind::Dynamic) return;
     b2Body* b = native(native_);
     b2MassData md;
     b->ResetMassData();
@@ -350,7 +346,7 @@ void Body::entity_moved() {
 }
 
 void Body::write_back() {
-    if (!native_ || body_type == "static") return;
+    if (!native_ || kind_ == Kind::Static) return;
     b2Body* b = native(native_);
     if (!b->IsEnabled()) return;
     writing_back_ = true;

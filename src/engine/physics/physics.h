@@ -94,8 +94,11 @@ public:
     void refresh_mass();
 
 private:
+    // body_type as read when attached: it is asked every physics step.
+    enum class Kind { Dynamic, Kinematic, Static };
     void* native_ = nullptr;
     bool writing_back_ = false;
+    Kind kind_ = Kind::Dynamic;
 };
 
 class Collider : public Component {

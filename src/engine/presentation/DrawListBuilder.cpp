@@ -56,7 +56,9 @@ bool off_screen(const std::vector<DrawVertex>& v, float w, float h) {
 
 // A box's four corners as two triangles, corners 0 1 2 then 0 2 3: a
 // rasteriser can tell an upright one for a rectangle and fill or copy it.
-bool box_outline(const std::string& shape, const std::vector<Vec2>& pts) { return pts.size() == 4 && shape != "polygon"; }
+bool box_outline(shapes::Kind shape, const std::vector<Vec2>& pts) {
+    return pts.size() == 4 && shape != shapes::Kind::Polygon;
+}
 
 // Triangle fan from the centroid: right for the convex and star-shaped outlines used here.
 void fan(const std::vector<Vec2>& pts, Rgba8 c, std::vector<DrawVertex>& out, bool box) {
@@ -166,6 +168,16 @@ private:
         c.control_rect = rect;
     }
     float width_of(const std::string& line, float h) { return text_width(metrics_, line, h); }
+    // Wholly beyond the screen by its reach from its entity: not worth laying out.
+    bool far_off_screen(const Sprite& s, Vec3 position) const {
+        const Vec3 sc = s.entity().scale();
+        const Vec2 at = view_.to_pixels(position.xy());
+        const float grow = std::max(std::fabs(sc.x), std::fabs(sc.y));
+        const float reach = (Vec2{s.offset.x * sc.x, s.offset.y * sc.y}.length() +
+                             grow * (0.5f * s.size.length() + reach_of(s.points))) *
+                                view_.pixels_per_unit + 2.0f;
+        return at.x + reach < 0.0f || at.y + reach < 0.0f || at.x - reach > view_.width || at.y - reach > view_.height;
+    }
     void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
     void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
 
@@ -184,8 +196,12 @@ void Builder::world(Scene& scene, const Camera& cam) {
 
     std::vector<WorldItem> items;
     std::size_t seq = 0;
-    for (Sprite* s : scene.find_components<Sprite>())
-        if (s->visible) items.push_back({s->sorting_order, s->entity().position().z, seq++, s});
+    for (Sprite* s : scene.find_components<Sprite>()) {
+        if (!s->visible) continue;
+        const Vec3 at = s->entity().position();
+        if (far_off_screen(*s, at)) continue;
+        items.push_back({s->sorting_order, at.z, seq++, s});
+    }
     for (WorldText* t : scene.find_components<WorldText>())
         if (!t->text.empty()) items.push_back({t->sorting_order, t->entity().position().z, seq++, t});
     for (ParticleSystem* p : scene.find_components<ParticleSystem>())
@@ -214,14 +230,6 @@ void Builder::world(Scene& scene, const Camera& cam) {
                 local += s->offset;
                 return view_.to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle));
             };
-            // Far off the screen: not worth laying out.
-            const Vec2 at = view_.to_pixels(pos);
-            const float grow = std::max(std::fabs(sc.x), std::fabs(sc.y));
-            const float reach = (Vec2{s->offset.x * sc.x, s->offset.y * sc.y}.length() +
-                                 grow * (0.5f * s->size.length() + reach_of(s->points))) *
-                                    view_.pixels_per_unit + 2.0f;
-            if (at.x + reach < 0.0f || at.y + reach < 0.0f || at.x - reach > view_.width || at.y - reach > view_.height)
-                continue;
             Rgba8 c = to_rgba8(s->colour);
             const bool part = !s->texture_rect.whole();
             std::optional<PixelSize> size = s->texture ? metrics_.texture_size(s->texture.path, part) : std::nullopt;
@@ -250,13 +258,13 @@ void Builder::world(Scene& scene, const Camera& cam) {
                     }
                 v = {q[0], q[1], q[2], q[0], q[2], q[3]};
             } else {
-                std::vector<Vec2> pts = outline(s->shape, s->size, s->corner_radius, s->points);
+                std::vector<Vec2> pts = outline(s->shape_kind(), s->size, s->corner_radius, s->points);
                 // A round circle looks the same at any turn: kept upright, it keeps one outline while it spins.
-                const bool round = s->shape == "circle" && s->size.x == s->size.y && std::fabs(sc.x) == std::fabs(sc.y);
+                const bool round = s->shape_kind() == shapes::Kind::Circle && s->size.x == s->size.y && std::fabs(sc.x) == std::fabs(sc.y);
                 const Vec2 mid = place({0.0f, 0.0f});
                 const float k = std::fabs(sc.x) * view_.pixels_per_unit;
                 for (Vec2& p : pts) p = round ? mid + Vec2{p.x * k, -p.y * k} : place(p);
-                fan(pts, c, v, box_outline(s->shape, pts));
+                fan(pts, c, v, box_outline(s->shape_kind(), pts));
             }
             if (off_screen(v, view_.width, view_.height)) continue;
             if (!(tex == batch_texture)) {
@@ -323,8 +331,9 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         for (int i = 0; i <= steps; ++i) {
             float a = (start + sweep * static_cast<float>(i) / static_cast<float>(steps)) * kDegToRad;
             Vec2 dir{std::cos(a), std::sin(a)};
-            float reach = img.shape == "circle" ? 1.0f : box_reach(half, dir);
-            Vec2 off = img.shape == "circle" ? Vec2{dir.x * half.x, dir.y * half.y} : dir * reach;
+            const bool circle = img.shape_kind() == shapes::Kind::Circle;
+            float reach = circle ? 1.0f : box_reach(half, dir);
+            Vec2 off = circle ? Vec2{dir.x * half.x, dir.y * half.y} : dir * reach;
             pts.push_back(mid + off);
         }
         for (std::size_t i = 1; i + 1 < pts.size(); ++i)
@@ -345,7 +354,7 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         skip_rest = true;
         return;
     }
-    pts = outline(img.shape, {r.w, r.h}, img.corner_radius * scale, {});
+    pts = outline(img.shape_kind(), {r.w, r.h}, img.corner_radius * scale, {});
     // The fill cuts the shape by a rectangle.
     for (Vec2& p : pts) {
         p = mid + p;
@@ -353,7 +362,7 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         p.y = std::clamp(p.y, fr.y, fr.y + fr.h);
     }
     auto tv = [&](Vec2 q) { return vertex(px(q), c, rect_uv(q, r)); };
-    if (box_outline(img.shape, pts)) {
+    if (box_outline(img.shape_kind(), pts)) {
         for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(tv(pts[static_cast<std::size_t>(i)]));
     } else {
         Vec2 m = centroid(pts);

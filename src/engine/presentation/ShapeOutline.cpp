@@ -45,11 +45,19 @@ std::vector<Vec2> rounded_box(Vec2 half, float radius) {
 
 }  // namespace
 
-std::vector<Vec2> outline(const std::string& shape, Vec2 size, float corner_radius, const std::vector<Vec2>& points) {
+std::optional<Kind> kind_of(const std::string& name) {
+    if (name == "box") return Kind::Box;
+    if (name == "circle") return Kind::Circle;
+    if (name == "polygon") return Kind::Polygon;
+    if (name == "rounded_box") return Kind::RoundedBox;
+    return std::nullopt;
+}
+
+std::vector<Vec2> outline(Kind shape, Vec2 size, float corner_radius, const std::vector<Vec2>& points) {
     Vec2 half = size * 0.5f;
-    if (shape == "circle") return ellipse(half);
-    if (shape == "rounded_box") return rounded_box(half, corner_radius);
-    if (shape == "polygon" && points.size() >= 3) return points;
+    if (shape == Kind::Circle) return ellipse(half);
+    if (shape == Kind::RoundedBox) return rounded_box(half, corner_radius);
+    if (shape == Kind::Polygon && points.size() >= 3) return points;
     return {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
 }
 

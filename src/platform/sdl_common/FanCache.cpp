@@ -14,6 +14,9 @@ constexpr float kFine = 64.0f;   // corner steps per pixel
 constexpr float kMaxSide = 1024.0f;
 constexpr std::size_t kHeader = 3;  // colour, phase x, phase y
 
+// Rounded to the nearest corner step; called for every corner of every shape, so without a library call.
+std::int32_t nearest_step(float d) { return static_cast<std::int32_t>(std::floor(d * kFine + 0.5f)); }
+
 }  // namespace
 
 std::size_t fan_length(const std::vector<DrawVertex>& v, std::size_t first) {
@@ -51,11 +54,12 @@ bool FanCache::draw(const DrawVertex* v, std::size_t count, std::uint64_t frame)
     const Rgba8 c = v[0].colour;
     key_.assign({static_cast<std::int32_t>(c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24),
                  phase_x, phase_y});
+    // Every triangle starts at the first corner, so only its other two are keyed.
     for (std::size_t i = 0; i < count; ++i) {
+        if (i % 3 == 0) continue;
         const Vec2 d = v[i].position - mid;
         if (!(std::fabs(d.x) < kMaxSide && std::fabs(d.y) < kMaxSide)) return false;
-        const auto qx = static_cast<std::int32_t>(std::lround(d.x * kFine));
-        const auto qy = static_cast<std::int32_t>(std::lround(d.y * kFine));
+        const std::int32_t qx = nearest_step(d.x), qy = nearest_step(d.y);
         x0 = std::min(x0, qx);
         x1 = std::max(x1, qx);
         y0 = std::min(y0, qy);
@@ -90,12 +94,15 @@ SDL_Texture* FanCache::render(const std::vector<std::int32_t>& key, Rgba8 colour
         SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0);
         SDL_RenderClear(renderer_);
         std::vector<SDL_Vertex> local;
-        local.reserve((key.size() - kHeader) / 2);
+        local.reserve((key.size() - kHeader) / 4 * 3);
         const SDL_Color sc{colour.r, colour.g, colour.b, colour.a};
         const float px = static_cast<float>(key[1]) / kSteps - static_cast<float>(left);
         const float py = static_cast<float>(key[2]) / kSteps - static_cast<float>(top);
-        for (std::size_t i = kHeader; i + 1 < key.size(); i += 2)
-            local.push_back({{px + static_cast<float>(key[i]) / kFine, py + static_cast<float>(key[i + 1]) / kFine}, sc, {0, 0}});
+        for (std::size_t i = kHeader; i + 3 < key.size(); i += 4) {
+            local.push_back({{px, py}, sc, {0, 0}});
+            for (std::size_t k = i; k < i + 4; k += 2)
+                local.push_back({{px + static_cast<float>(key[k]) / kFine, py + static_cast<float>(key[k + 1]) / kFine}, sc, {0, 0}});
+        }
         ok = SDL_RenderGeometry(renderer_, nullptr, local.data(), static_cast<int>(local.size()), nullptr, 0) == 0;
         SDL_RenderFlush(renderer_);
         SDL_SetRenderTarget(renderer_, previous);

@@ -207,9 +207,11 @@ SDL_Texture* Raster::texture(const TextureKey& key) {
 }
 
 SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
+    // Consecutive sprites mostly share one picture (tiles of a sheet).
+    if (last_file_ && nearest == last_file_nearest_ && path == last_file_path_) return last_file_;
     // The scaling mode belongs to the texture, so each mode has its own copy.
     const std::string key = nearest ? path + "\n(nearest)" : path;
-    if (auto it = files_.find(key); it != files_.end()) return it->second;
+    if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
     if (failed_files_.count(path)) return nullptr;
     SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
     if (!t) {
@@ -220,6 +222,13 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     files_[key] = t;
+    return remember(path, nearest, t);
+}
+
+SDL_Texture* Raster::remember(const std::string& path, bool nearest, SDL_Texture* t) {
+    last_file_path_ = path;
+    last_file_nearest_ = nearest;
+    last_file_ = t;
     return t;
 }
 

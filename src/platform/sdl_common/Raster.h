@@ -60,6 +60,7 @@ private:
     SDL_Texture* texture(const TextureKey& key);
     // Loaded once per path and scaling mode.
     SDL_Texture* file_texture(const std::string& path, bool nearest);
+    SDL_Texture* remember(const std::string& path, bool nearest, SDL_Texture* t);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size);
     const TextTexture* text_texture(const std::string& text, int pixel_size);
@@ -76,6 +77,9 @@ private:
     std::map<std::pair<std::string, int>, TextTexture> texts_;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
+    std::string last_file_path_;  // the picture looked up last, files are never unloaded
+    bool last_file_nearest_ = false;
+    SDL_Texture* last_file_ = nullptr;
     std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };
 

@@ -49,8 +49,9 @@ void Sprite::read_texture_rect(const DataNode& node, LoadContext& ctx) {
 }
 
 void Sprite::on_attach() {
-    if (shape != "box" && shape != "circle" && shape != "polygon" && shape != "rounded_box")
-        log::warn("sprite on '" + entity().path() + "' has unknown shape '" + shape + "', drawn as a box");
+    const std::optional<shapes::Kind> kind = shapes::kind_of(shape);
+    if (!kind) log::warn("sprite on '" + entity().path() + "' has unknown shape '" + shape + "', drawn as a box");
+    shape_kind_ = kind.value_or(shapes::Kind::Box);
 }
 
 QEL_REGISTER_TYPE(Sprite);

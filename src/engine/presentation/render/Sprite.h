@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
+#include "engine/presentation/ShapeOutline.h"
 
 namespace qel {
 
@@ -45,9 +46,14 @@ public:
 
     void read_texture_rect(const DataNode& j, LoadContext& ctx);
 
+    // The shape as read when the sprite was attached.
+    shapes::Kind shape_kind() const { return shape_kind_; }
     void on_attach() override;
 
     static void describe(Schema<Sprite>& s);
+
+private:
+    shapes::Kind shape_kind_ = shapes::Kind::Box;
 };
 
 }  // namespace qel

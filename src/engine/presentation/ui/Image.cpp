@@ -40,8 +40,10 @@ bool Image::drawn() const { return enabled_image && entity().active(); }
 void Image::on_attach() {
     if (fill_method != "none" && fill_method != "horizontal" && fill_method != "vertical" && fill_method != "radial")
         log::warn("image on '" + entity().path() + "' has unknown fill method '" + fill_method + "', drawn unfilled");
-    if (shape != "box" && shape != "circle" && shape != "rounded_box")
+    const std::optional<shapes::Kind> kind = shapes::kind_of(shape);
+    if (!kind || kind == shapes::Kind::Polygon)
         log::warn("image on '" + entity().path() + "' has unknown shape '" + shape + "', drawn as a box");
+    shape_kind_ = kind && kind != shapes::Kind::Polygon ? *kind : shapes::Kind::Box;
 }
 
 QEL_REGISTER_TYPE(Image);

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
+#include "engine/presentation/ShapeOutline.h"
 
 namespace qel {
 
@@ -32,12 +33,15 @@ public:
     // Shown on screen: enabled and its entity active.
     bool drawn() const;
 
+    // The shape as read when the image was attached.
+    shapes::Kind shape_kind() const { return shape_kind_; }
     void on_attach() override;
     void read_fill_amount(const DataNode& j, LoadContext& ctx);
     static void describe(Schema<Image>& s);
 
 private:
     float fill_amount_ = 1.0f;
+    shapes::Kind shape_kind_ = shapes::Kind::Box;
 };
 
 }  // namespace qel

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Runs every benchmark side by side: each repetition runs all of them once, so
+a busy machine slows all sides alike. Prints one line per figure (median and
+minimum over the repetitions) and then the ratios.
+  tools/bench.py QEL_BENCH QELVARIN BARE_BOX2D [--reps N] [--engine-dir DIR]
+                [--before QEL_BENCH QELVARIN]
+With --before, another build's figures (say, of an older revision) are taken in
+the same repetitions and printed with "before:" in front."""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SIZES = [(1280, 720), (1080, 2340)]
+NS = [100, 300, 1000, 3000]
+
+
+def run_ms(cmd, env=None):
+    return float(subprocess.run(cmd, check=True, capture_output=True, text=True, env=env).stdout.split()[-1])
+
+
+def bare_box2d(binary, n):
+    return json.loads(subprocess.run([binary, str(n)], check=True, capture_output=True, text=True).stdout)["median_ms"]
+
+
+def engine_ref(folder, n):
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out.jsonl")
+        env = dict(os.environ, CHASE_N=str(n), CHASE_MODE="rigid", CHASE_OUT=out)
+        subprocess.run(["godot3-server", "--audio-driver", "Dummy", "--path", folder, "--fixed-fps", "60"],
+                       check=True, capture_output=True, env=env)
+        return json.loads(open(out).read().splitlines()[-1])["median_ms"]
+
+
+def start_and_exit(qelvarin, scene, frames):
+    """Exec to the first frame drawn (its screenshot written), to exit; peak memory."""
+    with tempfile.TemporaryDirectory() as tmp:
+        shot = os.path.join(tmp, "first.png")
+        t0 = time.perf_counter()
+        p = subprocess.Popen([qelvarin, "--headless", "--scene", scene, "--frames", str(frames), "--data-dir",
+                              os.path.join(tmp, "data"), "--screenshot", shot], stdout=subprocess.PIPE, text=True)
+        drawn = None
+        for line in p.stdout:
+            if line.startswith("screenshot:") and drawn is None:
+                drawn = time.perf_counter()
+        _, status, usage = os.wait4(p.pid, 0)
+        end = time.perf_counter()
+        p.returncode = status
+        return (drawn - t0) * 1000.0, (end - drawn) * 1000.0, usage.ru_maxrss / 1024.0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("bench")
+    ap.add_argument("qelvarin")
+    ap.add_argument("box2d")
+    ap.add_argument("--reps", type=int, default=5)
+    ap.add_argument("--engine-dir", default="")
+    ap.add_argument("--before", nargs=2, metavar=("QEL_BENCH", "QELVARIN"))
+    a = ap.parse_args()
+    engine = a.engine_dir and shutil.which("godot3-server")
+    builds = [("", a.bench, a.qelvarin)] + ([("before: ",) + tuple(a.before)] if a.before else [])
+    jobs = []
+    for n in NS:
+        for tag, bench, _ in builds:
+            jobs.append((f"{tag}sim chase N={n}", lambda n=n, b=bench: run_ms([b, "sim", str(n)])))
+            for w, h in SIZES:
+                jobs.append((f"{tag}sim+draw chase N={n} {w}x{h}",
+                             lambda n=n, w=w, h=h, b=bench: run_ms([b, "simdraw", str(n), str(w), str(h)])))
+        jobs.append((f"bare Box2D chase N={n}", lambda n=n: bare_box2d(a.box2d, n)))
+        if engine:
+            jobs.append((f"Godot 3 chase N={n}", lambda n=n: engine_ref(a.engine_dir, n)))
+    for scene in ["Level10", "Level9"]:
+        for w, h in SIZES:
+            for tag, bench, _ in builds:
+                jobs.append((f"{tag}draw {scene} {w}x{h}",
+                             lambda s=scene, w=w, h=h, b=bench: run_ms([b, "draw", s, str(w), str(h)])))
+    results = {name: [] for name, _ in jobs}
+    starts = {(tag, s): [] for tag, _, _ in builds for s in ["MainMenu", "Level10"]}
+    for rep in range(a.reps):
+        print(f"repetition {rep + 1} of {a.reps}", file=sys.stderr, flush=True)
+        for name, job in jobs:
+            results[name].append(job())
+        for tag, _, qelvarin in builds:
+            for scene in ["MainMenu", "Level10"]:
+                starts[(tag, scene)].append(start_and_exit(qelvarin, scene, 1 if scene == "MainMenu" else 60))
+    med = {name: statistics.median(v) for name, v in results.items()}
+    for name, v in results.items():
+        print(f"{name}: {med[name]:.3f} ms (min {min(v):.3f})")
+    for (tag, scene), runs in starts.items():
+        first = [r[0] for r in runs]
+        leave = [r[1] for r in runs]
+        peak = [r[2] for r in runs]
+        print(f"{tag}start {scene} exec to first frame: {statistics.median(first):.1f} ms (min {min(first):.1f})")
+        print(f"{tag}start {scene} last frame to exit: {statistics.median(leave):.1f} ms (min {min(leave):.1f})")
+        print(f"{tag}peak memory {scene}: {max(peak):.1f} MB")
+    print("ratios (medians of the same run):")
+    for tag, _, _ in builds:
+        for n in NS:
+            ratio = med[f"{tag}sim chase N={n}"] / med[f"bare Box2D chase N={n}"]
+            print(f"{tag}our simulation / bare Box2D N={n}: {ratio:.2f}")
+    if engine:
+        for tag, _, _ in builds:
+            for n in NS:
+                ref = med[f"Godot 3 chase N={n}"]
+                for w, h in SIZES:
+                    print(f"{tag}our frame {w}x{h} / Godot 3 N={n}: {med[f'{tag}sim+draw chase N={n} {w}x{h}'] / ref:.2f}")
+                print(f"{tag}our simulation / Godot 3 N={n}: {med[f'{tag}sim chase N={n}'] / ref:.2f}")
+    else:
+        print("Godot 3 reference not run: godot3-server is not installed")
+
+
+if __name__ == "__main__":
+    main()
