@@ -53,6 +53,8 @@ replay-check:
 # The game beside the chase scenario's reference programs, and its drawing, side by side in one run.
 CHASE_DIR ?= ../shared/anchors/chase
 BENCH_REPS ?= 5
+# More options for tools/bench.py, say --before OTHER_QEL_BENCH OTHER_QELVARIN to set another build beside this one.
+BENCH_ARGS ?=
 bench: deps
 	@command -v godot3-server >/dev/null || \
 		DEBIAN_FRONTEND=noninteractive $$([ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q --no-install-recommends godot3-server || \
@@ -62,7 +64,7 @@ bench: deps
 	cmake -S $(CHASE_DIR) -B $(BENCH_DIR)/chase -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR)/chase -j $(JOBS)
 	./tools/bench.py $(BENCH_DIR)/qel_bench $(BENCH_DIR)/qelvarin $(BENCH_DIR)/chase/chase_box2d \
-		--reps $(BENCH_REPS) --engine-dir $(CHASE_DIR)/godot
+		--reps $(BENCH_REPS) --engine-dir $(CHASE_DIR)/godot $(BENCH_ARGS)
 
 # Every parser and decoder under libFuzzer for FUZZ_SECONDS each; fails on a crash.
 fuzz: deps

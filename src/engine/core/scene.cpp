@@ -127,6 +127,7 @@ void Scene::on_component_added(Component& c, bool run_hooks) {
         behaviours_.push_back(b);
     else
         others_.push_back(&c);
+    if (!b && c.wants_runtime_tick()) runtime_ticked_.push_back(&c);
     constexpr std::uint64_t kOthersAfter = std::uint64_t{1} << 63;
     by_type_[std::type_index(typeid(c))].push_back({&c, (b ? 0 : kOthersAfter) + added_++});
     if (!run_hooks) return;
@@ -339,10 +340,10 @@ void Scene::gui_pass() {
 }
 
 void Scene::runtime_ticks(float dt, float unscaled_dt) {
-    std::size_t n = others_.size();
+    std::size_t n = runtime_ticked_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = others_[i];
-        if (c && c->wants_runtime_tick() && c->entity().active()) c->runtime_tick(dt, unscaled_dt);
+        Component* c = runtime_ticked_[i];
+        if (c && c->entity().active()) c->runtime_tick(dt, unscaled_dt);
     }
 }
 
@@ -453,6 +454,7 @@ void Scene::end_of_frame() {
     }
     std::erase(behaviours_, nullptr);
     std::erase(others_, nullptr);
+    std::erase(runtime_ticked_, nullptr);
     purge_dead_routines();
 }
 
@@ -474,6 +476,8 @@ void Scene::remove_now(Entity& root) {
     for (Behaviour*& b : behaviours_)
         if (b && gone.count(b)) b = nullptr;
     for (Component*& c : others_)
+        if (c && gone.count(c)) c = nullptr;
+    for (Component*& c : runtime_ticked_)
         if (c && gone.count(c)) c = nullptr;
     std::unordered_set<std::type_index> kinds;
     for (Component* c : gone) kinds.insert(std::type_index(typeid(*c)));

@@ -157,6 +157,7 @@ private:
     std::unordered_map<std::string, std::vector<Entity*>> by_tag_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Component*> others_;
+    std::vector<Component*> runtime_ticked_;  // the few others that tick (animators, particles)
     std::unordered_map<std::type_index, std::vector<TypedEntry>> by_type_;
     std::uint64_t added_ = 0;
     std::vector<Behaviour*> start_queue_;
