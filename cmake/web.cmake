@@ -17,7 +17,11 @@ target_include_directories(qel_web_deps SYSTEM INTERFACE ${QEL_WEB_PREFIX}/inclu
 target_link_libraries(qel_web_deps INTERFACE
   ${QEL_WEB_PREFIX}/lib/libbox2d.a
   ${QEL_WEB_PREFIX}/lib/libsqlite3.a
-  ${QEL_WEB_PREFIX}/lib/libgif.a)
+  ${QEL_WEB_PREFIX}/lib/libgif.a
+  ${QEL_WEB_PREFIX}/lib/libz.a
+  ${QEL_WEB_PREFIX}/lib/libzstd.a
+  ${QEL_WEB_PREFIX}/lib/libpugixml.a
+  ${QEL_WEB_PREFIX}/lib/libsodium.a)
 
 # The runtime library, with the browser's HTTP client instead of curl's.
 file(GLOB_RECURSE QEL_WEB_RUNTIME_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)

@@ -120,7 +120,7 @@ if [ "$(cat "$STAMPS/em-cache" 2>/dev/null)" != "$em_version" ]; then
 fi
 
 need_sources=0
-for lib in sdl2 freetype sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json; do
+for lib in sdl2 freetype sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json zlib zstd pugixml sodium; do
     [ -f "$STAMPS/$lib" ] || need_sources=1
 done
 if [ "$need_sources" -eq 1 ]; then
@@ -237,6 +237,76 @@ build_box2d() {
     cmake_build box2d "$s" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 
+# The map decoders. zlib, zstd (decompression only) and pugixml are compiled
+# file by file: their own builds make shared libraries and programs the
+# browser has no use for.
+build_zlib() {
+    local s
+    s="$(fetch_source zlib)"
+    compile_archive zlib "$s" libz.a -- adler32 crc32 inflate inffast inftrees zutil || return 1
+    cp "$s/zlib.h" "$s/zconf.h" "$PREFIX/include/"
+}
+
+build_zstd() {
+    local s
+    s="$(fetch_source libzstd)"
+    local files=()
+    for f in "$s"/lib/common/*.c "$s"/lib/decompress/*.c; do
+        files+=("${f#"$s"/}")
+        files[-1]="${files[-1]%.c}"
+    done
+    compile_archive zstd "$s" libzstd.a -DZSTD_DISABLE_ASM -DZSTD_LEGACY_SUPPORT=0 -- "${files[@]}" || return 1
+    cp "$s/lib/zstd.h" "$s/lib/zstd_errors.h" "$PREFIX/include/"
+}
+
+build_pugixml() {
+    local s bdir="$WORK/pugixml"
+    s="$(fetch_source pugixml)"
+    rm -rf "$bdir"
+    mkdir -p "$bdir"
+    em++ -O2 -fexceptions -c "$s/src/pugixml.cpp" -o "$bdir/pugixml.o" || return 1
+    rm -f "$PREFIX/lib/libpugixml.a"
+    emar rcs "$PREFIX/lib/libpugixml.a" "$bdir/pugixml.o"
+    cp "$s/src/pugixml.hpp" "$s/src/pugiconfig.hpp" "$PREFIX/include/"
+}
+
+# Base64 for the maps. Its sources need only the version header that its
+# configure step would write; every other choice has a portable default.
+build_sodium() {
+    local s inc="$PREFIX/include"
+    s="$(fetch_source libsodium)"
+    local version major minor
+    version="$(sed -nE 's/^AC_INIT\(\[libsodium\],\[([0-9.]+)\].*/\1/p' "$s/configure.ac")"
+    major="$(sed -nE 's/^SODIUM_LIBRARY_VERSION_MAJOR=([0-9]+)/\1/p' "$s/configure.ac")"
+    minor="$(sed -nE 's/^SODIUM_LIBRARY_VERSION_MINOR=([0-9]+)/\1/p' "$s/configure.ac")"
+    rm -rf "$inc/sodium" "$inc/sodium.h"
+    cp -r "$s/src/libsodium/include/sodium.h" "$s/src/libsodium/include/sodium" "$inc/"
+    sed -e "s/@VERSION@/$version/" -e "s/@SODIUM_LIBRARY_VERSION_MAJOR@/$major/" \
+        -e "s/@SODIUM_LIBRARY_VERSION_MINOR@/$minor/" -e "s/@SODIUM_LIBRARY_MINIMAL_DEF@//" \
+        "$s/src/libsodium/include/sodium/version.h.in" >"$inc/sodium/version.h"
+    local files=()
+    while IFS= read -r f; do files+=("${f%.c}"); done < <(cd "$s/src/libsodium" && find . -name '*.c' -printf '%P\n' | sort)
+    compile_archive sodium "$s/src/libsodium" libsodium.a -DSODIUM_STATIC -DCONFIGURED -DNATIVE_LITTLE_ENDIAN \
+        -I"$inc/sodium" -I"$s/src/libsodium/include/sodium" -- "${files[@]}"
+}
+
+# compile_archive NAME SRCDIR ARCHIVE [FLAG...] -- FILE...: compiles each
+# SRCDIR/FILE.c with emcc, JOBS at a time, into PREFIX/lib/ARCHIVE.
+compile_archive() {
+    local name="$1" srcdir="$2" archive="$3" bdir="$WORK/$1"
+    shift 3
+    local flags=()
+    while [ "$1" != "--" ]; do flags+=("$1"); shift; done
+    shift
+    rm -rf "$bdir"
+    mkdir -p "$bdir"
+    printf '%s\n' "$@" | xargs -P "$JOBS" -I{} sh -c \
+        'b="$0" s="$1"; shift; mkdir -p "$(dirname "$b/{}")" && emcc -O2 "$@" -I"$s" -c "$s/{}.c" -o "$b/{}.o"' \
+        "$bdir" "$srcdir" "${flags[@]}" || return 1
+    rm -f "$PREFIX/lib/$archive"
+    find "$bdir" -name '*.o' -print0 | sort -z | xargs -0 emar rcs "$PREFIX/lib/$archive"
+}
+
 # Debian ships SQLite's full tree: its single-file source is generated with the
 # host compiler and tclsh first, then compiled to wasm.
 build_sqlite() {
@@ -285,7 +355,8 @@ wait_all() {
 }
 build_lib sdl2 &
 first=$!
-(build_lib freetype && build_lib box2d && build_lib sqlite && build_lib giflib && build_lib nlohmann_json) &
+(build_lib freetype && build_lib box2d && build_lib sqlite && build_lib giflib && build_lib nlohmann_json &&
+    build_lib zlib && build_lib zstd && build_lib pugixml && build_lib sodium) &
 wait_all "$first" "$!"
 if [ "$failed" -eq 0 ]; then
     build_lib sdl2_ttf &
