@@ -66,7 +66,7 @@ fuzz: deps
 # rules run under node as a check of the build (from its folder, where the
 # packed data lies).
 web:
-	./tools/install-web-deps.sh
+	JOBS=$(JOBS) ./tools/install-web-deps.sh
 	env $$(./tools/install-web-deps.sh --print-env) emcmake cmake -S . -B $(WEB_DIR) -DQEL_WEB=ON \
 		-DCMAKE_BUILD_TYPE=Release -DQEL_WERROR=$(WERROR)
 	env $$(./tools/install-web-deps.sh --print-env) cmake --build $(WEB_DIR) -j $(JOBS)

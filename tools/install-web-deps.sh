@@ -49,7 +49,7 @@ as_root() {
 # --- packages ---------------------------------------------------------------
 # tcl generates SQLite's single-file source; chromium drives the browser tests.
 PACKAGES="emscripten binaryen nodejs tcl dpkg-dev cmake make build-essential
-nlohmann-json3-dev chromium chromium-driver python3"
+nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -119,20 +119,6 @@ if [ "$(cat "$STAMPS/em-cache" 2>/dev/null)" != "$em_version" ]; then
     echo "$em_version" >"$STAMPS/em-cache"
 fi
 
-need_sources=0
-for lib in sdl2 freetype sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json zlib zstd pugixml sodium; do
-    [ -f "$STAMPS/$lib" ] || need_sources=1
-done
-if [ "$need_sources" -eq 1 ]; then
-    if ! has_deb_src; then
-        add_deb_src
-        updated=0
-    fi
-    if [ "$updated" -eq 0 ]; then
-        as_root apt-get update -q
-    fi
-fi
-
 # Fetches and unpacks a Debian source package; prints its folder. A version
 # listed by the security suite but missing from the archive falls back to the
 # release's own version.
@@ -175,10 +161,14 @@ cmake_build() {
     cmake --install "$bdir"
 }
 
-# Runs one library's build unless its stamp is there; logs the seconds it took.
+# A library's stamp holds a digest of its recipe, so a changed recipe builds it again.
+recipe() { declare -f "build_$1" | sha1sum | cut -c1-16; }
+is_built() { [ "$(head -n 1 "$STAMPS/$1" 2>/dev/null)" = "$(recipe "$1")" ]; }
+
+# Runs one library's build unless it is built by its current recipe; logs the seconds it took.
 build_lib() {
     local name="$1"
-    if [ -f "$STAMPS/$name" ]; then
+    if is_built "$name"; then
         log "$name: cached"
         return 0
     fi
@@ -189,7 +179,7 @@ build_lib() {
         tail -n 30 "$LOGS/$name.log" >&2
         return 1
     fi
-    echo "$((SECONDS - start))" >"$STAMPS/$name"
+    printf '%s\n%s s\n' "$(recipe "$name")" "$((SECONDS - start))" >"$STAMPS/$name"
     log "$name: built in $((SECONDS - start)) s"
 }
 
@@ -199,18 +189,34 @@ build_sdl2() {
     cmake_build sdl2 "$s" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 }
 
+# On the zlib built here: its own copy of zlib would clash with that one at link time.
 build_freetype() {
     local s
     s="$(fetch_source freetype)"
-    cmake_build freetype "$s" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    cmake_build freetype "$s" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+        -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+# Shaped by harfbuzz as on the desktop, so text has the same widths and kerning there and here.
 build_sdl2_ttf() {
     local s
     s="$(fetch_source libsdl2-ttf)"
-    cmake_build sdl2_ttf "$s" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-        -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a"
+    cmake_build sdl2_ttf "$s" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+        -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" \
+        -Dharfbuzz_INCLUDE_PATH="$PREFIX/include/harfbuzz" -Dharfbuzz_LIBRARY="$PREFIX/lib/libharfbuzz.a"
+}
+
+# Its single-file source, with the FreeType helpers SDL2_ttf uses.
+build_harfbuzz() {
+    local s bdir="$WORK/harfbuzz"
+    s="$(fetch_source harfbuzz)"
+    rm -rf "$bdir" "$PREFIX/include/harfbuzz"
+    mkdir -p "$bdir" "$PREFIX/include/harfbuzz"
+    em++ -O2 -DHAVE_FREETYPE=1 -I"$PREFIX/include/freetype2" -c "$s/src/harfbuzz.cc" -o "$bdir/harfbuzz.o" || return 1
+    rm -f "$PREFIX/lib/libharfbuzz.a"
+    emar rcs "$PREFIX/lib/libharfbuzz.a" "$bdir/harfbuzz.o"
+    cp "$s"/src/hb.h "$s"/src/hb-*.h "$PREFIX/include/harfbuzz/"
 }
 
 # PNG decodes through the bundled stb_image, so no libpng is built.
@@ -343,6 +349,20 @@ build_nlohmann_json() {
     cp -r /usr/include/nlohmann "$PREFIX/include/"
 }
 
+need_sources=0
+for lib in sdl2 freetype harfbuzz sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json zlib zstd pugixml sodium; do
+    is_built "$lib" || need_sources=1
+done
+if [ "$need_sources" -eq 1 ]; then
+    if ! has_deb_src; then
+        add_deb_src
+        updated=0
+    fi
+    if [ "$updated" -eq 0 ]; then
+        as_root apt-get update -q
+    fi
+fi
+
 total_start=$SECONDS
 # SDL2's configure step is long and single-threaded, so the other libraries
 # build beside it; the SDL2 add-ons follow it side by side.
@@ -355,8 +375,8 @@ wait_all() {
 }
 build_lib sdl2 &
 first=$!
-(build_lib freetype && build_lib box2d && build_lib sqlite && build_lib giflib && build_lib nlohmann_json &&
-    build_lib zlib && build_lib zstd && build_lib pugixml && build_lib sodium) &
+(build_lib zlib && build_lib freetype && build_lib harfbuzz && build_lib box2d && build_lib sqlite && build_lib giflib &&
+    build_lib nlohmann_json && build_lib zstd && build_lib pugixml && build_lib sodium) &
 wait_all "$first" "$!"
 if [ "$failed" -eq 0 ]; then
     build_lib sdl2_ttf &

@@ -1,0 +1,47 @@
+// Runs before the game's start-up. The saves folder lives in the browser's
+// database: it is mounted and read back before main() runs, so the game finds
+// last visit's store as a file. writeBack() copies the folder to the database,
+// one copy at a time; a request during a copy starts one more after it.
+// Game log lines of level error reach the console as errors.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var saves = { kept: false, pending: false, writing: false, again: false };
+  Module.qelSaves = saves;
+  saves.writeBack = function () {
+    if (!saves.kept) return;
+    saves.pending = true;
+    if (saves.writing) { saves.again = true; return; }
+    saves.writing = true;
+    FS.syncfs(false, function (problem) {
+      saves.writing = false;
+      if (problem) console.error('saves: cannot write back to the browser: ' + problem);
+      if (saves.again) { saves.again = false; saves.writeBack(); } else { saves.pending = false; }
+    });
+  };
+  try {
+    FS.mkdir('/saves');
+    FS.mount(IDBFS, {}, '/saves');
+  } catch (problem) {
+    console.warn('saves: no browser database for the saves folder: ' + problem);
+    return;
+  }
+  addRunDependency('saves');
+  FS.syncfs(true, function (problem) {
+    if (problem) console.warn('saves: the browser database cannot be read: ' + problem);
+    saves.kept = !problem;
+    removeRunDependency('saves');
+  });
+});
+
+Module.printErr = function (line) {
+  if (line.indexOf('[error]') === 0) console.error(line); else console.warn(line);
+};
+
+// The page's read-only view of the game (tests, measurements).
+Module.qelState = function () {
+  var state = JSON.parse(UTF8ToString(_qel_page_state()));
+  state.memory_bytes = HEAP8.length;
+  state.first_frame_ms = Module.qelFirstFrameMs;
+  state.saves_pending = Module.qelSaves.pending;
+  return state;
+};
