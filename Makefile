@@ -13,7 +13,7 @@ SOAK_FRAMES ?= 60000
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check
+.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check web-test
 
 deps:
 	./tools/install-deps.sh
@@ -75,6 +75,16 @@ web:
 # The browser HTTP client against a local server in headless Chromium.
 web-check:
 	python3 tools/web/http-check.py $(WEB_DIR)
+
+# The browser tests, in headless Chromium against the page served from 127.0.0.1:
+# a phone-shaped screen with touch (menu against the native build's screenshot,
+# a level steered and fired with two fingers, money kept over a reload), every
+# level through the page's address, the HTTP client; then the page's sizes.
+web-test: web build
+	python3 tools/web/phone-test.py $(WEB_DIR) $(RELEASE_DIR)/qelvarin
+	python3 tools/web/levels-test.py $(WEB_DIR) data/project.json
+	python3 tools/web/http-check.py $(WEB_DIR)
+	./tools/web/page-sizes.sh $(WEB_DIR)
 
 web-run:
 	@test -d $(WEB_DIR) || { echo "no $(WEB_DIR): run make web first"; exit 1; }

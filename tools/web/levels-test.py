@@ -46,7 +46,7 @@ def play(page, index, name):
 def main():
     web_dir, project_file = sys.argv[1], sys.argv[2]
     if not os.path.exists(os.path.join(web_dir, "qelvarin.html")):
-        print(f"levels test: no {web_dir}/qelvarin.html; run make web first")
+        print(f"levels-test: no {web_dir}/qelvarin.html; run make web first")
         return 1
     with open(project_file) as f:
         scenes = [entry["name"] for entry in json.load(f)["build"]]
@@ -69,7 +69,7 @@ def main():
                 ok, detail = False, str(e)
             print(f"{'ok  ' if ok else 'FAIL'} level {index} '{name}': {detail}", flush=True)
             passed, failed = passed + ok, failed + (not ok)
-    print(f"levels test: {passed} passed, {failed} failed")
+    print(f"levels-test: {passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
 
 

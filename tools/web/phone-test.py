@@ -191,10 +191,25 @@ def rotation_resizes(page, checks):
                           {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": True})
 
 
+def no_browser_database(page, checks):
+    page.step = "a browser that keeps no saves"
+    script = page.browser.devtools("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": "Object.defineProperty(window, 'indexedDB', {value: undefined});"})
+    try:
+        page.open()
+        state = page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 2, "the main menu without a database")
+        notice = page.find(state, path="/SaveNotice")
+        checks.check(notice is not None and "cannot be saved" in notice["text"],
+                     "without the browser's database the game plays on and says progress is not saved",
+                     repr(notice["text"]) if notice else "no notice")
+    finally:
+        page.browser.devtools("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+
+
 def main():
     web_dir, native = sys.argv[1], sys.argv[2]
     if not os.path.exists(os.path.join(web_dir, "qelvarin.html")):
-        print(f"phone test: no {web_dir}/qelvarin.html; run make web first")
+        print(f"phone-test: no {web_dir}/qelvarin.html; run make web first")
         return 1
     checks = Checks()
     with tempfile.TemporaryDirectory() as folder:
@@ -212,11 +227,12 @@ def main():
                 rotation_resizes(page, checks)
                 state = page.state()
                 print(f"     memory: {state['memory_bytes'] / 2**20:.0f} MiB of wasm memory", flush=True)
+                no_browser_database(page, checks)
             except (PageError, BrowserError) as e:
                 checks.check(False, page.step, str(e))
             page.collect_console()
             checks.check(not page.errors, "no console error", "; ".join(page.errors[:5]))
-    print(f"phone test: {checks.passed} passed, {checks.failed} failed")
+    print(f"phone-test: {checks.passed} passed, {checks.failed} failed")
     return 0 if checks.failed == 0 else 1
 
 

@@ -18,13 +18,13 @@ Module.preRun.push(function () {
       if (saves.again) { saves.again = false; saves.writeBack(); } else { saves.pending = false; }
     });
   };
-  try {
-    FS.mkdir('/saves');
-    FS.mount(IDBFS, {}, '/saves');
-  } catch (problem) {
-    console.warn('saves: no browser database for the saves folder: ' + problem);
+  FS.mkdir('/saves');
+  // Without a database the file system's own check would stop the whole program.
+  if (typeof indexedDB === 'undefined' || !indexedDB) {
+    console.warn('saves: this browser offers no database; the saves folder lasts for this visit');
     return;
   }
+  FS.mount(IDBFS, {}, '/saves');
   addRunDependency('saves');
   FS.syncfs(true, function (problem) {
     if (problem) console.warn('saves: the browser database cannot be read: ' + problem);
