@@ -86,7 +86,8 @@ bool frame() {
     s.draw_ms = mean(s.draw_ms, (drawn - stepped) * 1000.0);
     ++s.frames;
     if (polled.close_requested || runtime.quit_requested()) {
-        log::info("the game asked to quit; the page stays as it is");
+        // A page cannot close itself: it stops where it is, as a closed app would.
+        log::warn("quit: a page cannot close itself; the game stops here until the page is loaded again");
         return false;
     }
     return true;

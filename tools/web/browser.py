@@ -14,7 +14,7 @@ import urllib.request
 
 # WebGL without a graphics card: chromium's software renderer.
 CHROMIUM_ARGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"]
+                 "--ignore-gpu-blocklist"]
 
 
 def free_port():

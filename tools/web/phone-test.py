@@ -4,6 +4,7 @@ headless Chromium, served from 127.0.0.1:
 
 - the main menu draws as the native build draws it (its headless screenshot
   of the same scene at the same size), up to a small tolerance;
+- sound waits for the first touch, as browsers require;
 - PLAY, a level and START by taps; in the level one finger steers in the
   touch zone while another holds FIRE: the figure moves and shots fly;
 - the rewarded video watched by taps pays money, which the game saved and
@@ -104,8 +105,18 @@ def menu_matches_native(page, checks, native_png, folder):
     checks.check(same, "the main menu draws as the native build's", json.dumps(result))
 
 
+SOUND = "return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no sound';"
+
+
 def play_a_level(page, checks):
+    before = page.browser.run(SOUND)
     page.tap_control("PLAY")
+    # The browser resumes sound a moment after it was asked to.
+    deadline = time.monotonic() + 3.0
+    while (after := page.browser.run(SOUND)) != "running" and time.monotonic() < deadline:
+        time.sleep(0.05)
+    checks.check(before == "suspended" and after == "running", "sound starts at the first touch",
+                 f"{before} -> {after}")
     page.tap_control("1", path="/L1/Number")
     page.tap_control("START")
     page.step = "the intro or the level"

@@ -45,3 +45,13 @@ Module.qelState = function () {
   state.saves_pending = Module.qelSaves.pending;
   return state;
 };
+
+// The browser lets sound start only in answer to a touch's end, a click or a
+// key: SDL's own hook waits for a touch's start, which does not count. Every
+// such answer resumes the sound if the browser has suspended it again.
+['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (kind) {
+  document.addEventListener(kind, function () {
+    var sound = Module.SDL2 && Module.SDL2.audioContext;
+    if (sound && sound.state === 'suspended') sound.resume();
+  }, true);
+});
