@@ -29,6 +29,7 @@ namespace {
 using namespace qel;
 using nlohmann::ordered_json;
 
+// The folder page_start.js mounts on the browser's database before main() runs.
 constexpr const char* kSavesFolder = "/saves";
 
 // A control drawn this frame, with the texts drawn for it.
