@@ -1,5 +1,6 @@
 #include "menu/MainMenuController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/services/audio/audio.h"
@@ -86,6 +87,12 @@ void MainMenuController::start() {
     MONEY = store.has_key(PrefKeys::money) ? store.get_int(PrefKeys::money) : 0;
     LEVELS = store.has_key(PrefKeys::levels) ? store.get_int(PrefKeys::levels) : 1;
     volume = store.has_key(PrefKeys::sound) ? store.get_int(PrefKeys::sound) : 1;
+    if (!joystickRestored) {
+        const float stored = store.has_key(PrefKeys::joystick) ? store.get_float(PrefKeys::joystick) : 0.5f;
+        // A size that is not positive (or not a number) would leave no zone: take the default.
+        joystickSize = stored > 0.0f ? std::min(stored, kJoystickSizeCap) : 0.5f;
+        joystickRestored = true;
+    }
 
     Colorise();
 
@@ -224,7 +231,7 @@ void MainMenuController::SoundBtn() {
 }
 
 void MainMenuController::JoyStickSize() {
-    joystickSize += 0.05f;
+    joystickSize = std::min(joystickSize + kJoystickSizeStep, kJoystickSizeCap);
     Colorise();
     Click();
     qel::prefs().set_float(PrefKeys::joystick, joystickSize);
