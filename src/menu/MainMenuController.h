@@ -14,6 +14,7 @@ namespace qel {
 class Animator;
 class AudioSource;
 class Image;
+class Text;
 }  // namespace qel
 
 class MainMenuController : public qel::Behaviour, public MainMenuControllerShared {
@@ -50,6 +51,9 @@ public:
     qel::Ref<qel::Image> Pistol, Kar, AK, SHotgun, Sniper, Machinegun;
     qel::Ref<qel::Entity> AreYouSurePanel;
     qel::Ref<qel::Entity> NotEnoughMoneyPanel;
+    // The confirmation dialog's lines, naming the gun and its price.
+    qel::Ref<qel::Text> AreYouSureMessage;
+    qel::Ref<qel::Text> AreYouSureDetail;
     qel::Ref<MainMenuAnim> MMA;
     qel::Ref<qel::Animator> CameraAnim;
     qel::Ref<qel::Entity> CutScene;
@@ -102,6 +106,7 @@ private:
     MainMenuAnim* Mover();
     static MainMenuAnim* SharedMover();
     static bool Owned(int gun);
+    void NamePurchase(int gun, int price);
 
     qel::AudioSource* audio = nullptr;
     qel::Ref<qel::Entity> BGS;
