@@ -1,8 +1,10 @@
 // Pictures of the feedback a player reads at a glance, saved by the test run
-// under screenshots/feedback/ for a person to look at: a hit and a pickup in
-// a level, the victory panel's tally, locked levels and the purchase dialog.
+// in screenshots/feedback/ beside the test program for a person to look at:
+// the touch zone at each size, a hit and a pickup in a level, the victory
+// panel's tally, locked levels and guns, and the purchase dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -26,7 +28,8 @@ struct Shape {
 };
 
 std::string shot_path(const std::string& what, Shape s) {
-    const fs::path dir = fs::current_path() / "screenshots" / "feedback";
+    // Beside the test program, wherever the run starts from.
+    const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path() / "screenshots" / "feedback";
     fs::create_directories(dir);
     return (dir / (what + "_" + std::to_string(s.width) + "x" + std::to_string(s.height) + ".png")).string();
 }
@@ -94,6 +97,37 @@ TEST_P(FeedbackScreenshots, VictoryPanelAndMenuScreens) {
     menu->WeaponSelection(3, 200);
     sim.step();
     EXPECT_TRUE(render_screenshot(sim.runtime(), shot_path("menu_buy", shape), shape.width, shape.height));
+}
+
+TEST_P(FeedbackScreenshots, TheTouchZoneShowsItsCentreAtEverySize) {
+    const Shape shape = GetParam();
+    for (const float size : {0.3f, 0.5f, 0.6f, MainMenuController::kJoystickSizeCap}) {
+        SCOPED_TRACE(size);
+        test::Sim sim;
+        sim.set_screen(shape.width, shape.height);
+        MainMenuControllerShared::joystickSize = size;
+        sim.load_scene("Level3");
+        sim.step(3);
+        const std::string path = shot_path("touch_zone_" + std::to_string(static_cast<int>(size * 100)), shape);
+        ASSERT_TRUE(render_screenshot(sim.runtime(), path, shape.width, shape.height));
+        const auto pic = read_picture(path);
+        ASSERT_TRUE(pic.has_value());
+        // Steering is measured from (0.5 c, 0.75 c) of the screen; rows count from the top.
+        const int x = static_cast<int>(0.5f * size * static_cast<float>(shape.width));
+        const int y = shape.height - 1 - static_cast<int>(0.75f * size * static_cast<float>(shape.height));
+        const int off = shape.height / 20;  // beside the centre mark, still on the knob
+        auto brightness = [&](int px, int py) {
+            const auto p = pic->at(px, py);
+            return int{p.r} + int{p.g} + int{p.b};
+        };
+        EXPECT_GT(brightness(x, y), 3 * 170) << "the centre mark";
+        EXPECT_GT(brightness(x, y), brightness(x + off, y) + 120) << "the mark stands out from the knob";
+        // The zone's right edge is drawn as a light line, a few pixels wide.
+        const int edge = static_cast<int>(size * static_cast<float>(shape.width));
+        int line = 0;
+        for (int px = edge - 5; px <= edge; ++px) line = std::max(line, brightness(px, y));
+        EXPECT_GT(line, brightness(edge - off, y) + 100) << "the zone's right edge";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FeedbackScreenshots, ::testing::Values(Shape{1280, 720}, Shape{1080, 2340}),
