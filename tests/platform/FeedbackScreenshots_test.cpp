@@ -88,6 +88,12 @@ TEST_P(FeedbackScreenshots, VictoryPanelAndMenuScreens) {
     sim.step(90);
     MainMenuController* menu = MainMenuControllerShared::instance.get();
     ASSERT_NE(menu, nullptr);
+    menu->SettingBtn();
+    for (int i = 0; i < 6; ++i) menu->JoyStickSize();  // up to the cap
+    sim.step(90);
+    EXPECT_TRUE(render_screenshot(sim.runtime(), shot_path("menu_settings", shape), shape.width, shape.height));
+    menu->SettingBackBtn();
+    sim.step(90);
     menu->LevelSelection();
     sim.step(90);
     EXPECT_TRUE(render_screenshot(sim.runtime(), shot_path("menu_levels", shape), shape.width, shape.height));
