@@ -155,9 +155,16 @@ def money_survives_a_reload(page, checks):
     page.step = "the menu before the video"
     state = page.wait(lambda s: s["scene"] == "MainMenu", "the main menu")
     before = shared(state, "MainMenuController", "MONEY")
-    # The simulated network has a video only after its load delay.
-    time.sleep(3.0)
-    page.tap_control(path="/WatchAdsToGetMoneyBtn/Label")
+    # The simulated network has a video only after its load delay: a tap
+    # before that shows nothing, and the button is tapped again.
+    for _ in range(10):
+        page.tap_control(path="/WatchAdsToGetMoneyBtn/Label")
+        try:
+            page.wait(lambda s: any(line["text"].startswith("Rewarded video") for line in s["lines"]),
+                      "the rewarded video", seconds=2.0)
+            break
+        except PageError:
+            continue
     page.step = "the rewarded video"
     page.wait(lambda s: any(line["text"].startswith("Reward earned") for line in s["lines"]), "the end of the video",
               seconds=20.0)
