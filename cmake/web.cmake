@@ -79,6 +79,8 @@ target_link_libraries(qel_web_sdl INTERFACE
   ${QEL_WEB_PREFIX}/lib/libSDL2_mixer.a
   ${QEL_WEB_PREFIX}/lib/libSDL2.a)
 file(GLOB_RECURSE QEL_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/platform/sdl_common/*.cpp)
+# Screenshots are written by the desktop backends only; the page has no PNG encoder.
+list(FILTER QEL_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/PngEncode\\.cpp$")
 add_library(qel_platform_web OBJECT ${QEL_WEB_PLATFORM_SOURCES})
 target_link_libraries(qel_platform_web PUBLIC qel_runtime qel_web_sdl)
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/presentation/DrawListBuilder.h"
+#include "platform/sdl_common/PngEncode.h"
 #include "platform/sdl_common/Raster.h"
 
 namespace qel::platform {
@@ -41,7 +42,7 @@ OffscreenCanvas::~OffscreenCanvas() {
 bool OffscreenCanvas::shoot(const DrawList& frame, const std::string& png_path) {
     if (!raster_) return false;
     raster_->draw(frame);
-    return raster_->save_png(png_path);
+    return save_png(*raster_, png_path);
 }
 
 bool render_screenshot(Runtime& runtime, const std::string& png_path, int w, int h) {

@@ -6,6 +6,7 @@
 #include "engine/services/audio/audio.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl_common/PngEncode.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/SdlAudio.h"
 #include "platform/sdl_common/SdlSystem.h"
@@ -57,7 +58,7 @@ void SdlPlatform::present(const DrawList& frame) {
 bool SdlPlatform::save_screenshot(const DrawList& frame, const std::string& png_path) {
     if (!raster_) return false;
     raster_->draw(frame);
-    return raster_->save_png(png_path);
+    return save_png(*raster_, png_path);
 }
 
 int SdlPlatform::screen_width() const { return window_ ? window_->pixel_width() : 0; }

@@ -1,8 +1,14 @@
 #include "platform/sdl_common/PngEncode.h"
 
 #include <csetjmp>
+#include <cstdint>
+#include <vector>
 
 #include <png.h>
+
+#include "engine/core/file_write.h"
+#include "engine/core/log.h"
+#include "platform/sdl_common/Raster.h"
 
 namespace qel::platform {
 namespace {
@@ -15,9 +21,8 @@ void append(png_structp png, png_bytep data, png_size_t size) {
 
 void no_flush(png_structp) {}
 
-}  // namespace
-
-bool encode_png_fast(const std::uint8_t* rgba, int width, int height, int pitch, std::string& out) {
+// Rows of `pitch` bytes, top first; false when the encoder fails.
+bool encode(const std::uint8_t* rgba, int width, int height, int pitch, std::string& out) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -36,6 +41,22 @@ bool encode_png_fast(const std::uint8_t* rgba, int width, int height, int pitch,
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+}  // namespace
+
+bool save_png(Raster& raster, const std::string& path) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string png;
+    if (!raster.read_opaque_pixels(rgba, w, h) || !encode(rgba.data(), w, h, w * 4, png)) {
+        log::error("cannot write screenshot " + path);
+        return false;
+    }
+    // Written by us and checked to the end, so a full disk is no success.
+    const std::string problem = files::write_whole(path, png);
+    if (!problem.empty()) log::error("cannot write screenshot: " + problem);
+    return problem.empty();
 }
 
 }  // namespace qel::platform

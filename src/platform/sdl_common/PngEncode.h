@@ -1,12 +1,13 @@
 #pragma once
-// RGBA pixels as PNG bytes, with fast compression: screenshots are test and
-// debugging pictures, where encoding time counts and a few more bytes do not.
-#include <cstdint>
+// The frame a raster drew as a PNG file, compressed fast: screenshots are test
+// and debugging pictures, where encoding time counts and a few more bytes do
+// not. Desktop only: the browser build has no encoder.
 #include <string>
 
 namespace qel::platform {
 
-// Rows of `pitch` bytes, top first; false when the encoder fails.
-bool encode_png_fast(const std::uint8_t* rgba, int width, int height, int pitch, std::string& out);
+class Raster;
+
+bool save_png(Raster& raster, const std::string& path);
 
 }  // namespace qel::platform

@@ -9,10 +9,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "engine/core/file_write.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "platform/sdl_common/PngEncode.h"
 
 namespace qel::platform {
 namespace {
@@ -272,28 +270,17 @@ void Raster::evict() {
     }
 }
 
-bool Raster::save_png(const std::string& path) {
-    int w = 0, h = 0;
+bool Raster::read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    std::string png;
-    if (ok) {
-        // The PNG is opaque like the screen it shows.
-        auto* bytes = static_cast<Uint8*>(s->pixels);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) bytes[y * s->pitch + x * 4 + 3] = 255;
-        ok = encode_png_fast(static_cast<const std::uint8_t*>(s->pixels), w, h, s->pitch, png);
+    if (w <= 0 || h <= 0) return false;
+    rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        log::error(std::string("cannot read the frame back: ") + SDL_GetError());
+        return false;
     }
-    if (!ok) log::error("cannot write screenshot " + path + ": " + SDL_GetError());
-    SDL_FreeSurface(s);
-    if (!ok) return false;
-    // Written by us and checked to the end: the image library would call a
-    // full disk a success.
-    const std::string problem = files::write_whole(path, png);
-    if (!problem.empty()) log::error("cannot write screenshot: " + problem);
-    return problem.empty();
+    // Opaque like the screen it shows.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
 }
 
 }  // namespace qel::platform

@@ -30,8 +30,8 @@ public:
 
     // Clears and draws one frame at the renderer's output size; the caller presents it.
     void draw(const DrawList& frame);
-    // The render target as an opaque PNG file.
-    bool save_png(const std::string& path);
+    // The render target's pixels, RGBA rows from the top, made opaque.
+    bool read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
     int output_width() const;
     int output_height() const;
 
