@@ -1,5 +1,5 @@
-// In a crowd the aim casts rays only where the answer can change: it must
-// still pick the target a ray to every enemy would pick.
+// In a crowd the aim and the turret cast rays only where the answer can
+// change: they must still pick the target a ray to every enemy would pick.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,19 +10,27 @@
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
 #include "player/PlayerAIM.h"
+#include "weapons/Turret.h"
 #include "support/sim.h"
 
 namespace qel::test {
 namespace {
 
-// Enemies on a jittered grid, some hidden behind walls, some at equal distances.
-std::string crowd(Vec2 aim_at) {
-    std::string s = R"({"entities": [
-        {"name": "Figure", "tag": "Player", "layer": "Player", "position": [)" +
-                    std::to_string(aim_at.x) + ", " + std::to_string(aim_at.y) + R"(],
+std::string aim_at(Vec2 at) {
+    return R"({"name": "Figure", "tag": "Player", "layer": "Player", "position": [)" + std::to_string(at.x) + ", " +
+           std::to_string(at.y) + R"(],
          "components": [{"type": "Body", "body_type": "kinematic"}, {"type": "CircleCollider", "radius": 0.35}],
-         "children": [{"name": "Aim", "components": [{"type": "PlayerAIM", "maxdist": 10}]}]},
-        {"name": "Cam", "tag": "MainCamera"})";
+         "children": [{"name": "Aim", "components": [{"type": "PlayerAIM", "maxdist": 10}]}]})";
+}
+
+std::string turret_at(Vec2 at) {
+    return R"({"name": "T", "template": "Turret 1", "position": [)" + std::to_string(at.x) + ", " +
+           std::to_string(at.y) + "]}";
+}
+
+// Enemies on a jittered grid, some hidden behind walls, some at equal distances.
+std::string crowd(const std::string& looker) {
+    std::string s = R"({"entities": [)" + looker + R"(, {"name": "Cam", "tag": "MainCamera"})";
     int k = 0;
     for (int j = -12; j <= 12; ++j)
         for (int i = -12; i <= 12; ++i, ++k) {
@@ -60,12 +68,25 @@ TEST(AimCrowd, PicksTheTargetARayToEveryEnemyPicks) {
     const Vec2 spots[] = {{0.0f, 0.0f}, {0.7f, 0.7f}, {2.5f, 0.2f}, {-2.1f, -0.6f}, {0.7f, -2.0f}, {9.0f, 9.0f}};
     for (Vec2 at : spots) {
         Sim sim(1.0f / 60.0f, false);
-        sim.load_json(crowd(at));
+        sim.load_json(crowd(aim_at(at)));
         sim.step();
         PlayerAIM& aim = *sim.get("Figure/Aim").get_component<PlayerAIM>();
         Entity* expected = every_ray_target(sim.scene(), sim.get("Figure/Aim").position(), 10.0f);
         ASSERT_NE(expected, nullptr) << at.x << ", " << at.y;
         EXPECT_EQ(aim.target(), expected) << at.x << ", " << at.y << ": expected " << expected->name();
+    }
+}
+
+TEST(AimCrowd, TheTurretPicksTheTargetARayToEveryEnemyPicks) {
+    const Vec2 spots[] = {{0.0f, 0.0f}, {2.5f, 0.2f}, {-2.1f, -0.6f}, {0.7f, -2.0f}, {-9.0f, 9.0f}};
+    for (Vec2 at : spots) {
+        Sim sim;
+        sim.load_json(crowd(turret_at(at)));
+        sim.step();
+        Turret& turret = *sim.get("T").get_component<Turret>();
+        Entity* expected = every_ray_target(sim.scene(), sim.get("T").position(), turret.maxdist);
+        ASSERT_NE(expected, nullptr) << at.x << ", " << at.y;
+        EXPECT_EQ(turret.target(), expected) << at.x << ", " << at.y << ": expected " << expected->name();
     }
 }
 
