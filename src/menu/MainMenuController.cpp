@@ -1,5 +1,6 @@
 #include "menu/MainMenuController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/services/audio/audio.h"
@@ -86,6 +87,12 @@ void MainMenuController::start() {
     MONEY = store.has_key(PrefKeys::money) ? store.get_int(PrefKeys::money) : 0;
     LEVELS = store.has_key(PrefKeys::levels) ? store.get_int(PrefKeys::levels) : 1;
     volume = store.has_key(PrefKeys::sound) ? store.get_int(PrefKeys::sound) : 1;
+    if (!joystickRestored) {
+        const float stored = store.has_key(PrefKeys::joystick) ? store.get_float(PrefKeys::joystick) : 0.5f;
+        // A size that is not positive (or not a number) would leave no zone: take the default.
+        joystickSize = stored > 0.0f ? std::min(stored, kJoystickSizeCap) : 0.5f;
+        joystickRestored = true;
+    }
 
     Colorise();
 
@@ -138,9 +145,13 @@ void MainMenuController::Colorise() {
 
     // 4. Locked level buttons.
     const qel::Ref<qel::Image>* levels[10] = {&L1, &L2, &L3, &L4, &L5, &L6, &L7, &L8, &L9, &L10};
-    for (int n = 1; n <= 10; ++n)
-        if (LEVELS < n)
-            if (qel::Image* i = levels[n - 1]->get()) i->colour = kLockedLevel;
+    for (int n = 1; n <= 10; ++n) {
+        qel::Image* i = levels[n - 1]->get();
+        if (!i) continue;
+        if (LEVELS < n) i->colour = kLockedLevel;
+        // A padlock on the button, where the scene gives it one.
+        if (qel::Entity* lock = i->entity().find_child("Lock")) lock->set_active(LEVELS < n);
+    }
 
     // 5. Level gates of the gun buttons; no gate opens at 3.
     if (LEVELS >= 2) SetActive(a2R2, false);
@@ -224,7 +235,7 @@ void MainMenuController::SoundBtn() {
 }
 
 void MainMenuController::JoyStickSize() {
-    joystickSize += 0.05f;
+    joystickSize = std::min(joystickSize + kJoystickSizeStep, kJoystickSizeCap);
     Colorise();
     Click();
     qel::prefs().set_float(PrefKeys::joystick, joystickSize);
@@ -293,6 +304,7 @@ void MainMenuController::WeaponSelection(int WeaponNum, int WeaponPrice) {
     WN = WeaponNum;
     const bool owned = Owned(WeaponNum);
     if (WeaponPrice != 0 && MONEY >= WeaponPrice && !owned) {
+        NamePurchase(WeaponNum, WeaponPrice);
         SetActive(AreYouSurePanel, true);
         return;
     }
@@ -303,6 +315,19 @@ void MainMenuController::WeaponSelection(int WeaponNum, int WeaponPrice) {
     PlayerShootingShared::GUN = WeaponNum;
     Colorise();
     Click();
+}
+
+void MainMenuController::NamePurchase(int gun, int price) {
+    // The card's own label names the gun, so the dialog says what the card says.
+    std::string name = "gun " + std::to_string(gun);
+    const qel::Ref<qel::Image>* guns[6] = {&a1, &a2, &a3, &a4, &a5, &a6};
+    if (gun >= 1 && gun <= 6)
+        if (qel::Image* card = guns[gun - 1]->get())
+            if (qel::Entity* label = card->entity().find_child("Name"))
+                if (qel::Text* t = label->get_component<qel::Text>()) name = t->text;
+    if (qel::Text* m = AreYouSureMessage.get()) m->text = "Buy " + name + "?";
+    if (qel::Text* d = AreYouSureDetail.get())
+        d->text = "Price $" + std::to_string(price) + ", you have $" + std::to_string(MONEY);
 }
 
 void MainMenuController::AreYouSureYES() {
@@ -385,6 +410,8 @@ void MainMenuController::describe(qel::Schema<MainMenuController>& s) {
         .field("Machinegun", &C::Machinegun)
         .field("AreYouSurePanel", &C::AreYouSurePanel)
         .field("NotEnoughMoneyPanel", &C::NotEnoughMoneyPanel)
+        .field("AreYouSureMessage", &C::AreYouSureMessage)
+        .field("AreYouSureDetail", &C::AreYouSureDetail)
         .field("MMA", &C::MMA)
         .field("CameraAnim", &C::CameraAnim)
         .field("CutScene", &C::CutScene)

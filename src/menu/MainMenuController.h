@@ -14,10 +14,19 @@ namespace qel {
 class Animator;
 class AudioSource;
 class Image;
+class Text;
 }  // namespace qel
 
 class MainMenuController : public qel::Behaviour, public MainMenuControllerShared {
 public:
+    // Largest touch zone, in screen fractions (the zone spans c by 1.5 c from
+    // the lower-left corner). The HUD's action buttons stand in a column whose
+    // left edge is 550 reference pixels from the right; the canvas scales by
+    // min(w / 1920, h / 1080), so that edge is never left of 1 - 550 / 1920 =
+    // 0.714 of the width. 0.7 keeps the zone clear of them on every screen.
+    static constexpr float kJoystickSizeCap = 0.7f;
+    static constexpr float kJoystickSizeStep = 0.05f;
+
     qel::Ref<qel::Entity> MainMenuPanel;
     qel::Ref<qel::Entity> SettingPanel;
     qel::Ref<qel::Entity> LevelPanel;
@@ -42,6 +51,9 @@ public:
     qel::Ref<qel::Image> Pistol, Kar, AK, SHotgun, Sniper, Machinegun;
     qel::Ref<qel::Entity> AreYouSurePanel;
     qel::Ref<qel::Entity> NotEnoughMoneyPanel;
+    // The confirmation dialog's lines, naming the gun and its price.
+    qel::Ref<qel::Text> AreYouSureMessage;
+    qel::Ref<qel::Text> AreYouSureDetail;
     qel::Ref<MainMenuAnim> MMA;
     qel::Ref<qel::Animator> CameraAnim;
     qel::Ref<qel::Entity> CutScene;
@@ -94,6 +106,7 @@ private:
     MainMenuAnim* Mover();
     static MainMenuAnim* SharedMover();
     static bool Owned(int gun);
+    void NamePurchase(int gun, int price);
 
     qel::AudioSource* audio = nullptr;
     qel::Ref<qel::Entity> BGS;

@@ -11,6 +11,7 @@
 #include "engine/presentation/render/Animator.h"
 #include "engine/core/random.h"
 #include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/WorldText.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -31,12 +32,15 @@ void Player::describe(qel::Schema<Player>& s) {
         .field("isDeadinReal", &Player::isDeadinReal)
         .field("PickUpsPartical", &Player::PickUpsPartical)
         .field("inControl", &Player::inControl)
+        .field("MoneyPopup", &Player::MoneyPopup)
         .op("AfterDeath", &Player::AfterDeath);
 }
 
 namespace {
 
 bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
+
+constexpr int kMoneyPickup = 5;
 
 // Nearest integer, a half going to the even neighbour.
 int round_half_even(float v) {
@@ -166,6 +170,13 @@ void Player::Take(qel::Entity& other) {
     PlayBonus();
 }
 
+void Player::ShowMoney(const qel::Entity& pickup, int amount) {
+    if (!MoneyPopup) return;
+    const qel::Vec3 p = pickup.position();
+    if (qel::Entity* popup = qel::spawn(MoneyPopup, {p.x, p.y, 0.0f}, 0.0f))
+        if (auto* text = popup->get_component_in_children<qel::WorldText>()) text->text = "+" + std::to_string(amount);
+}
+
 void Player::Sparkle() {
     if (auto* fx = PickUpsPartical.get()) fx->play();
 }
@@ -210,7 +221,8 @@ void Player::on_trigger_begin(qel::Entity& other) {
         }
         if (contains(name, "Money")) {
             Take(other);
-            MainMenuControllerShared::MONEY += 5;
+            MainMenuControllerShared::MONEY += kMoneyPickup;
+            ShowMoney(other, kMoneyPickup);
             Sparkle();
         }
         if (contains(name, "TestMine")) {

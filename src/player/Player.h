@@ -31,6 +31,8 @@ public:
     bool isDeadinReal = false;
     qel::Ref<qel::ParticleSystem> PickUpsPartical;
     bool inControl = true;
+    // Shows a pickup's money where it was taken; a world text, optional.
+    qel::TemplateRef MoneyPopup;
     // The level controller, reached through its operations' names.
     qel::Ref<qel::Component> GC;
 
@@ -55,6 +57,7 @@ private:
     void Take(qel::Entity& other);
     void Sparkle();
     void PlayBonus();
+    void ShowMoney(const qel::Entity& pickup, int amount);
 
     qel::AudioSource* audio = nullptr;
     qel::Vec2 direction{0.0f, 0.0f};

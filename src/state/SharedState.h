@@ -44,13 +44,16 @@ using ResizeCallbacks = std::vector<std::function<void()>>;
 
 #define QEL_SHARED_PlayerAIM(X) X(bool, HasTarget, false)
 
+// joystickRestored: the stored touch-zone size is read once per launch, so a
+// reset keeps the size in memory until the next launch.
 #define QEL_SHARED_MainMenuController(X)          \
     X(qel::Ref<MainMenuController>, instance, {}) \
     X(int, MONEY, 0)                              \
     X(int, LEVELS, 0)                             \
     X(float, joystickSize, 0.5f)                  \
     X(int, volume, 0)                             \
-    X(int, Level, 1)
+    X(int, Level, 1)                              \
+    X(bool, joystickRestored, false)
 
 // The legacy immediate-mode menu keeps its own set.
 #define QEL_SHARED_MainMenu(X)   \

@@ -85,7 +85,7 @@ TEST(MainMenuController, StartUpReadsStoredProgress) {
     EXPECT_EQ(MainMenuControllerShared::MONEY, 275);
     EXPECT_EQ(MainMenuControllerShared::LEVELS, 6);
     EXPECT_EQ(MainMenuControllerShared::volume, 0);
-    EXPECT_FLOAT_EQ(MainMenuControllerShared::joystickSize, 0.5f);  // "joystick" is not read here
+    EXPECT_FLOAT_EQ(MainMenuControllerShared::joystickSize, MainMenuController::kJoystickSizeCap);  // 0.9 capped
     EXPECT_FALSE(image(sim, "SoundOn").image_enabled());
     EXPECT_TRUE(image(sim, "SoundOff").image_enabled());
     EXPECT_FALSE(menu::entity(sim, "BGSound").active_self());
@@ -246,19 +246,72 @@ TEST(MainMenuController, NegativeVolumeStaysAsItIs) {
     EXPECT_EQ(sim.prefs().get_int(PrefKeys::sound), -1);
 }
 
-TEST(MainMenuController, FiveTouchZonePressesGiveThreeQuartersWithoutWrapping) {
+TEST(MainMenuController, TouchZonePressesGrowTheZoneUpToTheCap) {
+    struct Case {
+        int presses;
+        float size;
+    };
+    const float cap = MainMenuController::kJoystickSizeCap;
+    for (const Case c : {Case{1, 0.55f}, Case{3, 0.65f}, Case{4, cap}, Case{5, cap}, Case{12, cap}}) {
+        SCOPED_TRACE(c.presses);
+        Sim sim;
+        menu::load_menu(sim);
+        for (int i = 0; i < c.presses; ++i) controller(sim).JoyStickSize();
+        EXPECT_NEAR(MainMenuControllerShared::joystickSize, c.size, 1e-5f);
+        EXPECT_LE(MainMenuControllerShared::joystickSize, cap);
+        const Vec3 s = menu::entity(sim, "Joy").local_scale();
+        EXPECT_NEAR(s.x, 2.0f * c.size, 1e-5f);
+        EXPECT_NEAR(s.y, 2.0f * c.size, 1e-5f);
+        EXPECT_FLOAT_EQ(s.z, 0.0f);
+        EXPECT_FLOAT_EQ(sim.prefs().get_float(PrefKeys::joystick), MainMenuControllerShared::joystickSize);
+        EXPECT_EQ(clicks(sim), c.presses);
+    }
+}
+
+TEST(MainMenuController, StoredTouchZoneSizeIsReadAtTheFirstStartUpOfALaunch) {
+    struct Case {
+        const char* what;
+        bool stored;
+        float value;
+        float size;
+    };
+    const float cap = MainMenuController::kJoystickSizeCap;
+    for (const Case c : {Case{"absent", false, 0.0f, 0.5f}, Case{"saved by the menu", true, 0.65f, 0.65f},
+                         Case{"saved by the legacy menu", true, 0.3f, 0.3f}, Case{"above the cap", true, 0.9f, cap},
+                         Case{"not positive", true, -0.2f, 0.5f}}) {
+        SCOPED_TRACE(c.what);
+        Sim sim;
+        if (c.stored) sim.prefs().set_float(PrefKeys::joystick, c.value);
+        menu::load_menu(sim);
+        EXPECT_FLOAT_EQ(MainMenuControllerShared::joystickSize, c.size);
+        EXPECT_NEAR(menu::entity(sim, "Joy").local_scale().x, 2.0f * c.size, 1e-5f);
+    }
+}
+
+TEST(MainMenuController, TouchZoneSizeSurvivesARelaunchAndAResetLastsUntilTheNext) {
     Sim sim;
+    menu::use_fixture_project(sim);
     menu::load_menu(sim);
-    for (int i = 0; i < 5; ++i) controller(sim).JoyStickSize();
-    EXPECT_NEAR(MainMenuControllerShared::joystickSize, 0.75f, 1e-6f);
-    const Vec3 s = menu::entity(sim, "Joy").local_scale();
-    EXPECT_NEAR(s.x, 1.5f, 1e-5f);
-    EXPECT_NEAR(s.y, 1.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(s.z, 0.0f);
-    EXPECT_FLOAT_EQ(sim.prefs().get_float(PrefKeys::joystick), MainMenuControllerShared::joystickSize);
-    EXPECT_EQ(clicks(sim), 5);
-    for (int i = 0; i < 5; ++i) controller(sim).JoyStickSize();
-    EXPECT_NEAR(MainMenuControllerShared::joystickSize, 1.0f, 1e-5f);
+    controller(sim).JoyStickSize();
+    controller(sim).JoyStickSize();
+    // Later start-ups of the same launch keep the size in memory.
+    sim.prefs().set_float(PrefKeys::joystick, 0.5f);
+    menu::load_menu(sim);
+    EXPECT_NEAR(MainMenuControllerShared::joystickSize, 0.6f, 1e-5f);
+    controller(sim).JoyStickSize();
+
+    reset_shared_state();  // the next launch, same store
+    menu::load_menu(sim);
+    EXPECT_NEAR(MainMenuControllerShared::joystickSize, 0.65f, 1e-5f);
+
+    controller(sim).ResetBtn();
+    sim.step(2);  // the menu scene reloads and starts
+    EXPECT_FALSE(sim.prefs().has_key(PrefKeys::joystick));
+    EXPECT_NEAR(MainMenuControllerShared::joystickSize, 0.65f, 1e-5f);
+
+    reset_shared_state();
+    menu::load_menu(sim);
+    EXPECT_FLOAT_EQ(MainMenuControllerShared::joystickSize, 0.5f);
 }
 
 TEST(MainMenuController, SettingsPanelSlidesInAndBack) {
