@@ -17,6 +17,8 @@ namespace {
 
 // Half a pixel of rounding is no fault.
 constexpr float kSlack = 0.5f;
+// Thinner than this a shape is a line.
+constexpr float kLinePixels = 12.0f;
 
 bool intersects(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.w - kSlack && b.x < a.x + a.w - kSlack && a.y < b.y + b.h - kSlack &&
@@ -69,6 +71,7 @@ struct Control {
     float alpha = 0.0f;  // of its own image
     bool image = false;  // a drawn shape of its own, not only text
     float text_height = 0.0f;  // of all its lines
+    std::vector<ScreenRect> lines;  // where its text is drawn
     std::size_t order = 0;  // where it is first drawn
 };
 
@@ -119,7 +122,10 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
             ctl.alpha = std::max(ctl.alpha, c.vertices.front().colour.a / 255.0f);
             ctl.image = ctl.image || !transparent(c);
         }
-        if (c.kind == DrawKind::Text) ctl.text_height += c.line_height;
+        if (c.kind == DrawKind::Text && !transparent(c)) {
+            ctl.text_height += c.line_height;
+            ctl.lines.push_back(flipped({c.at.x, c.at.y, text_width(metrics, c.text, c.line_height), c.line_height}, H));
+        }
         if (c.kind == DrawKind::Text && intersects(c.control_rect, screen)) {
             const float width = text_width(metrics, c.text, c.line_height);
             if (width > c.control_rect.w + 1.0f)
@@ -130,6 +136,7 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
 
     std::vector<const Control*> reachable;
     std::vector<const Control*> shapes;
+    std::vector<const Control*> open_texts;
     for (const Control& ctl : controls) {
         if (!ctl.seen || !intersects(ctl.rect, screen)) continue;
         const std::string name = ctl.entity->path();
@@ -143,6 +150,7 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
             faults.push_back(name + ": its text (" + std::to_string(ctl.text_height) + " px high) overflows its box " +
                              describe(ctl.rect));
         if (ctl.image) shapes.push_back(&ctl);
+        if (!ctl.lines.empty()) open_texts.push_back(&ctl);
         auto* button = ctl.entity->get_component<Button>();
         if (!button) continue;
         const Vec2 centre{ctl.rect.x + ctl.rect.w * 0.5f, ctl.rect.y + ctl.rect.h * 0.5f};
@@ -163,12 +171,16 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
                                  reachable[j]->entity->path() + " " + describe(reachable[j]->rect));
     // Two shapes either stand apart or one lies within the other: a control
     // half over a panel's edge looks misplaced. What a dialog's backdrop (or a
-    // lock over a card) covers is meant to be covered.
-    std::erase_if(shapes, [&](const Control* a) {
+    // lock over a card) covers is meant to be covered, and lines (an outline's
+    // sides) meet at corners by design.
+    std::erase_if(shapes, [](const Control* a) { return std::min(a->rect.w, a->rect.h) < kLinePixels; });
+    auto covered = [&](const Control* a) {
         return std::any_of(controls.begin(), controls.end(), [&](const Control& b) {
             return blocks(b) && b.order > a->order && !related(*a->entity, *b.entity) && inside(a->rect, b.rect);
         });
-    });
+    };
+    std::erase_if(shapes, covered);
+    std::erase_if(open_texts, covered);
     for (std::size_t i = 0; i < shapes.size(); ++i)
         for (std::size_t j = i + 1; j < shapes.size(); ++j) {
             const Control& a = *shapes[i];
@@ -177,6 +189,19 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
             if (inside(a.rect, b.rect) || inside(b.rect, a.rect)) continue;
             faults.push_back(a.entity->path() + " " + describe(a.rect) + " straddles the edge of " + b.entity->path() +
                              " " + describe(b.rect));
+        }
+    // Text reads only on its own ground: no line runs over a shape that is not
+    // its own or its parent's, nor over a control it does not belong to.
+    for (const Control* t : open_texts)
+        for (const Control* shape : shapes) {
+            if (t == shape || related(*t->entity, *shape->entity)) continue;
+            for (const ScreenRect& line : t->lines)
+                if (intersects(line, shape->rect) &&
+                    (!inside(line, shape->rect) || shape->entity->get_component<Button>())) {
+                    faults.push_back(t->entity->path() + "'s text " + describe(line) + " runs over " +
+                                     shape->entity->path() + " " + describe(shape->rect));
+                    break;
+                }
         }
     return faults;
 }
