@@ -38,7 +38,10 @@ TEST_P(ScreenLayout, KeepsTheLayoutRules) {
     config.height = c.shape.height;
     ASSERT_TRUE(none.open(config, nullptr));
     const DrawList frame = frame_of(sim.runtime(), none);
-    for (const std::string& f : layout_faults(frame, none, expectation_for(*c.screen, c.shape))) ADD_FAILURE() << f;
+    const LayoutExpectation expect = expectation_for(*c.screen, c.shape);
+    for (const std::string& f : layout_faults(frame, none, expect)) ADD_FAILURE() << f;
+    sim.set_screen(c.shape.width, c.shape.height);
+    for (const std::string& f : hidden_control_faults(c.shape.width, c.shape.height, expect)) ADD_FAILURE() << f;
     time::set_scale(1.0f);
 }
 

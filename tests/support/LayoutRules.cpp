@@ -206,4 +206,27 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
     return faults;
 }
 
+std::vector<std::string> hidden_control_faults(int screen_width, int screen_height, const LayoutExpectation& expect) {
+    std::vector<std::string> faults;
+    const ScreenRect screen{0.0f, 0.0f, static_cast<float>(screen_width), static_cast<float>(screen_height)};
+    for (Entity* e : ui_draw_order()) {
+        auto* button = e->get_component<Button>();
+        if (!button || expect.open.count(screen_of(*e)->name())) continue;
+        const ScreenRect r = e->get_component<RectTransform>()->screen_rect();
+        // Its centre and points just inside its corners, where they lie on the screen.
+        auto reached = [&]() -> std::optional<Vec2> {
+            for (float fx : {0.02f, 0.5f, 0.98f})
+                for (float fy : {0.02f, 0.5f, 0.98f}) {
+                    const Vec2 p{r.x + r.w * fx, r.y + r.h * fy};
+                    if (screen.contains(p) && UiInput::install().button_at(p) == button) return p;
+                }
+            return std::nullopt;
+        };
+        if (const auto p = reached())
+            faults.push_back(e->path() + " takes a touch at " + std::to_string(p->x) + ", " + std::to_string(p->y) +
+                             " though " + screen_of(*e)->name() + " is not open");
+    }
+    return faults;
+}
+
 }  // namespace qel::test

@@ -26,6 +26,10 @@ struct LayoutExpectation {
 // One message per broken rule, naming the control and its rectangle.
 std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metrics, const LayoutExpectation& expect);
 
+// One message per control of a screen that is not open which a touch on the
+// screen still reaches.
+std::vector<std::string> hidden_control_faults(int screen_width, int screen_height, const LayoutExpectation& expect);
+
 // A rectangle as text: "x,y wxh" in pixels from the lower-left.
 std::string describe(const ScreenRect& r);
 
