@@ -13,7 +13,7 @@ SOAK_FRAMES ?= 60000
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check
+.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check web-test
 
 deps:
 	./tools/install-deps.sh
@@ -66,7 +66,7 @@ fuzz: deps
 # rules run under node as a check of the build (from its folder, where the
 # packed data lies).
 web:
-	./tools/install-web-deps.sh
+	JOBS=$(JOBS) ./tools/install-web-deps.sh
 	env $$(./tools/install-web-deps.sh --print-env) emcmake cmake -S . -B $(WEB_DIR) -DQEL_WEB=ON \
 		-DCMAKE_BUILD_TYPE=Release -DQEL_WERROR=$(WERROR)
 	env $$(./tools/install-web-deps.sh --print-env) cmake --build $(WEB_DIR) -j $(JOBS)
@@ -76,9 +76,19 @@ web:
 web-check:
 	python3 tools/web/http-check.py $(WEB_DIR)
 
+# The browser tests, in headless Chromium against the page served from 127.0.0.1:
+# a phone-shaped screen with touch (menu against the native build's screenshot,
+# a level steered and fired with two fingers, money kept over a reload), every
+# level through the page's address, the HTTP client; then the page's sizes.
+web-test: web build
+	python3 tools/web/phone-test.py $(WEB_DIR) $(RELEASE_DIR)/qelvarin
+	python3 tools/web/levels-test.py $(WEB_DIR) data/project.json
+	python3 tools/web/http-check.py $(WEB_DIR)
+	./tools/web/page-sizes.sh $(WEB_DIR)
+
 web-run:
 	@test -d $(WEB_DIR) || { echo "no $(WEB_DIR): run make web first"; exit 1; }
-	@echo "serving $(WEB_DIR) at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	@echo "serving $(WEB_DIR): open http://127.0.0.1:$(WEB_PORT)/qelvarin.html (?scene=N for a level; Ctrl-C stops)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
 
 clean:

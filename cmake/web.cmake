@@ -17,7 +17,11 @@ target_include_directories(qel_web_deps SYSTEM INTERFACE ${QEL_WEB_PREFIX}/inclu
 target_link_libraries(qel_web_deps INTERFACE
   ${QEL_WEB_PREFIX}/lib/libbox2d.a
   ${QEL_WEB_PREFIX}/lib/libsqlite3.a
-  ${QEL_WEB_PREFIX}/lib/libgif.a)
+  ${QEL_WEB_PREFIX}/lib/libgif.a
+  ${QEL_WEB_PREFIX}/lib/libz.a
+  ${QEL_WEB_PREFIX}/lib/libzstd.a
+  ${QEL_WEB_PREFIX}/lib/libpugixml.a
+  ${QEL_WEB_PREFIX}/lib/libsodium.a)
 
 # The runtime library, with the browser's HTTP client instead of curl's.
 file(GLOB_RECURSE QEL_WEB_RUNTIME_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
@@ -63,3 +67,38 @@ set_target_properties(qel_http_check PROPERTIES SUFFIX ".html")
 target_link_options(qel_http_check PRIVATE -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/page_errors.js")
 set_property(TARGET qel_http_check APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/page_errors.js)
+
+# The game's page: the browser backend on SDL2 and its add-ons built for wasm.
+add_library(qel_web_sdl INTERFACE)
+target_include_directories(qel_web_sdl SYSTEM INTERFACE ${QEL_WEB_PREFIX}/include/SDL2)
+target_link_libraries(qel_web_sdl INTERFACE
+  ${QEL_WEB_PREFIX}/lib/libSDL2_ttf.a
+  ${QEL_WEB_PREFIX}/lib/libharfbuzz.a
+  ${QEL_WEB_PREFIX}/lib/libfreetype.a
+  ${QEL_WEB_PREFIX}/lib/libSDL2_image.a
+  ${QEL_WEB_PREFIX}/lib/libSDL2_mixer.a
+  ${QEL_WEB_PREFIX}/lib/libSDL2.a)
+file(GLOB_RECURSE QEL_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/platform/sdl_common/*.cpp)
+add_library(qel_platform_web OBJECT ${QEL_WEB_PLATFORM_SOURCES})
+target_link_libraries(qel_platform_web PUBLIC qel_runtime qel_web_sdl)
+
+add_executable(qelvarin src/app/main_web.cpp src/app/SceneStart.cpp src/app/StateDump.cpp)
+target_link_libraries(qelvarin PRIVATE qel_platform_web qel_game qel_runtime qel_web_sdl)
+set_target_properties(qelvarin PROPERTIES SUFFIX ".html")
+set(QEL_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
+# SDL's sound reaches the browser through these two JavaScript helpers; a
+# file keeps the `$` names away from make's quoting.
+set(QEL_WEB_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl-library-funcs.txt)
+file(WRITE ${QEL_WEB_JS_FUNCS} "[\"$autoResumeAudioContext\",\"$dynCall\"]")
+find_file(QEL_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Only what the game reads is packed: the level editor's files stay out.
+target_link_options(qelvarin PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QEL_WEB_JS_FUNCS}
+  "SHELL:--shell-file ${QEL_WEB_PAGE_DIR}/shell.html"
+  "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_start.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+  "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.tiled-project" "SHELL:--exclude-file */objecttypes.xml"
+  "SHELL:--preload-file ${QEL_WEB_FONT}@/data/fonts/DejaVuSans.ttf")
+set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
+  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_DATA_FILES})

@@ -49,7 +49,7 @@ as_root() {
 # --- packages ---------------------------------------------------------------
 # tcl generates SQLite's single-file source; chromium drives the browser tests.
 PACKAGES="emscripten binaryen nodejs tcl dpkg-dev cmake make build-essential
-nlohmann-json3-dev chromium chromium-driver python3"
+nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -119,20 +119,6 @@ if [ "$(cat "$STAMPS/em-cache" 2>/dev/null)" != "$em_version" ]; then
     echo "$em_version" >"$STAMPS/em-cache"
 fi
 
-need_sources=0
-for lib in sdl2 freetype sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json; do
-    [ -f "$STAMPS/$lib" ] || need_sources=1
-done
-if [ "$need_sources" -eq 1 ]; then
-    if ! has_deb_src; then
-        add_deb_src
-        updated=0
-    fi
-    if [ "$updated" -eq 0 ]; then
-        as_root apt-get update -q
-    fi
-fi
-
 # Fetches and unpacks a Debian source package; prints its folder. A version
 # listed by the security suite but missing from the archive falls back to the
 # release's own version.
@@ -175,10 +161,14 @@ cmake_build() {
     cmake --install "$bdir"
 }
 
-# Runs one library's build unless its stamp is there; logs the seconds it took.
+# A library's stamp holds a digest of its recipe, so a changed recipe builds it again.
+recipe() { declare -f "build_$1" | sha1sum | cut -c1-16; }
+is_built() { [ "$(head -n 1 "$STAMPS/$1" 2>/dev/null)" = "$(recipe "$1")" ]; }
+
+# Runs one library's build unless it is built by its current recipe; logs the seconds it took.
 build_lib() {
     local name="$1"
-    if [ -f "$STAMPS/$name" ]; then
+    if is_built "$name"; then
         log "$name: cached"
         return 0
     fi
@@ -189,7 +179,7 @@ build_lib() {
         tail -n 30 "$LOGS/$name.log" >&2
         return 1
     fi
-    echo "$((SECONDS - start))" >"$STAMPS/$name"
+    printf '%s\n%s s\n' "$(recipe "$name")" "$((SECONDS - start))" >"$STAMPS/$name"
     log "$name: built in $((SECONDS - start)) s"
 }
 
@@ -199,18 +189,34 @@ build_sdl2() {
     cmake_build sdl2 "$s" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 }
 
+# On the zlib built here: its own copy of zlib would clash with that one at link time.
 build_freetype() {
     local s
     s="$(fetch_source freetype)"
-    cmake_build freetype "$s" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    cmake_build freetype "$s" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+        -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+# Shaped by harfbuzz as on the desktop, so text has the same widths and kerning there and here.
 build_sdl2_ttf() {
     local s
     s="$(fetch_source libsdl2-ttf)"
-    cmake_build sdl2_ttf "$s" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
-        -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a"
+    cmake_build sdl2_ttf "$s" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+        -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" \
+        -Dharfbuzz_INCLUDE_PATH="$PREFIX/include/harfbuzz" -Dharfbuzz_LIBRARY="$PREFIX/lib/libharfbuzz.a"
+}
+
+# Its single-file source, with the FreeType helpers SDL2_ttf uses.
+build_harfbuzz() {
+    local s bdir="$WORK/harfbuzz"
+    s="$(fetch_source harfbuzz)"
+    rm -rf "$bdir" "$PREFIX/include/harfbuzz"
+    mkdir -p "$bdir" "$PREFIX/include/harfbuzz"
+    em++ -O2 -DHAVE_FREETYPE=1 -I"$PREFIX/include/freetype2" -c "$s/src/harfbuzz.cc" -o "$bdir/harfbuzz.o" || return 1
+    rm -f "$PREFIX/lib/libharfbuzz.a"
+    emar rcs "$PREFIX/lib/libharfbuzz.a" "$bdir/harfbuzz.o"
+    cp "$s"/src/hb.h "$s"/src/hb-*.h "$PREFIX/include/harfbuzz/"
 }
 
 # PNG decodes through the bundled stb_image, so no libpng is built.
@@ -235,6 +241,76 @@ build_box2d() {
     local s
     s="$(fetch_source box2d)"
     cmake_build box2d "$s" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
+# The map decoders. zlib, zstd (decompression only) and pugixml are compiled
+# file by file: their own builds make shared libraries and programs the
+# browser has no use for.
+build_zlib() {
+    local s
+    s="$(fetch_source zlib)"
+    compile_archive zlib "$s" libz.a -- adler32 crc32 inflate inffast inftrees zutil || return 1
+    cp "$s/zlib.h" "$s/zconf.h" "$PREFIX/include/"
+}
+
+build_zstd() {
+    local s
+    s="$(fetch_source libzstd)"
+    local files=()
+    for f in "$s"/lib/common/*.c "$s"/lib/decompress/*.c; do
+        files+=("${f#"$s"/}")
+        files[-1]="${files[-1]%.c}"
+    done
+    compile_archive zstd "$s" libzstd.a -DZSTD_DISABLE_ASM -DZSTD_LEGACY_SUPPORT=0 -- "${files[@]}" || return 1
+    cp "$s/lib/zstd.h" "$s/lib/zstd_errors.h" "$PREFIX/include/"
+}
+
+build_pugixml() {
+    local s bdir="$WORK/pugixml"
+    s="$(fetch_source pugixml)"
+    rm -rf "$bdir"
+    mkdir -p "$bdir"
+    em++ -O2 -fexceptions -c "$s/src/pugixml.cpp" -o "$bdir/pugixml.o" || return 1
+    rm -f "$PREFIX/lib/libpugixml.a"
+    emar rcs "$PREFIX/lib/libpugixml.a" "$bdir/pugixml.o"
+    cp "$s/src/pugixml.hpp" "$s/src/pugiconfig.hpp" "$PREFIX/include/"
+}
+
+# Base64 for the maps. Its sources need only the version header that its
+# configure step would write; every other choice has a portable default.
+build_sodium() {
+    local s inc="$PREFIX/include"
+    s="$(fetch_source libsodium)"
+    local version major minor
+    version="$(sed -nE 's/^AC_INIT\(\[libsodium\],\[([0-9.]+)\].*/\1/p' "$s/configure.ac")"
+    major="$(sed -nE 's/^SODIUM_LIBRARY_VERSION_MAJOR=([0-9]+)/\1/p' "$s/configure.ac")"
+    minor="$(sed -nE 's/^SODIUM_LIBRARY_VERSION_MINOR=([0-9]+)/\1/p' "$s/configure.ac")"
+    rm -rf "$inc/sodium" "$inc/sodium.h"
+    cp -r "$s/src/libsodium/include/sodium.h" "$s/src/libsodium/include/sodium" "$inc/"
+    sed -e "s/@VERSION@/$version/" -e "s/@SODIUM_LIBRARY_VERSION_MAJOR@/$major/" \
+        -e "s/@SODIUM_LIBRARY_VERSION_MINOR@/$minor/" -e "s/@SODIUM_LIBRARY_MINIMAL_DEF@//" \
+        "$s/src/libsodium/include/sodium/version.h.in" >"$inc/sodium/version.h"
+    local files=()
+    while IFS= read -r f; do files+=("${f%.c}"); done < <(cd "$s/src/libsodium" && find . -name '*.c' -printf '%P\n' | sort)
+    compile_archive sodium "$s/src/libsodium" libsodium.a -DSODIUM_STATIC -DCONFIGURED -DNATIVE_LITTLE_ENDIAN \
+        -I"$inc/sodium" -I"$s/src/libsodium/include/sodium" -- "${files[@]}"
+}
+
+# compile_archive NAME SRCDIR ARCHIVE [FLAG...] -- FILE...: compiles each
+# SRCDIR/FILE.c with emcc, JOBS at a time, into PREFIX/lib/ARCHIVE.
+compile_archive() {
+    local name="$1" srcdir="$2" archive="$3" bdir="$WORK/$1"
+    shift 3
+    local flags=()
+    while [ "$1" != "--" ]; do flags+=("$1"); shift; done
+    shift
+    rm -rf "$bdir"
+    mkdir -p "$bdir"
+    printf '%s\n' "$@" | xargs -P "$JOBS" -I{} sh -c \
+        'b="$0" s="$1"; shift; mkdir -p "$(dirname "$b/{}")" && emcc -O2 "$@" -I"$s" -c "$s/{}.c" -o "$b/{}.o"' \
+        "$bdir" "$srcdir" "${flags[@]}" || return 1
+    rm -f "$PREFIX/lib/$archive"
+    find "$bdir" -name '*.o' -print0 | sort -z | xargs -0 emar rcs "$PREFIX/lib/$archive"
 }
 
 # Debian ships SQLite's full tree: its single-file source is generated with the
@@ -273,6 +349,20 @@ build_nlohmann_json() {
     cp -r /usr/include/nlohmann "$PREFIX/include/"
 }
 
+need_sources=0
+for lib in sdl2 freetype harfbuzz sdl2_ttf sdl2_image sdl2_mixer box2d sqlite giflib nlohmann_json zlib zstd pugixml sodium; do
+    is_built "$lib" || need_sources=1
+done
+if [ "$need_sources" -eq 1 ]; then
+    if ! has_deb_src; then
+        add_deb_src
+        updated=0
+    fi
+    if [ "$updated" -eq 0 ]; then
+        as_root apt-get update -q
+    fi
+fi
+
 total_start=$SECONDS
 # SDL2's configure step is long and single-threaded, so the other libraries
 # build beside it; the SDL2 add-ons follow it side by side.
@@ -285,7 +375,8 @@ wait_all() {
 }
 build_lib sdl2 &
 first=$!
-(build_lib freetype && build_lib box2d && build_lib sqlite && build_lib giflib && build_lib nlohmann_json) &
+(build_lib zlib && build_lib freetype && build_lib harfbuzz && build_lib box2d && build_lib sqlite && build_lib giflib &&
+    build_lib nlohmann_json && build_lib zstd && build_lib pugixml && build_lib sodium) &
 wait_all "$first" "$!"
 if [ "$failed" -eq 0 ]; then
     build_lib sdl2_ttf &

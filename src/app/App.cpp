@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/SceneStart.h"
 #include "app/StateDump.h"
 #include "app/StopSignals.h"
 #include "engine/Platform.h"
@@ -25,31 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kDemoFrames = 300;
-constexpr const char* kFallbackScene = "Showcase";
 constexpr double kMinFrameSeconds = 0.015;
-
-// Loads by name or build index; a scene whose data fails is not shown.
-bool try_load(Runtime& runtime, const std::string& which) {
-    bool by_index = !which.empty() && which.size() < 6 && which.find_first_not_of("0123456789") == std::string::npos;
-    try {
-        if (by_index)
-            runtime.load_scene_now(std::stoi(which));
-        else
-            runtime.load_scene_now(which);
-    } catch (const std::exception& e) {
-        log::error(std::string("scene load failed: ") + e.what());
-        return false;
-    }
-    return runtime.has_scene();
-}
-
-bool load_first_scene(Runtime& runtime, const std::string& requested) {
-    if (!requested.empty()) return try_load(runtime, requested);
-    if (try_load(runtime, "0")) return true;
-    // Until the menu exists the first build-list scene may be missing.
-    log::error(std::string("the first scene of the build list did not load; showing '") + kFallbackScene + "'");
-    return try_load(runtime, kFallbackScene);
-}
 
 LoopConfig loop_config(const Options& options) {
     LoopConfig loop;

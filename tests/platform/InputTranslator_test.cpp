@@ -1,4 +1,4 @@
-#include "platform/sdl/InputTranslator.h"
+#include "platform/sdl_common/InputTranslator.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl_common/SdlKeys.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace qel::platform {

@@ -6,7 +6,7 @@
 
 #include "engine/core/InputScript.h"
 #include "engine/core/FocusPause.h"
-#include "platform/sdl/InputTranslator.h"
+#include "platform/sdl_common/InputTranslator.h"
 
 namespace qel {
 class Runtime;

@@ -1,8 +1,6 @@
 #include "engine/data/tiled/TileData.h"
 
-#include <cctype>
-
-#include <openssl/evp.h>
+#include <sodium.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -11,20 +9,14 @@ namespace qel::tiled {
 using json = nlohmann::json;
 
 bool decode_base64(const std::string& text, std::string& out) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) clean.push_back(c);
-    out.clear();
-    if (clean.empty()) return true;
-    if (clean.size() % 4 != 0) return false;
-    out.resize(clean.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-    if (n < 0) return false;
-    // The block decoder counts the padding as zero bytes.
-    std::size_t size = static_cast<std::size_t>(n);
-    for (std::size_t i = clean.size(); i > 0 && clean[i - 1] == '='; --i) --size;
+    out.assign(text.size() / 4 * 3 + 3, '\0');
+    std::size_t size = 0;
+    const char* end = nullptr;
+    // The codecs need no sodium_init(): they use no random numbers or CPU probes.
+    const int rc = sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
+                                     " \t\n\v\f\r", &size, &end, sodium_base64_VARIANT_ORIGINAL);
+    // A text that stops being base64 part way ends early instead of failing.
+    if (rc != 0 || end != text.data() + text.size()) return false;
     out.resize(size);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl_common/SdlKeys.h"
 
 #include <SDL.h>
 

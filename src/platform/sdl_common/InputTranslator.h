@@ -1,5 +1,5 @@
 #pragma once
-// Turns window input (keys, mouse, fingers, a game controller) into the
+// Turns window or page input (keys, mouse, fingers, a game controller) into the
 // game's input events, in the form an input script records them.
 // Kept free of SDL types so the mapping is testable on its own.
 #include <array>
