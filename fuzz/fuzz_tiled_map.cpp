@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const qel::tiled::TiledMap map =
             qel::tiled::TiledMap::parse(doc, "levels/fuzz.tmj", qel::paths::asset_path("levels"));
         map.scene_document("Fuzz");
+        for (const qel::tiled::TileLayer& layer : map.tile_layers())
+            for (const std::uint32_t gid : layer.cells) map.tile_rect(gid);
         for (int r = 0; r < map.height(); ++r)
-            for (int c = 0; c < map.width(); ++c) map.tile_rect(map.floor_gid(c, r));
+            for (int c = 0; c < map.width(); ++c) map.wall(c, r);
     } catch (const qel::LoadError&) {
     }
     return 0;

@@ -35,12 +35,15 @@ public:
     const Touch* find_touch(int id) const;
     int screen_width() const { return width_; }
     int screen_height() const { return height_; }
+    // Dots per inch of the screen; 0 when the platform cannot tell.
+    float screen_dpi() const { return dpi_; }
 
     void set_key(Key k, bool down);
     void touch_down(int id, Vec2 pixels);
     void touch_move(int id, Vec2 pixels);
     void touch_up(int id);
     void set_screen_size(int width, int height);
+    void set_screen_dpi(float dpi) { dpi_ = dpi; }
     // Called after each frame: clears per-frame flags, drops ended touches.
     void end_frame();
     void clear();
@@ -56,6 +59,7 @@ private:
     std::unordered_map<int, std::size_t> index_;  // id to its place in touches_
     int width_ = 1280;
     int height_ = 720;
+    float dpi_ = 0.0f;
 };
 
 }  // namespace qel

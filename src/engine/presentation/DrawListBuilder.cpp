@@ -192,7 +192,7 @@ void Builder::world(Scene& scene, const Camera& cam) {
     float rot = (cam.entity().rotation() + shake::rotation_offset().z) * kDegToRad;
     view_.cos_r = std::cos(rot);
     view_.sin_r = std::sin(rot);
-    view_.pixels_per_unit = cam.size > 0.0f ? view_.height / (2.0f * cam.size) : 1.0f;
+    view_.pixels_per_unit = cam.view_size() > 0.0f ? view_.height / (2.0f * cam.view_size()) : 1.0f;
 
     std::vector<WorldItem> items;
     std::size_t seq = 0;
@@ -426,6 +426,7 @@ void Builder::canvases(Scene& scene) {
     std::vector<const Entity*> stack;
     for (Canvas* canvas : canvases) {
         float scale = canvas->scale_factor();
+        const ScreenRect bounds = canvas->rect();
         stack.assign(1, &canvas->entity());
         while (!stack.empty()) {
             const Entity* e = stack.back();
@@ -437,6 +438,8 @@ void Builder::canvases(Scene& scene) {
             auto* rt = e->get_component<RectTransform>();
             if (!rt) continue;
             ScreenRect r = rt->screen_rect();
+            // Wholly outside its canvas (parked below the banner's strip): out of view.
+            if (!r.overlaps(bounds) && e != &canvas->entity()) continue;
             if (auto* img = e->get_component<Image>(); img && img->drawn()) {
                 bool skip_rest = false;
                 image(*e, *img, r, scale, skip_rest);

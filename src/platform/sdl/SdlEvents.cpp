@@ -48,6 +48,7 @@ EventPump::~EventPump() {
 
 void EventPump::sync_screen_size(Runtime& runtime) {
     runtime.input().set_screen_size(window_.pixel_width(), window_.pixel_height());
+    runtime.input().set_screen_dpi(window_.dots_per_inch());
 }
 
 std::vector<ScriptEvent> EventPump::poll(Runtime& runtime) {
@@ -55,6 +56,8 @@ std::vector<ScriptEvent> EventPump::poll(Runtime& runtime) {
     SDL_GetWindowSize(window_.window(), &ww, &wh);
     auto fx = [&](int x) { return pixel_fraction(x, ww); };
     auto fy = [&](int y) { return pixel_fraction(y, wh); };
+    // The window may move to another display; its density comes along.
+    runtime.input().set_screen_dpi(window_.dots_per_inch());
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {

@@ -70,6 +70,13 @@ float SdlWindow::pixel_density() const {
     return w > 0 ? static_cast<float>(pixel_width()) / static_cast<float>(w) : 1.0f;
 }
 
+float SdlWindow::dots_per_inch() const {
+    float diagonal = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0.0f;
+    return diagonal;
+}
+
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
 
 bool open_url_with_desktop(const std::string& url) {

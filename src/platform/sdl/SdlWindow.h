@@ -32,6 +32,8 @@ public:
     int pixel_height() const;
     // Drawable pixels per window point; 1 when the system does not say.
     float pixel_density() const;
+    // Dots per inch of the display the window is on; 0 when the system cannot tell.
+    float dots_per_inch() const;
     void present();
 
 private:

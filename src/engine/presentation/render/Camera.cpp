@@ -7,7 +7,17 @@
 
 namespace qel {
 
-void Camera::describe(Schema<Camera>& s) { s.field("size", &Camera::size).field("background", &Camera::background); }
+void Camera::describe(Schema<Camera>& s) {
+    s.field("size", &Camera::size)
+        .field("background", &Camera::background)
+        .field("keep_width_of_aspect", &Camera::keep_width_of_aspect);
+}
+
+float Camera::view_size() const {
+    const float a = aspect();
+    if (keep_width_of_aspect <= 0.0f || a <= 0.0f || a >= keep_width_of_aspect) return size;
+    return size * keep_width_of_aspect / a;
+}
 
 Camera* Camera::main() {
     if (!Runtime::exists() || !Runtime::get().has_scene()) return nullptr;
@@ -31,7 +41,7 @@ float Camera::view_rotation() const { return entity().rotation() + shake::rotati
 
 float Camera::units_per_pixel() const {
     int h = Runtime::exists() ? Runtime::get().input().screen_height() : 0;
-    return h > 0 ? 2.0f * size / static_cast<float>(h) : 0.0f;
+    return h > 0 ? 2.0f * view_size() / static_cast<float>(h) : 0.0f;
 }
 
 Vec2 Camera::world_to_screen(Vec2 world) const {

@@ -9,6 +9,9 @@ namespace qel {
 class Camera : public Component {
 public:
     float size = 5.0f;  // half the visible height in world units
+    // A screen narrower than this width over height shows at least the width
+    // that this shape would show at `size` (more height instead); 0 keeps `size`.
+    float keep_width_of_aspect = 0.0f;
     Colour background{0.19f, 0.30f, 0.47f, 1.0f};
 
     // The camera on the active entity tagged "MainCamera", else the first
@@ -17,7 +20,9 @@ public:
 
     // Visible width over height of the screen.
     static float aspect();
-    float half_width() const { return size * aspect(); }
+    // Half the visible height as drawn: `size`, or more on a narrow screen.
+    float view_size() const;
+    float half_width() const { return view_size() * aspect(); }
     // Screen pixels (lower-left origin) and world points, without shake.
     Vec2 world_to_screen(Vec2 world) const;
     Vec2 screen_to_world(Vec2 pixels) const;

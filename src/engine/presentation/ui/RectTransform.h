@@ -5,7 +5,10 @@
 // anchor point, in reference pixels. `size` is added to the anchor span, so
 // with both anchors at one point it is the element's size; with stretched
 // anchors it is the extra beyond the span (0 fills the span exactly).
-// The entity's local scale scales the rectangle about the pivot.
+// The entity's local scale scales the rectangle about the pivot. A positive
+// `max_size` caps the width or height (before the local scale), so a panel
+// stretched across the screen stops growing on a wide one. A child with a
+// GridCell under a GridLayout is anchored in its cell instead of its parent.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
@@ -22,6 +25,7 @@ struct ScreenRect {
     float w = 0.0f;
     float h = 0.0f;
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    bool overlaps(const ScreenRect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
     constexpr bool operator==(const ScreenRect&) const = default;
 };
 
@@ -31,6 +35,7 @@ public:
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 size{100.0f, 100.0f};  // reference pixels
+    Vec2 max_size{0.0f, 0.0f};  // reference pixels; 0 leaves that side unbounded
 
     Vec2 anchored_position() const;
     void set_anchored_position(Vec2 p);

@@ -50,6 +50,9 @@ Button* UiInput::button_at(Vec2 p) const {
         bool is_button = button && (!image || image->image_enabled());
         bool blocks = image && image->image_enabled() && image->blocks_touches;
         if (!is_button && !blocks) continue;
+        // Outside its canvas's rectangle a control is out of view.
+        const ScreenRect bounds = e->get_component_in_parent<Canvas>()->rect();
+        if (!bounds.contains(p)) continue;
         if (!e->get_component<RectTransform>()->contains(p)) continue;
         // The topmost control takes the touch, even one that is not interactable.
         return is_button && button->interactable ? button : nullptr;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/json_node.h"
+#include "engine/services/ads/BannerStrip.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/data/project.h"
@@ -319,7 +320,7 @@ void SimulatedAdNetwork::draw_banner() {
     gui_state.tint = Colour{1.0f, 1.0f, 1.0f, 1.0f};
     const float w = static_cast<float>(runtime_->input().screen_width());
     const float h = static_cast<float>(runtime_->input().screen_height());
-    const float strip = std::max(50.0f, h * 0.08f);
+    const float strip = banner_strip_height(h);
     gui::box({0.0f, h - strip, w, strip}, Colour{0.12f, 0.12f, 0.16f, 1.0f});
     gui::label({0.0f, h - strip, w, strip}, "Ad banner (simulated)");
     gui_state.tint = saved_tint;

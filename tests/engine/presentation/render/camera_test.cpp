@@ -58,5 +58,35 @@ TEST(Camera, ScreenAndWorldPointsMapBothWays) {
     EXPECT_EQ(cam->entity().position().xy(), (Vec2{10.0f, -2.0f})) << "shake leaves the entity alone";
 }
 
+TEST(Camera, KeepsTheWidthOfItsShapeOnANarrowerScreen) {
+    struct Case {
+        int w, h;
+        float keep;
+        float half_width;  // expected, world units
+    };
+    const float wide = 6.5f * 16.0f / 9.0f;  // what 16:9 shows at size 6.5
+    const Case cases[] = {
+        {1920, 1080, 16.0f / 9.0f, wide},        {1080, 2340, 16.0f / 9.0f, wide},
+        {540, 1170, 16.0f / 9.0f, wide},         {1024, 768, 16.0f / 9.0f, wide},
+        {2560, 1080, 16.0f / 9.0f, 6.5f * 2560.0f / 1080.0f},  // wider shows more, at the same height
+        {1080, 2340, 0.0f, 6.5f * 1080.0f / 2340.0f},          // off: the size alone
+    };
+    for (const Case& c : cases) {
+        Sim sim(1.0f / 60.0f, false);
+        sim.set_screen(c.w, c.h);
+        sim.load_json(R"({"name": "C", "entities": [{"name": "Cam", "tag": "MainCamera", "position": [3, 4, -3],
+            "components": [{"type": "Camera", "size": 6.5}]}]})");
+        Camera* cam = Camera::main();
+        cam->keep_width_of_aspect = c.keep;
+        EXPECT_NEAR(cam->half_width(), c.half_width, 1e-3) << c.w << " x " << c.h;
+        EXPECT_GE(cam->view_size(), cam->size);
+        // The screen's edges are where the view ends, and its centre is the camera's position.
+        EXPECT_NEAR(cam->screen_to_world({static_cast<float>(c.w), 0.0f}).x, 3.0f + c.half_width, 1e-2);
+        const Vec2 centre = cam->world_to_screen({3.0f, 4.0f});
+        EXPECT_NEAR(centre.x, c.w / 2.0f, 1e-2);
+        EXPECT_NEAR(centre.y, c.h / 2.0f, 1e-2);
+    }
+}
+
 }  // namespace
 }  // namespace qel::test

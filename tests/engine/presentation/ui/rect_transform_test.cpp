@@ -49,18 +49,26 @@ TEST(RectTransform, LayoutTable) {
 TEST(RectTransform, ScreenRectFollowsCanvasScaleAndParents) {
     struct Case {
         int w, h;
+        float dpi;
         float scale;
     };
-    // min(w / 1920, h / 1080)
-    const Case cases[] = {{1920, 1080, 1.0f}, {1280, 720, 2.0f / 3.0f}, {2400, 1080, 1.0f}, {960, 1080, 0.5f}};
+    // Landscape min(w / 1920, h / 1080), portrait min(w / 1080, h / 1920); with a
+    // known density at least what makes 150 reference pixels 9 mm (44 px at least).
+    const Case cases[] = {
+        {1920, 1080, 0, 1.0f},       {1280, 720, 0, 2.0f / 3.0f}, {2400, 1080, 0, 1.0f},
+        {960, 1080, 0, 0.5625f},     {1080, 2340, 0, 1.0f},       {768, 1024, 0, 1024.0f / 1920.0f},
+        {1080, 1080, 0, 0.5625f},    {1920, 1080, 96, 1.0f},      {1080, 2340, 400, 1.0f},
+        {720, 1280, 320, 9.0f / 25.4f * 320.0f / 150.0f},         {480, 270, 96, 44.0f / 150.0f},
+    };
     for (const Case& c : cases) {
         Sim sim(1.0f / 60.0f, false);
         sim.set_screen(c.w, c.h);
+        sim.runtime().input().set_screen_dpi(c.dpi);
         sim.load_json(R"({"name": "R", "entities": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Panel", "position": [0, 100], "components": [{"type": "RectTransform", "size": [800, 400]}],
              "children": [{"name": "Btn", "position": [10, 10], "scale": [2, 1, 1], "components": [
                 {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0], "size": [50, 40]}]}]}]}]})");
-        EXPECT_FLOAT_EQ(sim.get("Canvas").get_component<Canvas>()->scale_factor(), c.scale);
+        EXPECT_FLOAT_EQ(sim.get("Canvas").get_component<Canvas>()->scale_factor(), c.scale) << c.w << " x " << c.h;
         ScreenRect panel = sim.get("Canvas/Panel").get_component<RectTransform>()->screen_rect();
         float s = c.scale;
         EXPECT_NEAR(panel.x, c.w / 2.0f - 400 * s, 1e-2);

@@ -1,0 +1,54 @@
+#include "engine/presentation/ui/GridLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/entity.h"
+
+namespace qel {
+
+void GridLayout::describe(Schema<GridLayout>& s) {
+    s.field("cell", &GridLayout::cell)
+        .field("spacing", &GridLayout::spacing)
+        .field("max_columns", &GridLayout::max_columns)
+        .field("padding_top", &GridLayout::padding_top)
+        .field("padding_bottom", &GridLayout::padding_bottom)
+        .field("padding_side", &GridLayout::padding_side);
+}
+
+void GridCell::describe(Schema<GridCell>& s) { s.field("index", &GridCell::index); }
+
+int GridLayout::cell_count() const {
+    int count = 0;
+    for (const Entity* child : entity().children())
+        if (const auto* c = child->get_component<GridCell>()) count = std::max(count, c->index + 1);
+    return count;
+}
+
+ScreenRect GridLayout::cell_rect(int index, const ScreenRect& area, float scale) const {
+    const int count = std::max(1, cell_count());
+    const float cw = cell.x * scale, ch = cell.y * scale;
+    const float sx = spacing.x * scale, sy = spacing.y * scale;
+    const float width = area.w - 2.0f * padding_side * scale;
+    const int fit = static_cast<int>(std::floor((width + sx) / (cw + sx)));
+    const int columns = std::clamp(fit, 1, std::max(1, std::min(max_columns, count)));
+    const int rows = (count + columns - 1) / columns;
+    const int row = index / columns;
+    // A shorter last row is centred under the full ones.
+    const int in_row = row == rows - 1 ? count - row * columns : columns;
+    const float block_h = static_cast<float>(rows) * ch + static_cast<float>(rows - 1) * sy;
+    const float row_w = static_cast<float>(in_row) * cw + static_cast<float>(in_row - 1) * sx;
+    const float top = area.y + area.h - padding_top * scale;
+    const float bottom = area.y + padding_bottom * scale;
+    const float block_top = top - ((top - bottom) - block_h) * 0.5f;
+    const float x0 = area.x + (area.w - row_w) * 0.5f;
+    const int col = index % columns;
+    return {x0 + static_cast<float>(col) * (cw + sx), block_top - static_cast<float>(row + 1) * ch -
+                                                          static_cast<float>(row) * sy,
+            cw, ch};
+}
+
+QEL_REGISTER_TYPE(GridLayout);
+QEL_REGISTER_TYPE(GridCell);
+
+}  // namespace qel

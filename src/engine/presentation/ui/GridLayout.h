@@ -1,0 +1,41 @@
+#pragma once
+// Places the children of an element that carry a GridCell in rows of equal
+// cells: as many columns as the element's width holds (at most
+// max_columns), the whole block centred in the element's area below
+// padding_top and above padding_bottom. Two children with one index share a
+// cell (a lock over its card). So one set of buttons reads as one row on a
+// wide screen and as a few rows on a narrow one.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/schema.h"
+#include "engine/presentation/ui/RectTransform.h"
+
+namespace qel {
+
+class GridLayout : public Component {
+public:
+    Vec2 cell{200.0f, 200.0f};  // reference pixels
+    Vec2 spacing{20.0f, 20.0f};
+    int max_columns = 5;
+    float padding_top = 0.0f;
+    float padding_bottom = 0.0f;
+    float padding_side = 0.0f;
+
+    // The cell of `index` inside the element's rectangle on the screen.
+    ScreenRect cell_rect(int index, const ScreenRect& area, float scale_factor) const;
+
+    static void describe(Schema<GridLayout>& s);
+
+private:
+    int cell_count() const;
+};
+
+// Marks a child of a GridLayout element with its cell; the child's own
+// anchors are then the cell instead of the parent's rectangle.
+class GridCell : public Component {
+public:
+    int index = 0;
+    static void describe(Schema<GridCell>& s);
+};
+
+}  // namespace qel
