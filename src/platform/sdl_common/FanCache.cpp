@@ -1,4 +1,5 @@
 #include "platform/sdl_common/FanCache.h"
+#include "platform/sdl_common/TextureCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +37,7 @@ std::size_t FanCache::KeyHash::operator()(const std::vector<std::int32_t>& k) co
     return h;
 }
 
-FanCache::~FanCache() {
-    for (auto& [k, c] : cells_)
-        if (c.texture) SDL_DestroyTexture(c.texture);
-}
+FanCache::~FanCache() { destroy_cells(cells_); }
 
 bool FanCache::draw(const DrawVertex* v, std::size_t count, std::uint64_t frame) {
     // Corners are keyed relative to the fan's first corner, so a shape that
@@ -116,15 +114,6 @@ SDL_Texture* FanCache::render(const std::vector<std::int32_t>& key, Rgba8 colour
     return cell;
 }
 
-void FanCache::evict(std::uint64_t oldest) {
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (it->second.used < oldest) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = cells_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void FanCache::evict(std::uint64_t oldest) { evict_cells(cells_, oldest); }
 
 }  // namespace qel::platform

@@ -1,4 +1,5 @@
 #include "platform/sdl_common/QuadCache.h"
+#include "platform/sdl_common/TextureCells.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,10 +53,7 @@ std::size_t QuadCache::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
-QuadCache::~QuadCache() {
-    for (auto& [k, c] : cells_)
-        if (c.texture) SDL_DestroyTexture(c.texture);
-}
+QuadCache::~QuadCache() { destroy_cells(cells_); }
 
 bool QuadCache::draw(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame) {
     if (!source || !at.whole_pixels() || at.w * at.h > static_cast<float>(kMaxCellPixels)) return false;
@@ -112,15 +110,6 @@ SDL_Texture* QuadCache::render(SDL_Texture* source, const DrawVertex* v, float x
     return cell;
 }
 
-void QuadCache::evict(std::uint64_t oldest) {
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (it->second.used < oldest) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = cells_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void QuadCache::evict(std::uint64_t oldest) { evict_cells(cells_, oldest); }
 
 }  // namespace qel::platform
