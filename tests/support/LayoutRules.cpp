@@ -48,6 +48,8 @@ const Entity* screen_of(const Entity& e) {
 bool transparent(const DrawCommand& c) {
     if (c.kind == DrawKind::Shapes)
         return std::all_of(c.vertices.begin(), c.vertices.end(), [](const DrawVertex& v) { return v.colour.a == 0; });
+    if (c.kind == DrawKind::Flat)
+        return std::all_of(c.flats.begin(), c.flats.end(), [](const FlatShape& f) { return f.colour.a == 0; });
     return c.colour.a == 0;
 }
 
@@ -118,8 +120,10 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
         }
         Control& ctl = controls[it->second];
         if (!transparent(c)) ctl.seen = true;
-        if (c.kind == DrawKind::Shapes && !c.vertices.empty() && e->get_component<Image>()) {
-            ctl.alpha = std::max(ctl.alpha, c.vertices.front().colour.a / 255.0f);
+        const bool shape = (c.kind == DrawKind::Shapes && !c.vertices.empty()) || (c.kind == DrawKind::Flat && !c.flats.empty());
+        if (shape && e->get_component<Image>()) {
+            const Rgba8 first = c.kind == DrawKind::Flat ? c.flats.front().colour : c.vertices.front().colour;
+            ctl.alpha = std::max(ctl.alpha, first.a / 255.0f);
             ctl.image = ctl.image || !transparent(c);
         }
         if (c.kind == DrawKind::Text && !transparent(c)) {

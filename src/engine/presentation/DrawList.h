@@ -11,6 +11,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/presentation/ShapeOutline.h"
 #include "engine/presentation/ui/RectTransform.h"
 
 namespace qel {
@@ -45,9 +46,21 @@ struct TextureKey {
     }
 };
 
+// An upright shape of one colour in screen pixels: a box, an ellipse or a
+// rounded box by the top-left corner and size of its bounds, so a rasteriser
+// can key a ready picture of it without looking at an outline.
+struct FlatShape {
+    shapes::Kind kind = shapes::Kind::Box;
+    Vec2 at;
+    Vec2 size;
+    float corner_radius = 0.0f;
+    Rgba8 colour;
+};
+
 enum class DrawKind {
     Clear,    // the whole screen in `colour`
     Shapes,   // a triangle list, textured or by vertex colour
+    Flat,     // `flats` in order
     Text,     // one laid-out line of text
     Picture,  // a texture stretched over `rect`, tinted by `colour`
     Box,      // `rect` filled with `colour`
@@ -57,6 +70,7 @@ struct DrawCommand {
     DrawKind kind = DrawKind::Shapes;
     Rgba8 colour;
     std::vector<DrawVertex> vertices;
+    std::vector<FlatShape> flats;
     TextureKey texture;
     ScreenRect rect;
     // Text: the line, its top-left corner, its height, and a turn (degrees,

@@ -42,10 +42,10 @@ Colour tint(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a *
 DrawVertex vertex(Vec2 p, Rgba8 c, Vec2 uv = {}) { return {p, c, uv}; }
 
 // All of the vertices lie beyond one edge of a w x h screen.
-bool off_screen(const std::vector<DrawVertex>& v, float w, float h) {
-    if (v.empty()) return true;
+bool off_screen(const DrawVertex* v, std::size_t n, float w, float h) {
+    if (n == 0) return true;
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (std::size_t i = 1; i < v.size(); ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
         x0 = std::min(x0, v[i].position.x);
         x1 = std::max(x1, v[i].position.x);
         y0 = std::min(y0, v[i].position.y);
@@ -54,24 +54,19 @@ bool off_screen(const std::vector<DrawVertex>& v, float w, float h) {
     return x1 < 0.0f || y1 < 0.0f || x0 > w || y0 > h;
 }
 
-// A box's four corners as two triangles, corners 0 1 2 then 0 2 3: a
-// rasteriser can tell an upright one for a rectangle and fill or copy it.
-bool box_outline(shapes::Kind shape, const std::vector<Vec2>& pts) {
-    return pts.size() == 4 && shape != shapes::Kind::Polygon;
+bool off_screen(const FlatShape& f, float w, float h) {
+    return f.at.x + f.size.x < 0.0f || f.at.y + f.size.y < 0.0f || f.at.x > w || f.at.y > h;
 }
 
 // Triangle fan from the centroid: right for the convex and star-shaped outlines used here.
-void fan(const std::vector<Vec2>& pts, Rgba8 c, std::vector<DrawVertex>& out, bool box) {
-    if (box) {
-        for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(vertex(pts[static_cast<std::size_t>(i)], c));
-        return;
-    }
+template <class Corner>
+void fan(const std::vector<Vec2>& pts, std::vector<DrawVertex>& out, Corner corner) {
     if (pts.size() < 3) return;
     Vec2 mid = centroid(pts);
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        out.push_back(vertex(mid, c));
-        out.push_back(vertex(pts[i], c));
-        out.push_back(vertex(pts[(i + 1) % pts.size()], c));
+        out.push_back(corner(mid));
+        out.push_back(corner(pts[i]));
+        out.push_back(corner(pts[(i + 1) % pts.size()]));
     }
 }
 
@@ -98,7 +93,10 @@ struct WorldItem {
     int order;
     float z;
     std::size_t seq;
-    const Component* component;
+    // One of these.
+    const Sprite* sprite;
+    const WorldText* text;
+    const ParticleSystem* particles;
 };
 
 // The camera's view: world units to screen pixels.
@@ -134,20 +132,42 @@ public:
     void world(Scene& scene, const Camera& cam);
     void canvases(Scene& scene);
     void gui();
+    // Drops the commands of an earlier frame that this one did not reuse.
+    void finish() { out_.commands.resize(used_); }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The next command, reusing an earlier frame's storage, so a frame like the last allocates nothing.
     DrawCommand& add(DrawKind kind) {
-        out_.commands.emplace_back();
-        out_.commands.back().kind = kind;
-        return out_.commands.back();
+        open_ = kNone;
+        if (used_ == out_.commands.size()) out_.commands.emplace_back();
+        DrawCommand& c = out_.commands[used_++];
+        c.kind = kind;
+        c.colour = {};
+        c.vertices.clear();
+        c.flats.clear();
+        c.texture = {};
+        c.rect = {};
+        c.text.clear();
+        c.at = {};
+        c.line_height = 0.0f;
+        c.angle = 0.0f;
+        c.pivot = {};
+        c.control = {};
+        c.control_rect = {};
+        return c;
     }
-    void shapes(std::vector<DrawVertex> v, const TextureKey& texture, const Entity* control = nullptr,
-                const ScreenRect& rect = {}) {
-        if (v.empty()) return;
-        DrawCommand& c = add(DrawKind::Shapes);
-        c.vertices = std::move(v);
+    // Consecutive sprites of one kind and texture (tiles of a sheet, flat shapes) go out as one command.
+    DrawCommand& batch(DrawKind kind, const TextureKey& texture) {
+        if (open_ != kNone) {
+            DrawCommand& c = out_.commands[open_];
+            if (c.kind == kind && c.texture == texture) return c;
+        }
+        DrawCommand& c = add(kind);
         c.texture = texture;
-        mark(c, control, rect);
+        open_ = used_ - 1;
+        return c;
     }
     void text_line(const std::string& line, float x, float y, float h, Colour colour, float angle = 0.0f,
                    float pivot_x = 0.0f, float pivot_y = 0.0f, const Entity* control = nullptr,
@@ -173,17 +193,24 @@ private:
         const Vec3 sc = s.entity().scale();
         const Vec2 at = view_.to_pixels(position.xy());
         const float grow = std::max(std::fabs(sc.x), std::fabs(sc.y));
+        const float outline = s.shape_kind() == shapes::Kind::Polygon ? reach_of(s.points) : 0.0f;
         const float reach = (Vec2{s.offset.x * sc.x, s.offset.y * sc.y}.length() +
-                             grow * (0.5f * s.size.length() + reach_of(s.points))) *
+                             grow * (0.5f * s.size.length() + outline)) *
                                 view_.pixels_per_unit + 2.0f;
         return at.x + reach < 0.0f || at.y + reach < 0.0f || at.x - reach > view_.width || at.y - reach > view_.height;
     }
+    void sprite(const Sprite& s);
     void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
     void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
 
     AssetMetrics& metrics_;
     DrawList& out_;
     View view_;
+    std::size_t used_ = 0;     // commands of this frame so far
+    std::size_t open_ = kNone;  // the batch sprites are added to
+    std::vector<WorldItem> items_;
+    std::vector<Vec2> points_;
+    std::vector<DrawVertex> vertices_;
 };
 
 void Builder::world(Scene& scene, const Camera& cam) {
@@ -194,90 +221,31 @@ void Builder::world(Scene& scene, const Camera& cam) {
     view_.sin_r = std::sin(rot);
     view_.pixels_per_unit = cam.view_size() > 0.0f ? view_.height / (2.0f * cam.view_size()) : 1.0f;
 
-    std::vector<WorldItem> items;
+    std::vector<WorldItem>& items = items_;
+    items.clear();
     std::size_t seq = 0;
     for (Sprite* s : scene.find_components<Sprite>()) {
         if (!s->visible) continue;
         const Vec3 at = s->entity().position();
         if (far_off_screen(*s, at)) continue;
-        items.push_back({s->sorting_order, at.z, seq++, s});
+        items.push_back({s->sorting_order, at.z, seq++, s, nullptr, nullptr});
     }
     for (WorldText* t : scene.find_components<WorldText>())
-        if (!t->text.empty()) items.push_back({t->sorting_order, t->entity().position().z, seq++, t});
+        if (!t->text.empty()) items.push_back({t->sorting_order, t->entity().position().z, seq++, nullptr, t, nullptr});
     for (ParticleSystem* p : scene.find_components<ParticleSystem>())
-        if (!p->particles().empty()) items.push_back({p->sorting_order, 0.0f, seq++, p});
+        if (!p->particles().empty()) items.push_back({p->sorting_order, 0.0f, seq++, nullptr, nullptr, p});
     // Sorting order first; within one order, what lies deeper (larger z) draws first.
     std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         return std::tie(a.order, b.z, a.seq) < std::tie(b.order, a.z, b.seq);
     });
 
-    // Consecutive sprites with one texture (tiles of a sheet, flat shapes) go out as one command.
-    std::vector<DrawVertex> batch;
-    TextureKey batch_texture;
-    auto flush = [&] {
-        shapes(std::move(batch), batch_texture);
-        batch.clear();
-    };
-    std::vector<DrawVertex> v;
     for (const WorldItem& item : items) {
-        v.clear();
-        if (auto* s = dynamic_cast<const Sprite*>(item.component)) {
-            const Entity& e = s->entity();
-            Vec3 sc = e.scale();
-            float angle = e.rotation();
-            Vec2 pos = e.position().xy();
-            auto place = [&](Vec2 local) {
-                local += s->offset;
-                return view_.to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle));
-            };
-            Rgba8 c = to_rgba8(s->colour);
-            const bool part = !s->texture_rect.whole();
-            std::optional<PixelSize> size = s->texture ? metrics_.texture_size(s->texture.path, part) : std::nullopt;
-            TextureKey tex;
-            if (size) {
-                tex.asset = s->texture.path;
-                tex.nearest = part;
-                Vec2 uv0{0, 0}, uv1{1, 1};
-                const int tw = size->width, th = size->height;
-                if (part && tw > 0 && th > 0) {
-                    const TextureRect& r = s->texture_rect;
-                    uv0 = {static_cast<float>(r.x) / tw, static_cast<float>(r.y) / th};
-                    uv1 = {static_cast<float>(std::min(r.x + r.w, tw)) / tw,
-                           static_cast<float>(std::min(r.y + r.h, th)) / th};
-                }
-                Vec2 h = s->size * 0.5f;
-                DrawVertex q[4] = {vertex(place({-h.x, h.y}), c, s->corner_uv({0, 0}, uv0, uv1)),
-                                   vertex(place({h.x, h.y}), c, s->corner_uv({1, 0}, uv0, uv1)),
-                                   vertex(place({h.x, -h.y}), c, s->corner_uv({1, 1}, uv0, uv1)),
-                                   vertex(place({-h.x, -h.y}), c, s->corner_uv({0, 1}, uv0, uv1))};
-                // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
-                if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
-                    for (DrawVertex& corner : q) {
-                        corner.position.x = std::round(corner.position.x);
-                        corner.position.y = std::round(corner.position.y);
-                    }
-                v = {q[0], q[1], q[2], q[0], q[2], q[3]};
-            } else {
-                std::vector<Vec2> pts = outline(s->shape_kind(), s->size, s->corner_radius, s->points);
-                // A round circle looks the same at any turn: kept upright, it keeps one outline while it spins.
-                const bool round = s->shape_kind() == shapes::Kind::Circle && s->size.x == s->size.y && std::fabs(sc.x) == std::fabs(sc.y);
-                const Vec2 mid = place({0.0f, 0.0f});
-                const float k = std::fabs(sc.x) * view_.pixels_per_unit;
-                for (Vec2& p : pts) p = round ? mid + Vec2{p.x * k, -p.y * k} : place(p);
-                fan(pts, c, v, box_outline(s->shape_kind(), pts));
-            }
-            if (off_screen(v, view_.width, view_.height)) continue;
-            if (!(tex == batch_texture)) {
-                flush();
-                batch_texture = tex;
-            }
-            batch.insert(batch.end(), v.begin(), v.end());
-            continue;
-        }
-        flush();
-        if (auto* t = dynamic_cast<const WorldText*>(item.component)) {
+        if (item.sprite) {
+            sprite(*item.sprite);
+        } else if (const WorldText* t = item.text) {
             const Entity& e = t->entity();
             float line_px = t->line_height() * std::fabs(e.scale().y) * view_.pixels_per_unit;
+            open_ = kNone;
             if (line_px < 1.0f) continue;
             auto lines = split_lines(t->text);
             Vec2 anchor = view_.to_pixels(e.position().xy());
@@ -289,21 +257,91 @@ void Builder::world(Scene& scene, const Camera& cam) {
                 float y = -total * 0.5f + line_px * static_cast<float>(i);
                 text_line(lines[i], anchor.x + x, anchor.y + y, line_px, t->colour, angle, -x, -y);
             }
-        } else if (auto* p = dynamic_cast<const ParticleSystem*>(item.component)) {
+        } else if (const ParticleSystem* p = item.particles) {
+            DrawCommand* c = nullptr;
             for (const Particle& part : p->particles()) {
                 float half = p->size_at(part) * 0.5f;
                 if (half <= 0.0f) continue;
-                Rgba8 c = to_rgba8(p->colour_at(part));
+                Rgba8 colour = to_rgba8(p->colour_at(part));
                 Vec2 a = view_.to_pixels(part.position + Vec2{-half, -half});
                 Vec2 b = view_.to_pixels(part.position + Vec2{half, -half});
                 Vec2 cc = view_.to_pixels(part.position + Vec2{half, half});
                 Vec2 d = view_.to_pixels(part.position + Vec2{-half, half});
-                for (Vec2 q : {a, b, cc, a, cc, d}) v.push_back(vertex(q, c));
+                if (!c) c = &add(DrawKind::Shapes);
+                for (Vec2 q : {a, b, cc, a, cc, d}) c->vertices.push_back(vertex(q, colour));
             }
-            shapes(v, TextureKey{});
         }
     }
-    flush();
+}
+
+void Builder::sprite(const Sprite& s) {
+    const Entity& e = s.entity();
+    const Vec3 sc = e.scale();
+    const float angle = e.rotation();
+    const Vec2 pos = e.position().xy();
+    auto place = [&](Vec2 local) {
+        local += s.offset;
+        return view_.to_pixels(pos + rotate({local.x * sc.x, local.y * sc.y}, angle));
+    };
+    const Rgba8 c = to_rgba8(s.colour);
+    const float W = view_.width, H = view_.height;
+    const bool part = !s.texture_rect.whole();
+    std::optional<PixelSize> size = s.texture ? metrics_.texture_size(s.texture.path, part) : std::nullopt;
+    if (size) {
+        TextureKey tex;
+        tex.asset = s.texture.path;
+        tex.nearest = part;
+        Vec2 uv0{0, 0}, uv1{1, 1};
+        const int tw = size->width, th = size->height;
+        if (part && tw > 0 && th > 0) {
+            const TextureRect& r = s.texture_rect;
+            uv0 = {static_cast<float>(r.x) / tw, static_cast<float>(r.y) / th};
+            uv1 = {static_cast<float>(std::min(r.x + r.w, tw)) / tw, static_cast<float>(std::min(r.y + r.h, th)) / th};
+        }
+        Vec2 h = s.size * 0.5f;
+        DrawVertex q[4] = {vertex(place({-h.x, h.y}), c, s.corner_uv({0, 0}, uv0, uv1)),
+                           vertex(place({h.x, h.y}), c, s.corner_uv({1, 0}, uv0, uv1)),
+                           vertex(place({h.x, -h.y}), c, s.corner_uv({1, 1}, uv0, uv1)),
+                           vertex(place({-h.x, -h.y}), c, s.corner_uv({0, 1}, uv0, uv1))};
+        // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
+        if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
+            for (DrawVertex& corner : q) {
+                corner.position.x = std::round(corner.position.x);
+                corner.position.y = std::round(corner.position.y);
+            }
+        if (off_screen(q, 4, W, H)) return;
+        std::vector<DrawVertex>& v = batch(DrawKind::Shapes, tex).vertices;
+        for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(q[i]);
+        return;
+    }
+    const shapes::Kind kind = s.shape_kind();
+    const float kx = std::fabs(sc.x) * view_.pixels_per_unit, ky = std::fabs(sc.y) * view_.pixels_per_unit;
+    // Unturned on screen: neither the entity nor the camera turns it.
+    const bool upright = angle == 0.0f && view_.sin_r == 0.0f && view_.cos_r == 1.0f;
+    // A round circle looks the same at any turn, so it is drawn upright while it spins.
+    const bool round = kind == shapes::Kind::Circle && s.size.x == s.size.y && kx == ky;
+    std::optional<FlatShape> flat;
+    if (kind == shapes::Kind::Box) {
+        const Vec2 h = s.size * 0.5f;
+        const Vec2 a = place({-h.x, -h.y}), b = place({h.x, -h.y}), d = place({h.x, h.y});
+        if (a.y == b.y && b.x == d.x)
+            flat = FlatShape{kind, {std::fmin(a.x, d.x), std::fmin(a.y, d.y)}, {std::fabs(d.x - a.x), std::fabs(d.y - a.y)}, 0.0f, c};
+    } else if (round || (upright && (kind == shapes::Kind::Circle || (kind == shapes::Kind::RoundedBox && kx == ky)))) {
+        const Vec2 mid = place({0.0f, 0.0f});
+        const Vec2 px{s.size.x * kx, s.size.y * ky};
+        flat = FlatShape{kind, mid - px * 0.5f, px, s.corner_radius * kx, c};
+    }
+    if (flat) {
+        if (!off_screen(*flat, W, H)) batch(DrawKind::Flat, {}).flats.push_back(*flat);
+        return;
+    }
+    points_ = outline(kind, s.size, s.corner_radius, s.points);
+    for (Vec2& p : points_) p = place(p);
+    vertices_.clear();
+    fan(points_, vertices_, [&](Vec2 p) { return vertex(p, c); });
+    if (off_screen(vertices_.data(), vertices_.size(), W, H)) return;
+    std::vector<DrawVertex>& v = batch(DrawKind::Shapes, {}).vertices;
+    v.insert(v.end(), vertices_.begin(), vertices_.end());
 }
 
 void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest) {
@@ -315,8 +353,8 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
     Vec2 half{r.w * 0.5f, r.h * 0.5f};
     Vec2 mid{r.x + half.x, r.y + half.y};
     float fill = img.fill_amount();
-    std::vector<Vec2> pts;
-    std::vector<DrawVertex> v;
+    std::vector<Vec2>& pts = points_;
+    pts.clear();
     if (img.fill_method == "radial") {
         if (fill <= 0.0f) {
             skip_rest = true;
@@ -336,9 +374,11 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
             Vec2 off = circle ? Vec2{dir.x * half.x, dir.y * half.y} : dir * reach;
             pts.push_back(mid + off);
         }
+        DrawCommand& out = add(DrawKind::Shapes);
+        out.texture = tex;
         for (std::size_t i = 1; i + 1 < pts.size(); ++i)
-            for (Vec2 q : {pts[0], pts[i], pts[i + 1]}) v.push_back(vertex(px(q), c, rect_uv(q, r)));
-        shapes(std::move(v), tex, &e, r);
+            for (Vec2 q : {pts[0], pts[i], pts[i + 1]}) out.vertices.push_back(vertex(px(q), c, rect_uv(q, r)));
+        mark(out, &e, r);
         skip_rest = true;
         return;
     }
@@ -354,7 +394,14 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         skip_rest = true;
         return;
     }
-    pts = outline(img.shape_kind(), {r.w, r.h}, img.corner_radius * scale, {});
+    const shapes::Kind kind = img.shape_kind();
+    if (tex.empty() && kind != shapes::Kind::Polygon && fr == r) {
+        DrawCommand& out = add(DrawKind::Flat);
+        out.flats.push_back({kind, {r.x, H - (r.y + r.h)}, {r.w, r.h}, img.corner_radius * scale, c});
+        mark(out, &e, r);
+        return;
+    }
+    pts = outline(kind, {r.w, r.h}, img.corner_radius * scale, {});
     // The fill cuts the shape by a rectangle.
     for (Vec2& p : pts) {
         p = mid + p;
@@ -362,17 +409,15 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         p.y = std::clamp(p.y, fr.y, fr.y + fr.h);
     }
     auto tv = [&](Vec2 q) { return vertex(px(q), c, rect_uv(q, r)); };
-    if (box_outline(img.shape_kind(), pts)) {
-        for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(tv(pts[static_cast<std::size_t>(i)]));
-    } else {
-        Vec2 m = centroid(pts);
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            v.push_back(tv(m));
-            v.push_back(tv(pts[i]));
-            v.push_back(tv(pts[(i + 1) % pts.size()]));
-        }
-    }
-    shapes(std::move(v), tex, &e, r);
+    DrawCommand& out = add(DrawKind::Shapes);
+    out.texture = tex;
+    // A box's four corners as two triangles, corners 0 1 2 then 0 2 3: a
+    // rasteriser can tell an upright one for a rectangle and fill or copy it.
+    if (pts.size() == 4 && kind != shapes::Kind::Polygon)
+        for (int i : {0, 1, 2, 0, 2, 3}) out.vertices.push_back(tv(pts[static_cast<std::size_t>(i)]));
+    else
+        fan(pts, out.vertices, tv);
+    mark(out, &e, r);
 }
 
 void Builder::text(const Entity& e, const Text& text, const ScreenRect& r, float scale) {
@@ -518,6 +563,11 @@ std::optional<PixelSize> FixedMetrics::texture_size(const std::string&, bool) { 
 
 DrawList build_draw_list(Runtime& runtime, AssetMetrics& metrics, int width, int height) {
     DrawList list;
+    build_draw_list(runtime, metrics, width, height, list);
+    return list;
+}
+
+void build_draw_list(Runtime& runtime, AssetMetrics& metrics, int width, int height, DrawList& list) {
     list.width = width;
     list.height = height;
     Input& input = runtime.input();
@@ -532,8 +582,8 @@ DrawList build_draw_list(Runtime& runtime, AssetMetrics& metrics, int width, int
         b.canvases(runtime.scene());
     }
     b.gui();
+    b.finish();
     input.set_screen_size(old_w, old_h);
-    return list;
 }
 
 }  // namespace qel

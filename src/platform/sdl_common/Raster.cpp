@@ -24,9 +24,20 @@ constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 SDL_Vertex to_sdl(const DrawVertex& d) { return {{d.position.x, d.position.y}, to_sdl(d.colour), {d.uv.x, d.uv.y}}; }
 
+bool software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
 
-Raster::Raster(SDL_Renderer* renderer) : renderer_(renderer), quads_(renderer), fans_(renderer) {
+Raster::Raster(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      software_(software(renderer)),
+      quads_(renderer),
+      fans_(renderer),
+      solid_(renderer),
+      flats_(renderer, software_ ? &solid_ : nullptr) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
     font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
@@ -64,6 +75,7 @@ void Raster::draw(const DrawList& frame) {
                 SDL_RenderClear(renderer_);
                 break;
             case DrawKind::Shapes: shapes(c); break;
+            case DrawKind::Flat: flat(c); break;
             case DrawKind::Text: text(c); break;
             case DrawKind::Picture: picture(c); break;
             case DrawKind::Box: fill({c.rect.x, c.rect.y, c.rect.w, c.rect.h}, c.colour); break;
@@ -77,15 +89,7 @@ void Raster::shapes(const DrawCommand& c) {
     SDL_Texture* tex = texture(c.texture);
     std::vector<SDL_Vertex>& run = geometry_;
     run.clear();
-    auto flush = [&] {
-        // A refused draw call drops the whole run; say so once rather than draw nothing in silence.
-        if (!run.empty() && SDL_RenderGeometry(renderer_, tex, run.data(), static_cast<int>(run.size()), nullptr, 0) != 0 &&
-            !geometry_error_logged_) {
-            geometry_error_logged_ = true;
-            log::warn(std::string("a shape could not be drawn: ") + SDL_GetError());
-        }
-        run.clear();
-    };
+    auto flush = [&] { geometry(tex); };
     const std::vector<DrawVertex>& v = c.vertices;
     PixelQuad quad;
     for (std::size_t i = 0; i + 3 <= v.size();) {
@@ -115,7 +119,49 @@ void Raster::shapes(const DrawCommand& c) {
     flush();
 }
 
+void Raster::geometry(SDL_Texture* texture) {
+    std::vector<SDL_Vertex>& run = geometry_;
+    // A refused draw call drops the whole run; say so once rather than draw nothing in silence.
+    if (!run.empty() && SDL_RenderGeometry(renderer_, texture, run.data(), static_cast<int>(run.size()), nullptr, 0) != 0 &&
+        !geometry_error_logged_) {
+        geometry_error_logged_ = true;
+        log::warn(std::string("a shape could not be drawn: ") + SDL_GetError());
+    }
+    run.clear();
+}
+
+void Raster::flat(const DrawCommand& c) {
+    for (const FlatShape& s : c.flats) {
+        if (s.kind == shapes::Kind::Box) {
+            fill({s.at.x, s.at.y, s.size.x, s.size.y}, s.colour);
+            continue;
+        }
+        if (flats_.draw(s, frame_)) continue;
+        // Too big or too far out for a picture: its outline's triangles.
+        const Vec2 mid = s.at + s.size * 0.5f;
+        const std::vector<Vec2> pts = shapes::outline(s.kind, s.size, s.corner_radius, {});
+        const SDL_Color sc = to_sdl(s.colour);
+        geometry_.clear();
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            for (Vec2 p : {Vec2{}, pts[i], pts[(i + 1) % pts.size()]})
+                geometry_.push_back({{mid.x + p.x, mid.y - p.y}, sc, {0, 0}});
+        geometry(nullptr);
+    }
+}
+
 void Raster::fill(const PixelQuad& r, Rgba8 colour) {
+    if (colour.a == 0) return;
+    if (software_ && colour.a < 255) {
+        // Whole pixels as the renderer's own fill takes them.
+        const SDL_Rect whole{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                             std::max(static_cast<int>(r.h), 1)};
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const SDL_Rect screen{0, 0, w, h};
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&whole, &screen, &shown)) return;
+        if (solid_.fill(shown, colour, frame_)) return;
+    }
     // Opaque fills need no blending, which is most of their cost.
     SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
@@ -251,6 +297,8 @@ void Raster::evict() {
     if (frame_ > kEvictAfterFrames) {
         quads_.evict(frame_ - kEvictAfterFrames);
         fans_.evict(frame_ - kEvictAfterFrames);
+        solid_.evict(frame_ - kEvictAfterFrames);
+        flats_.evict(frame_ - kEvictAfterFrames);
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.used + kEvictAfterFrames < frame_) {

@@ -13,6 +13,8 @@
 #include "engine/presentation/DrawList.h"
 #include "platform/sdl_common/FanCache.h"
 #include "platform/sdl_common/QuadCache.h"
+#include "platform/sdl_common/ShapeCache.h"
+#include "platform/sdl_common/SolidFill.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -52,6 +54,8 @@ private:
     };
 
     void shapes(const DrawCommand& c);
+    void flat(const DrawCommand& c);
+    void geometry(SDL_Texture* texture);
     void fill(const PixelQuad& r, Rgba8 colour);
     void text(const DrawCommand& c);
     void picture(const DrawCommand& c);
@@ -66,8 +70,11 @@ private:
     const TextTexture* text_texture(const std::string& text, int pixel_size);
 
     SDL_Renderer* renderer_;
+    bool software_;  // the renderer blends by software, where fills cost more than copies
     QuadCache quads_;
     FanCache fans_;
+    SolidFill solid_;
+    ShapeCache flats_;
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;

@@ -1,0 +1,163 @@
+#include "platform/sdl_common/ShapeCache.h"
+#include "platform/sdl_common/SolidFill.h"
+#include "platform/sdl_common/TextureCells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <SDL.h>
+
+namespace qel::platform {
+namespace {
+
+constexpr float kSteps = 4.0f;  // places per pixel
+constexpr float kFine = 64.0f;  // size steps per pixel
+constexpr float kMaxSide = 4096.0f;
+// Smaller pictures are copied whole: splitting them saves less than the extra copies cost.
+constexpr int kSplitFrom = 64 * 64;
+
+std::uint32_t key_of(Rgba8 c) { return c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24; }
+
+std::int32_t steps(float d) { return static_cast<std::int32_t>(std::floor(d * kFine + 0.5f)); }
+
+}  // namespace
+
+SDL_Rect covered_rectangle(const std::uint32_t* pixels, int w, int h, std::uint32_t covered) {
+    std::vector<int> from(static_cast<std::size_t>(h)), to(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        int x = 0;
+        while (x < w && row[x] != covered) ++x;
+        from[static_cast<std::size_t>(y)] = x;
+        while (x < w && row[x] == covered) ++x;
+        to[static_cast<std::size_t>(y)] = x;
+    }
+    SDL_Rect best{0, 0, 0, 0};
+    for (int top = 0; top < h; ++top) {
+        int l = 0, r = w;
+        for (int y = top; y < h; ++y) {
+            l = std::max(l, from[static_cast<std::size_t>(y)]);
+            r = std::min(r, to[static_cast<std::size_t>(y)]);
+            if (r <= l) break;
+            if ((r - l) * (y - top + 1) > best.w * best.h) best = {l, top, r - l, y - top + 1};
+        }
+    }
+    return best;
+}
+
+std::size_t ShapeCache::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<std::uint32_t>()(k.colour);
+    auto mix = [&h](std::int64_t x) { h ^= std::hash<std::int64_t>()(x) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::int64_t>(k.w) << 32 | static_cast<std::uint32_t>(k.h));
+    mix(static_cast<std::int64_t>(k.radius) << 8 | static_cast<std::int64_t>(k.kind) << 4 | k.phase_x << 2 | k.phase_y);
+    return h;
+}
+
+ShapeCache::~ShapeCache() { destroy_cells(cells_); }
+
+bool ShapeCache::draw(const FlatShape& s, std::uint64_t frame) {
+    const Vec2 mid = s.at + s.size * 0.5f;
+    if (!std::isfinite(mid.x) || !std::isfinite(mid.y) || std::fabs(mid.x) > 1e6f || std::fabs(mid.y) > 1e6f)
+        return false;
+    if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.x < kMaxSide && s.size.y < kMaxSide)) return false;
+    if (s.colour.a == 0) return true;
+    const float base_x = std::floor(mid.x), base_y = std::floor(mid.y);
+    const Key key{s.kind,
+                  key_of(s.colour),
+                  steps(s.size.x),
+                  steps(s.size.y),
+                  s.kind == shapes::Kind::RoundedBox ? steps(std::max(s.corner_radius, 0.0f)) : 0,
+                  static_cast<std::int32_t>(std::floor((mid.x - base_x) * kSteps)),
+                  static_cast<std::int32_t>(std::floor((mid.y - base_y) * kSteps))};
+    auto [it, fresh] = cells_.try_emplace(key);
+    if (fresh) it->second = render(key, s.colour);
+    Cell& cell = it->second;
+    cell.used = frame;
+    if (!cell.texture) return false;
+    const int x = static_cast<int>(base_x) + cell.left, y = static_cast<int>(base_y) + cell.top;
+    const SDL_Rect& m = cell.middle;
+    if (m.w == 0) {
+        const SDL_Rect dst{x, y, cell.w, cell.h};
+        return SDL_RenderCopy(renderer_, cell.texture, nullptr, &dst) == 0;
+    }
+    // The bands above and below the middle, then its two sides, from the picture; the middle filled.
+    const SDL_Rect parts[4] = {{0, 0, cell.w, m.y},
+                               {0, m.y + m.h, cell.w, cell.h - m.y - m.h},
+                               {0, m.y, m.x, m.h},
+                               {m.x + m.w, m.y, cell.w - m.x - m.w, m.h}};
+    for (const SDL_Rect& p : parts) {
+        if (p.w <= 0 || p.h <= 0) continue;
+        const SDL_Rect dst{x + p.x, y + p.y, p.w, p.h};
+        SDL_RenderCopy(renderer_, cell.texture, &p, &dst);
+    }
+    fill({x + m.x, y + m.y, m.w, m.h}, s.colour, frame);
+    return true;
+}
+
+void ShapeCache::fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame) {
+    if (colour.a < 255 && solid_ && solid_->fill(r, colour, frame)) return;
+    SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+ShapeCache::Cell ShapeCache::render(const Key& key, Rgba8 colour) {
+    const Vec2 size{static_cast<float>(key.w) / kFine, static_cast<float>(key.h) / kFine};
+    std::vector<Vec2> pts = shapes::outline(key.kind, size, static_cast<float>(key.radius) / kFine, {});
+    // The picture's top-left, in whole pixels from the centre's pixel, with a pixel to spare.
+    Cell cell;
+    cell.left = static_cast<int>(std::floor(-size.x * 0.5f)) - 1;
+    cell.top = static_cast<int>(std::floor(-size.y * 0.5f)) - 1;
+    cell.w = static_cast<int>(std::ceil(size.x * 0.5f)) + 3 - cell.left;
+    cell.h = static_cast<int>(std::ceil(size.y * 0.5f)) + 3 - cell.top;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, cell.w, cell.h);
+    if (!t) return cell;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool ok = false;
+    if (SDL_SetRenderTarget(renderer_, t) == 0) {
+        // The shape's own colour and coverage, blended once when it is copied.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0);
+        SDL_RenderClear(renderer_);
+        const SDL_Color sc{colour.r, colour.g, colour.b, colour.a};
+        const float cx = static_cast<float>(key.phase_x) / kSteps - static_cast<float>(cell.left);
+        const float cy = static_cast<float>(key.phase_y) / kSteps - static_cast<float>(cell.top);
+        // A fan from the centroid, its corners to a 64th of a pixel from there, as the
+        // triangles of the same outline drawn in place would be.
+        const Vec2 c = shapes::centroid(pts);
+        auto corner = [&](Vec2 p) {
+            const Vec2 d{static_cast<float>(steps(p.x - c.x)) / kFine, static_cast<float>(steps(c.y - p.y)) / kFine};
+            return SDL_Vertex{{cx + d.x, cy + d.y}, sc, {0, 0}};
+        };
+        std::vector<SDL_Vertex> fan;
+        fan.reserve(pts.size() * 3);
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            for (Vec2 p : {c, pts[i], pts[(i + 1) % pts.size()]}) fan.push_back(corner(p));
+        ok = SDL_RenderGeometry(renderer_, nullptr, fan.data(), static_cast<int>(fan.size()), nullptr, 0) == 0;
+        if (ok && solid_ && cell.w * cell.h >= kSplitFrom) {
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(cell.w) * static_cast<std::size_t>(cell.h));
+            SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+            if (format && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), cell.w * 4) == 0)
+                cell.middle = covered_rectangle(pixels.data(), cell.w, cell.h,
+                                                SDL_MapRGBA(format, colour.r, colour.g, colour.b, colour.a));
+            SDL_FreeFormat(format);
+        }
+        SDL_RenderFlush(renderer_);
+        SDL_SetRenderTarget(renderer_, previous);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return cell;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    cell.texture = t;
+    return cell;
+}
+
+void ShapeCache::evict(std::uint64_t oldest) { evict_cells(cells_, oldest); }
+
+}  // namespace qel::platform

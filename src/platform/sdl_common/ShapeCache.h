@@ -1,0 +1,64 @@
+#pragma once
+// The draw list's flat ellipses and rounded boxes, each drawn once into a
+// picture keyed by shape, size, colour and where it sits within its pixel
+// (to a quarter pixel), then copied. Where the renderer blends by software, a
+// big picture's wholly covered middle is filled rather than blended pixel by
+// pixel, which costs a fraction.
+#include <cstdint>
+#include <unordered_map>
+
+#include <SDL_rect.h>
+
+#include "engine/presentation/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace qel::platform {
+
+class SolidFill;
+
+// Where a picture of w x h pixels, rows from the top, is wholly `covered`:
+// the largest rectangle of its first covered run in each row; empty if none.
+SDL_Rect covered_rectangle(const std::uint32_t* pixels, int w, int h, std::uint32_t covered);
+
+class ShapeCache {
+public:
+    // `solid` fills the middles; null where copying them whole costs no more.
+    ShapeCache(SDL_Renderer* renderer, SolidFill* solid) : renderer_(renderer), solid_(solid) {}
+    ~ShapeCache();
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
+
+    // Draws an ellipse or rounded box; false when it has to be drawn some other way.
+    bool draw(const FlatShape& shape, std::uint64_t frame);
+    void evict(std::uint64_t oldest);
+    std::size_t size() const { return cells_.size(); }
+
+private:
+    struct Key {
+        shapes::Kind kind;
+        std::uint32_t colour;
+        std::int32_t w, h, radius;  // in steps of a 64th of a pixel
+        std::int32_t phase_x, phase_y;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Cell {
+        SDL_Texture* texture = nullptr;
+        int left = 0, top = 0, w = 0, h = 0;  // from the pixel the shape's centre lies in
+        SDL_Rect middle{0, 0, 0, 0};          // filled instead of copied
+        std::uint64_t used = 0;
+    };
+
+    Cell render(const Key& key, Rgba8 colour);
+    void fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame);
+
+    SDL_Renderer* renderer_;
+    SolidFill* solid_;
+    std::unordered_map<Key, Cell, KeyHash> cells_;
+};
+
+}  // namespace qel::platform

@@ -1,0 +1,140 @@
+// Flat shapes as the rasteriser draws them: from ready pictures, their
+// covered middles filled, and translucent boxes copied from tiles. Each must
+// show what drawing the shape's triangles or a blended fill shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/presentation/ShapeOutline.h"
+#include "platform/headless/Screenshot.h"
+#include "platform/sdl_common/Raster.h"
+#include "platform/sdl_common/ShapeCache.h"
+
+namespace qel::platform {
+namespace {
+
+constexpr std::uint32_t kIn = 1;
+
+// Rows of '#' (covered) and '.' (not).
+std::vector<std::uint32_t> picture(const std::vector<std::string>& rows) {
+    std::vector<std::uint32_t> out;
+    for (const std::string& r : rows)
+        for (char ch : r) out.push_back(ch == '#' ? kIn : 0);
+    return out;
+}
+
+TEST(FlatShapes, TheFilledMiddleIsTheLargestWhollyCoveredRectangle) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        SDL_Rect expected;
+    };
+    const Case cases[] = {
+        {"all covered", {"####", "####", "####"}, {0, 0, 4, 3}},
+        {"nothing covered", {"....", "...."}, {0, 0, 0, 0}},
+        {"a disc", {"..##..", ".####.", "######", "######", ".####.", "..##.."}, {1, 1, 4, 4}},
+        {"a tall middle beats a wide band", {".##.", ".##.", "####", ".##.", ".##."}, {1, 0, 2, 5}},
+        {"only a row's first run counts", {"##.##", "##.##", "##.##"}, {0, 0, 2, 3}},
+        {"a hole splits it", {"###", "#.#", "###", "###"}, {0, 2, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(c.rows[0].size()), h = static_cast<int>(c.rows.size());
+        const std::vector<std::uint32_t> px = picture(c.rows);
+        const SDL_Rect r = covered_rectangle(px.data(), w, h, kIn);
+        EXPECT_EQ(r.w * r.h, c.expected.w * c.expected.h) << c.what;
+        if (c.expected.w == 0) continue;
+        EXPECT_EQ(r.x, c.expected.x) << c.what;
+        EXPECT_EQ(r.y, c.expected.y) << c.what;
+        EXPECT_EQ(r.w, c.expected.w) << c.what;
+        EXPECT_EQ(r.h, c.expected.h) << c.what;
+    }
+}
+
+// Opaque stripes of several colours, so blending over a varied ground shows.
+void ground(DrawList& list) {
+    DrawCommand clear;
+    clear.kind = DrawKind::Clear;
+    clear.colour = {20, 30, 40, 255};
+    list.commands.push_back(clear);
+    const Rgba8 stripes[] = {{200, 40, 40, 255}, {40, 200, 90, 255}, {250, 250, 250, 255}};
+    for (int i = 0; i < 6; ++i) {
+        DrawCommand box;
+        box.kind = DrawKind::Box;
+        box.colour = stripes[i % 3];
+        box.rect = {static_cast<float>(i * 40), 0.0f, 20.0f, 180.0f};
+        list.commands.push_back(box);
+    }
+}
+
+// The shape's outline as a fan of triangles from its centroid, as the world's other shapes are drawn.
+DrawCommand triangles(const FlatShape& f) {
+    DrawCommand c;
+    c.kind = DrawKind::Shapes;
+    const Vec2 mid = f.at + f.size * 0.5f;
+    if (f.kind == shapes::Kind::Box) {
+        const Vec2 a = f.at, b{f.at.x + f.size.x, f.at.y}, d = f.at + f.size, e{f.at.x, f.at.y + f.size.y};
+        for (Vec2 p : {a, b, d, a, d, e}) c.vertices.push_back({p, f.colour, {}});
+        return c;
+    }
+    std::vector<Vec2> pts = shapes::outline(f.kind, f.size, f.corner_radius, {});
+    for (Vec2& p : pts) p = mid + Vec2{p.x, -p.y};
+    const Vec2 centre = shapes::centroid(pts);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        for (Vec2 p : {centre, pts[i], pts[(i + 1) % pts.size()]}) c.vertices.push_back({p, f.colour, {}});
+    return c;
+}
+
+std::vector<std::uint8_t> drawn(const DrawList& list) {
+    OffscreenCanvas canvas(list.width, list.height);
+    EXPECT_TRUE(canvas.valid());
+    if (!canvas.valid()) return {};
+    // Twice: the second frame draws from the pictures the first one made.
+    canvas.raster()->draw(list);
+    canvas.raster()->draw(list);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(canvas.raster()->read_opaque_pixels(rgba, w, h));
+    return rgba;
+}
+
+TEST(FlatShapes, ShowWhatTheirTrianglesShow) {
+    // Centres a tenth of a pixel past a quarter, so rounding cannot put a shape in another quarter.
+    const FlatShape shown[] = {
+        {shapes::Kind::RoundedBox, {10.1f, 20.1f}, {200.0f, 130.0f}, 24.0f, {255, 255, 255, 18}},
+        {shapes::Kind::Circle, {120.35f, 40.6f}, {110.0f, 90.0f}, 0.0f, {30, 60, 250, 120}},
+        {shapes::Kind::Circle, {-39.9f, 100.1f}, {100.0f, 100.0f}, 0.0f, {250, 200, 0, 255}},
+        {shapes::Kind::Circle, {200.1f, 10.1f}, {14.0f, 14.0f}, 0.0f, {250, 0, 200, 200}},
+        {shapes::Kind::RoundedBox, {150.1f, 120.1f}, {90.0f, 80.0f}, 10.0f, {0, 0, 0, 250}},
+        {shapes::Kind::Box, {30.5f, 140.0f}, {150.0f, 30.0f}, 0.0f, {0, 0, 0, 115}},
+    };
+    DrawList flat, geometry;
+    flat.width = geometry.width = 240;
+    flat.height = geometry.height = 180;
+    ground(flat);
+    ground(geometry);
+    DrawCommand shapes;
+    shapes.kind = DrawKind::Flat;
+    for (const FlatShape& f : shown) {
+        shapes.flats.push_back(f);
+        geometry.commands.push_back(triangles(f));
+    }
+    flat.commands.push_back(shapes);
+    const std::vector<std::uint8_t> a = drawn(flat), b = drawn(geometry);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    int most = 0;
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        most = std::max(most, d);
+        if (d > 2) ++off;
+    }
+    // Blending by one alpha rounds a level or so otherwise than blending by each pixel's.
+    EXPECT_EQ(off, 0u) << "largest difference " << most;
+}
+
+}  // namespace
+}  // namespace qel::platform
