@@ -173,14 +173,36 @@ void Raster::fill(const PixelQuad& r, Rgba8 colour) {
 void Raster::text(const DrawCommand& c) {
     if (c.text.empty()) return;
     const float h = c.line_height;
-    const TextTexture* t = text_texture(c.text, static_cast<int>(std::lround(h / kLineHeightPerFontPixel)));
+    const int pixels = static_cast<int>(std::lround(h / kLineHeightPerFontPixel));
+    TextTexture* t = text_texture(c.text, pixels);
     if (!t || t->h <= 0) return;
     float k = h / static_cast<float>(t->h);
     SDL_FRect dst{c.at.x, c.at.y, static_cast<float>(t->w) * k, h};
+    // A software renderer cuts the size to whole pixels, as here.
+    if (software_) stretch(*t, c.text, pixels, static_cast<int>(dst.w), static_cast<int>(dst.h));
     SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(t->texture, c.colour.a);
     SDL_FPoint pivot{c.pivot.x, c.pivot.y};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
+}
+
+void Raster::stretch(TextTexture& t, const std::string& text, int pixel_size, int w, int h) {
+    // A scaled copy is stretched through fresh temporary pictures every time it
+    // is drawn; stretched once the same way, each copy is a plain blend.
+    if ((t.texture_w == w && t.texture_h == h) || w <= 0 || h <= 0) return;
+    TTF_Font* f = font(pixel_size);
+    SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+    if (!s) return;
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+    SDL_Texture* made = nullptr;
+    if (scaled && SDL_SoftStretch(s, nullptr, scaled, nullptr) == 0) made = SDL_CreateTextureFromSurface(renderer_, scaled);
+    SDL_FreeSurface(scaled);
+    SDL_FreeSurface(s);
+    if (!made) return;
+    SDL_DestroyTexture(t.texture);
+    t.texture = made;
+    t.texture_w = w;
+    t.texture_h = h;
 }
 
 void Raster::picture(const DrawCommand& c) {
@@ -223,7 +245,7 @@ TTF_Font* Raster::font(int pixel_size) {
     return f;
 }
 
-const Raster::TextTexture* Raster::text_texture(const std::string& text, int size) {
+Raster::TextTexture* Raster::text_texture(const std::string& text, int size) {
     auto key = std::make_pair(text, size);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.used = frame_;
@@ -236,8 +258,8 @@ const Raster::TextTexture* Raster::text_texture(const std::string& text, int siz
     if (!s) return nullptr;
     TextTexture t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    t.w = s->w;
-    t.h = s->h;
+    t.w = t.texture_w = s->w;
+    t.h = t.texture_h = s->h;
     t.used = frame_;
     SDL_FreeSurface(s);
     if (!t.texture) return nullptr;

@@ -43,8 +43,10 @@ public:
 private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
-        int w = 0;
+        int w = 0;  // as the font draws it
         int h = 0;
+        int texture_w = 0;  // the texture's own size, stretched to where it is drawn by a software renderer
+        int texture_h = 0;
         std::uint64_t used = 0;
     };
     struct PixelTexture {
@@ -67,7 +69,8 @@ private:
     SDL_Texture* remember(const std::string& path, bool nearest, SDL_Texture* t);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size);
-    const TextTexture* text_texture(const std::string& text, int pixel_size);
+    TextTexture* text_texture(const std::string& text, int pixel_size);
+    void stretch(TextTexture& t, const std::string& text, int pixel_size, int w, int h);
 
     SDL_Renderer* renderer_;
     bool software_;  // the renderer blends by software, where fills cost more than copies
