@@ -81,6 +81,7 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
     const int warmup = drawn ? 60 : 120;
     const int measured = drawn ? 120 : 600;
     std::vector<double> times;
+    qel::DrawList frame;  // kept across frames, as the game's loop keeps it
     for (int f = 0; f < warmup + measured; ++f) {
         if (chase) ride(*runtime, f);
         else PlayerShared::HP = PlayerShared::maxHP;
@@ -88,7 +89,10 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
         if (!chase) runtime->step(kFrame);
         const auto t0 = Clock::now();
         if (chase) runtime->step(kFrame);
-        if (drawn) canvas->raster()->draw(qel::build_draw_list(*runtime, *canvas->raster(), w, h));
+        if (drawn) {
+            qel::build_draw_list(*runtime, *canvas->raster(), w, h, frame);
+            canvas->raster()->draw(frame);
+        }
         const double ms = ms_since(t0);
         if (f >= warmup) times.push_back(ms);
     }

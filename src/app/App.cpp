@@ -76,6 +76,7 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
     };
     double last = platform.clock_seconds();
     bool quit = false;
+    DrawList shown;  // kept across frames, so a frame reuses the last one's storage
     for (std::int64_t frame = 0; !quit; ++frame) {
         if (config.frames && frame >= *config.frames) break;
         double frame_start = platform.clock_seconds();
@@ -111,7 +112,8 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
         runtime.step(dt);
         result.frames = frame + 1;
         if (platform.shows_frames()) {
-            platform.present(frame_of(runtime, platform));
+            frame_of(runtime, platform, shown);
+            platform.present(shown);
             // Without vsync the loop would spin; hold it near 60 frames a second.
             platform.sleep_seconds(kMinFrameSeconds - (platform.clock_seconds() - frame_start));
         }

@@ -80,7 +80,7 @@ bool frame() {
     runtime.step(static_cast<float>(start - s.last));
     s.last = start;
     const double stepped = platform.clock_seconds();
-    s.last_frame = frame_of(runtime, platform);
+    frame_of(runtime, platform, s.last_frame);
     platform.present(s.last_frame);
     const double drawn = platform.clock_seconds();
     s.step_ms = mean(s.step_ms, (stepped - start) * 1000.0);

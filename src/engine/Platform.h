@@ -64,5 +64,7 @@ public:
 
 // Makes the draw list of the runtime's active scene for the platform's screen.
 DrawList frame_of(Runtime& runtime, Platform& platform);
+// The same into a list kept across frames, whose storage it reuses.
+void frame_of(Runtime& runtime, Platform& platform, DrawList& into);
 
 }  // namespace qel
