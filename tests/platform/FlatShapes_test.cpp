@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -134,6 +135,53 @@ TEST(FlatShapes, ShowWhatTheirTrianglesShow) {
     }
     // Blending by one alpha rounds a level or so otherwise than blending by each pixel's.
     EXPECT_EQ(off, 0u) << "largest difference " << most;
+}
+
+// Wide and narrow, opaque and translucent, partly off the screen: each covers
+// the whole pixels from where its rectangle starts, in its colour over the ground.
+TEST(FlatShapes, BoxesCoverTheirPixelsInTheirColour) {
+    struct Case {
+        ScreenRect rect;
+        Rgba8 colour;
+        int x0, y0, x1, y1;  // the pixels covered, ends excluded
+    };
+    const Case cases[] = {
+        {{10.7f, 5.2f, 30.6f, 20.9f}, {92, 97, 112, 255}, 10, 5, 40, 25},
+        {{60.0f, 2.0f, 7.0f, 170.0f}, {250, 10, 60, 255}, 60, 2, 67, 172},
+        {{-30.5f, 100.0f, 90.0f, 30.0f}, {0, 0, 0, 115}, 0, 100, 60, 130},
+        {{100.0f, 40.0f, 130.0f, 120.0f}, {255, 255, 255, 18}, 100, 40, 230, 160},
+        {{200.0f, 170.0f, 80.0f, 30.0f}, {10, 200, 30, 255}, 200, 170, 240, 180},
+    };
+    const Rgba8 ground{20, 30, 40, 255};
+    for (const Case& c : cases) {
+        DrawList list;
+        list.width = 240;
+        list.height = 180;
+        DrawCommand clear;
+        clear.kind = DrawKind::Clear;
+        clear.colour = ground;
+        DrawCommand box;
+        box.kind = DrawKind::Box;
+        box.rect = c.rect;
+        box.colour = c.colour;
+        list.commands = {clear, box};
+        const std::vector<std::uint8_t> px = drawn(list);
+        ASSERT_EQ(px.size(), 240u * 180u * 4u);
+        const float a = c.colour.a / 255.0f;
+        const std::uint8_t want[3] = {static_cast<std::uint8_t>(std::lround(ground.r * (1 - a) + c.colour.r * a)),
+                                      static_cast<std::uint8_t>(std::lround(ground.g * (1 - a) + c.colour.g * a)),
+                                      static_cast<std::uint8_t>(std::lround(ground.b * (1 - a) + c.colour.b * a))};
+        const std::uint8_t none[3] = {ground.r, ground.g, ground.b};
+        int wrong = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const bool in = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * 240 + static_cast<std::size_t>(x)) * 4];
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(p[k]) - int(in ? want[k] : none[k])) > 2) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.rect.x << "," << c.rect.y << " " << c.rect.w << "x" << c.rect.h;
+    }
 }
 
 }  // namespace

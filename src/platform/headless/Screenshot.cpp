@@ -30,7 +30,7 @@ OffscreenCanvas::OffscreenCanvas(int w, int h) : w_(w), h_(h) {
     }
     surface_ = surface;
     sdl_renderer_ = sdl;
-    raster_ = std::make_unique<Raster>(sdl);
+    raster_ = std::make_unique<Raster>(sdl, SDL_PIXELFORMAT_RGBA32);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {

@@ -31,12 +31,12 @@ bool software(SDL_Renderer* renderer) {
 
 }  // namespace
 
-Raster::Raster(SDL_Renderer* renderer)
+Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format)
     : renderer_(renderer),
       software_(software(renderer)),
       quads_(renderer),
       fans_(renderer),
-      solid_(renderer),
+      solid_(renderer, target_format),
       flats_(renderer, software_ ? &solid_ : nullptr) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
@@ -151,7 +151,7 @@ void Raster::flat(const DrawCommand& c) {
 
 void Raster::fill(const PixelQuad& r, Rgba8 colour) {
     if (colour.a == 0) return;
-    if (software_ && colour.a < 255) {
+    if (software_) {
         // Whole pixels as the renderer's own fill takes them.
         const SDL_Rect whole{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
                              std::max(static_cast<int>(r.h), 1)};

@@ -25,7 +25,8 @@ namespace qel::platform {
 
 class Raster : public AssetMetrics {
 public:
-    explicit Raster(SDL_Renderer* renderer);
+    // `target_format`: the pixel format of what a software renderer draws into, where it is known.
+    explicit Raster(SDL_Renderer* renderer, std::uint32_t target_format = 0);
     ~Raster() override;
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;

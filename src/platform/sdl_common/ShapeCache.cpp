@@ -97,7 +97,7 @@ bool ShapeCache::draw(const FlatShape& s, std::uint64_t frame) {
 }
 
 void ShapeCache::fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame) {
-    if (colour.a < 255 && solid_ && solid_->fill(r, colour, frame)) return;
+    if (solid_ && solid_->fill(r, colour, frame)) return;
     SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRect(renderer_, &r);

@@ -10,7 +10,9 @@ namespace qel::platform {
 namespace {
 
 // Wide rows copy fastest; a bigger rectangle takes several copies of the tile.
-constexpr int kTileWidth = 512;
+// An odd width keeps the rows' pitch off a multiple of eight bytes, where the
+// software copy would stream its stores past the cache as the fill does.
+constexpr int kTileWidth = 513;
 constexpr int kTileHeight = 256;
 
 std::uint32_t key_of(Rgba8 c) { return c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24; }
@@ -20,6 +22,7 @@ std::uint32_t key_of(Rgba8 c) { return c.r | c.g << 8 | c.b << 16 | static_cast<
 SolidFill::~SolidFill() { destroy_cells(cells_); }
 
 bool SolidFill::fill(const SDL_Rect& rect, Rgba8 colour, std::uint64_t frame) {
+    if (colour.a == 255 && target_format_ == SDL_PIXELFORMAT_UNKNOWN) return false;
     auto [it, fresh] = cells_.try_emplace(key_of(colour));
     if (fresh) it->second.texture = tile(colour);
     it->second.used = frame;
@@ -35,18 +38,20 @@ bool SolidFill::fill(const SDL_Rect& rect, Rgba8 colour, std::uint64_t frame) {
 }
 
 SDL_Texture* SolidFill::tile(Rgba8 colour) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, kTileWidth, kTileHeight);
+    // Opaque: copied as it is. Translucent: no alpha of its own, so the copy blends by one alpha throughout.
+    const bool opaque = colour.a == 255;
+    const std::uint32_t kind = opaque ? target_format_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_XBGR8888);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kind, SDL_TEXTUREACCESS_STATIC, kTileWidth, kTileHeight);
     if (!t) return nullptr;
-    SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_XBGR8888);
-    const std::uint32_t pixel = format ? SDL_MapRGB(format, colour.r, colour.g, colour.b) : 0;
+    SDL_PixelFormat* format = SDL_AllocFormat(kind);
+    const std::uint32_t pixel = format ? SDL_MapRGBA(format, colour.r, colour.g, colour.b, 255) : 0;
     SDL_FreeFormat(format);
     const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kTileWidth) * kTileHeight, pixel);
     if (!format || SDL_UpdateTexture(t, nullptr, pixels.data(), kTileWidth * 4) != 0) {
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(t, colour.a);
     return t;
 }

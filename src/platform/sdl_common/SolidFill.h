@@ -1,8 +1,9 @@
 #pragma once
-// Translucent rectangles of one colour, copied from an opaque tile of that
-// colour with the colour's alpha: the software renderer blends a copy with
-// one alpha several times faster than it blends a fill, to the same pixels
-// within a level.
+// Rectangles of one colour copied from a tile of that colour, for a software
+// renderer: it blends a copy with one alpha several times faster than it
+// blends a fill (to the same pixels within a level), and its opaque fill
+// streams its stores past the cache, which for a small rectangle costs many
+// times a plain copy of rows from a tile in the target's own format.
 #include <cstdint>
 #include <unordered_map>
 
@@ -16,12 +17,13 @@ namespace qel::platform {
 
 class SolidFill {
 public:
-    explicit SolidFill(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // The format of the renderer's target, for opaque tiles; unknown, opaque rectangles are left to the caller.
+    SolidFill(SDL_Renderer* renderer, std::uint32_t target_format) : renderer_(renderer), target_format_(target_format) {}
     ~SolidFill();
     SolidFill(const SolidFill&) = delete;
     SolidFill& operator=(const SolidFill&) = delete;
 
-    // Blends `colour` over `rect`; false when it could not.
+    // Fills `rect` with `colour`, blended where it is translucent; false when it could not.
     bool fill(const SDL_Rect& rect, Rgba8 colour, std::uint64_t frame);
     void evict(std::uint64_t oldest);
 
@@ -33,6 +35,7 @@ private:
     SDL_Texture* tile(Rgba8 colour);
 
     SDL_Renderer* renderer_;
+    std::uint32_t target_format_;
     std::unordered_map<std::uint32_t, Cell> cells_;  // by colour, alpha included
 };
 
