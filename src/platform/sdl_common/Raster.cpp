@@ -70,10 +70,7 @@ void Raster::draw(const DrawList& frame) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const DrawCommand& c : frame.commands) {
         switch (c.kind) {
-            case DrawKind::Clear:
-                SDL_SetRenderDrawColor(renderer_, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
-                SDL_RenderClear(renderer_);
-                break;
+            case DrawKind::Clear: clear(c.colour); break;
             case DrawKind::Shapes: shapes(c); break;
             case DrawKind::Flat: flat(c); break;
             case DrawKind::Text: text(c); break;
@@ -117,6 +114,13 @@ void Raster::shapes(const DrawCommand& c) {
         i += 3;
     }
     flush();
+}
+
+void Raster::clear(Rgba8 colour) {
+    // Opaque, as a fill of the whole output it copies faster, and a clear would not blend either.
+    if (software_ && colour.a == 255 && solid_.fill({0, 0, output_width(), output_height()}, colour, frame_)) return;
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderClear(renderer_);
 }
 
 void Raster::geometry(SDL_Texture* texture) {

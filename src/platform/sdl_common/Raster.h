@@ -56,6 +56,7 @@ private:
         std::uint64_t used = 0;
     };
 
+    void clear(Rgba8 colour);
     void shapes(const DrawCommand& c);
     void flat(const DrawCommand& c);
     void geometry(SDL_Texture* texture);
