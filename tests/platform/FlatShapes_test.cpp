@@ -19,11 +19,14 @@ namespace {
 
 constexpr std::uint32_t kIn = 1;
 
-// Rows of '#' (covered) and '.' (not).
-std::vector<std::uint32_t> picture(const std::vector<std::string>& rows) {
-    std::vector<std::uint32_t> out;
-    for (const std::string& r : rows)
-        for (char ch : r) out.push_back(ch == '#' ? kIn : 0);
+// Rows of '#' (covered) and '.' (not), as the runs of their covered pixels.
+std::vector<Run> runs(const std::vector<std::string>& rows) {
+    std::vector<Run> out;
+    for (const std::string& r : rows) {
+        std::vector<std::uint32_t> px;
+        for (char ch : r) px.push_back(ch == '#' ? kIn : 0);
+        out.push_back(covered_run(px.data(), static_cast<int>(px.size()), kIn));
+    }
     return out;
 }
 
@@ -42,9 +45,7 @@ TEST(FlatShapes, TheFilledMiddleIsTheLargestWhollyCoveredRectangle) {
         {"a hole splits it", {"###", "#.#", "###", "###"}, {0, 2, 3, 2}},
     };
     for (const Case& c : cases) {
-        const int w = static_cast<int>(c.rows[0].size()), h = static_cast<int>(c.rows.size());
-        const std::vector<std::uint32_t> px = picture(c.rows);
-        const SDL_Rect r = covered_rectangle(px.data(), w, h, kIn);
+        const SDL_Rect r = largest_rectangle(runs(c.rows));
         EXPECT_EQ(r.w * r.h, c.expected.w * c.expected.h) << c.what;
         if (c.expected.w == 0) continue;
         EXPECT_EQ(r.x, c.expected.x) << c.what;

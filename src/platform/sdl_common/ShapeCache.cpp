@@ -24,24 +24,23 @@ std::int32_t steps(float d) { return static_cast<std::int32_t>(std::floor(d * kF
 
 }  // namespace
 
-SDL_Rect covered_rectangle(const std::uint32_t* pixels, int w, int h, std::uint32_t covered) {
-    std::vector<int> from(static_cast<std::size_t>(h)), to(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        int x = 0;
-        while (x < w && row[x] != covered) ++x;
-        from[static_cast<std::size_t>(y)] = x;
-        while (x < w && row[x] == covered) ++x;
-        to[static_cast<std::size_t>(y)] = x;
-    }
+Run covered_run(const std::uint32_t* row, int w, std::uint32_t covered) {
+    Run r;
+    while (r.from < w && row[r.from] != covered) ++r.from;
+    r.to = r.from;
+    while (r.to < w && row[r.to] == covered) ++r.to;
+    return r;
+}
+
+SDL_Rect largest_rectangle(const std::vector<Run>& rows) {
+    const int h = static_cast<int>(rows.size());
     SDL_Rect best{0, 0, 0, 0};
     for (int top = 0; top < h; ++top) {
-        int l = 0, r = w;
-        for (int y = top; y < h; ++y) {
-            l = std::max(l, from[static_cast<std::size_t>(y)]);
-            r = std::min(r, to[static_cast<std::size_t>(y)]);
-            if (r <= l) break;
-            if ((r - l) * (y - top + 1) > best.w * best.h) best = {l, top, r - l, y - top + 1};
+        int l = rows[static_cast<std::size_t>(top)].from, r = rows[static_cast<std::size_t>(top)].to;
+        for (int y = top; y < h && l < r; ++y) {
+            l = std::max(l, rows[static_cast<std::size_t>(y)].from);
+            r = std::min(r, rows[static_cast<std::size_t>(y)].to);
+            if (r > l && (r - l) * (y - top + 1) > best.w * best.h) best = {l, top, r - l, y - top + 1};
         }
     }
     return best;
@@ -96,6 +95,22 @@ bool ShapeCache::draw(const FlatShape& s, std::uint64_t frame) {
     return true;
 }
 
+SDL_Rect ShapeCache::covered_middle(int w, int h, Rgba8 colour) {
+    SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
+    if (!format) return {0, 0, 0, 0};
+    const std::uint32_t covered = SDL_MapRGBA(format, colour.r, colour.g, colour.b, colour.a);
+    SDL_FreeFormat(format);
+    // Row by row, so a picture as big as the screen needs no second copy of itself.
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+    std::vector<Run> runs(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const SDL_Rect line{0, y, w, 1};
+        if (SDL_RenderReadPixels(renderer_, &line, SDL_PIXELFORMAT_RGBA32, row.data(), w * 4) != 0) return {0, 0, 0, 0};
+        runs[static_cast<std::size_t>(y)] = covered_run(row.data(), w, covered);
+    }
+    return largest_rectangle(runs);
+}
+
 void ShapeCache::fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame) {
     if (solid_ && solid_->fill(r, colour, frame)) return;
     SDL_SetRenderDrawBlendMode(renderer_, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -137,14 +152,7 @@ ShapeCache::Cell ShapeCache::render(const Key& key, Rgba8 colour) {
         for (std::size_t i = 0; i < pts.size(); ++i)
             for (Vec2 p : {c, pts[i], pts[(i + 1) % pts.size()]}) fan.push_back(corner(p));
         ok = SDL_RenderGeometry(renderer_, nullptr, fan.data(), static_cast<int>(fan.size()), nullptr, 0) == 0;
-        if (ok && solid_ && cell.w * cell.h >= kSplitFrom) {
-            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(cell.w) * static_cast<std::size_t>(cell.h));
-            SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32);
-            if (format && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), cell.w * 4) == 0)
-                cell.middle = covered_rectangle(pixels.data(), cell.w, cell.h,
-                                                SDL_MapRGBA(format, colour.r, colour.g, colour.b, colour.a));
-            SDL_FreeFormat(format);
-        }
+        if (ok && solid_ && cell.w * cell.h >= kSplitFrom) cell.middle = covered_middle(cell.w, cell.h, colour);
         SDL_RenderFlush(renderer_);
         SDL_SetRenderTarget(renderer_, previous);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -6,6 +6,7 @@
 // pixel, which costs a fraction.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL_rect.h>
 
@@ -18,9 +19,14 @@ namespace qel::platform {
 
 class SolidFill;
 
-// Where a picture of w x h pixels, rows from the top, is wholly `covered`:
-// the largest rectangle of its first covered run in each row; empty if none.
-SDL_Rect covered_rectangle(const std::uint32_t* pixels, int w, int h, std::uint32_t covered);
+// A row's first run of `covered` pixels, [from, to); from == to when there is none.
+struct Run {
+    int from = 0;
+    int to = 0;
+};
+Run covered_run(const std::uint32_t* row, int w, std::uint32_t covered);
+// The largest rectangle lying within each of its rows' runs (rows from the top); empty if none.
+SDL_Rect largest_rectangle(const std::vector<Run>& rows);
 
 class ShapeCache {
 public:
@@ -54,6 +60,8 @@ private:
     };
 
     Cell render(const Key& key, Rgba8 colour);
+    // Where the picture now being drawn into is wholly covered in `colour`.
+    SDL_Rect covered_middle(int w, int h, Rgba8 colour);
     void fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame);
 
     SDL_Renderer* renderer_;

@@ -30,9 +30,11 @@ public:
 private:
     struct Cell {
         SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
         std::uint64_t used = 0;
     };
-    SDL_Texture* tile(Rgba8 colour);
+    SDL_Texture* tile(Rgba8 colour, int w, int h);
 
     SDL_Renderer* renderer_;
     std::uint32_t target_format_;
