@@ -192,7 +192,7 @@ void Raster::text(const DrawCommand& c) {
 
 void Raster::stretch(TextTexture& t, const std::string& text, int pixel_size, int w, int h) {
     // A scaled copy is stretched through fresh temporary pictures every time it
-    // is drawn; stretched once the same way, each copy is a plain blend.
+    // is drawn; stretched once the same way (nearest, as text textures scale), each copy is a plain blend.
     if ((t.texture_w == w && t.texture_h == h) || w <= 0 || h <= 0) return;
     TTF_Font* f = font(pixel_size);
     SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
