@@ -111,6 +111,8 @@ TEST(FlatShapes, ShowWhatTheirTrianglesShow) {
         {shapes::Kind::Circle, {200.1f, 10.1f}, {14.0f, 14.0f}, 0.0f, {250, 0, 200, 200}},
         {shapes::Kind::RoundedBox, {150.1f, 120.1f}, {90.0f, 80.0f}, 10.0f, {0, 0, 0, 250}},
         {shapes::Kind::Box, {30.5f, 140.0f}, {150.0f, 30.0f}, 0.0f, {0, 0, 0, 115}},
+        // Too wide for a picture of its own.
+        {shapes::Kind::Circle, {-1100.1f, 60.1f}, {2400.0f, 60.0f}, 0.0f, {90, 90, 200, 200}},
     };
     DrawList flat, geometry;
     flat.width = geometry.width = 240;

@@ -14,7 +14,8 @@ namespace {
 
 constexpr float kSteps = 4.0f;  // places per pixel
 constexpr float kFine = 64.0f;  // size steps per pixel
-constexpr float kMaxSide = 4096.0f;
+// Bigger shapes are drawn as triangles: their pictures would hold much memory.
+constexpr float kMaxSide = 2048.0f;
 // Smaller pictures are copied whole: splitting them saves less than the extra copies cost.
 constexpr int kSplitFrom = 64 * 64;
 
@@ -60,8 +61,8 @@ bool ShapeCache::draw(const FlatShape& s, std::uint64_t frame) {
     const Vec2 mid = s.at + s.size * 0.5f;
     if (!std::isfinite(mid.x) || !std::isfinite(mid.y) || std::fabs(mid.x) > 1e6f || std::fabs(mid.y) > 1e6f)
         return false;
-    if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.x < kMaxSide && s.size.y < kMaxSide)) return false;
-    if (s.colour.a == 0) return true;
+    if (!(s.size.x > 0.0f && s.size.y > 0.0f) || s.colour.a == 0) return true;  // nothing to see
+    if (!(s.size.x < kMaxSide && s.size.y < kMaxSide)) return false;
     const float base_x = std::floor(mid.x), base_y = std::floor(mid.y);
     const Key key{s.kind,
                   key_of(s.colour),
