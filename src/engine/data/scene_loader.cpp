@@ -369,10 +369,13 @@ std::size_t read_array_size(const json& j, LoadContext& ctx) {
 const json& array_element(const json& j, std::size_t index) { return j[index]; }
 
 json read_json_file(const std::string& absolute_path) {
-    std::ifstream in(absolute_path);
+    std::ifstream in(absolute_path, std::ios::binary);
     if (!in) throw LoadError(absolute_path + ": cannot open the file");
+    // Parsed from memory: the stream reader takes several times longer per byte.
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
     try {
-        return json::parse(in);
+        return json::parse(bytes.view());
     } catch (const json::parse_error& e) {
         throw LoadError(absolute_path + ": not valid JSON: " + e.what());
     }
