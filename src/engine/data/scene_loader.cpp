@@ -375,7 +375,7 @@ json read_json_file(const std::string& absolute_path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     try {
-        return json::parse(bytes.view());
+        return json::parse(bytes.str());
     } catch (const json::parse_error& e) {
         throw LoadError(absolute_path + ": not valid JSON: " + e.what());
     }
