@@ -35,7 +35,7 @@ std::unique_ptr<AudioBackend> SdlAudio::open() {
     // The silent device's thread sleeps one buffer at a time and is joined at
     // close: a short buffer lets a headless run end at once. Otherwise about 23 ms.
     const char* driver = SDL_GetCurrentAudioDriver();
-    const int chunk = driver && std::string(driver) == "dummy" ? 64 : 512;
+    const int chunk = driver && std::string(driver) == "dummy" ? 32 : 512;
     if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, chunk) != 0) {
         log::warn(std::string("no sound device, playing silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
