@@ -98,8 +98,7 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
     std::map<const Entity*, std::size_t> index;
     for (const DrawCommand& c : frame.commands) {
         if (!c.control) {
-            if (expect.world_text_inside && c.kind == DrawKind::Text && !transparent(c) &&
-                (!banner || c.text.find("banner") == std::string::npos)) {
+            if (expect.world_text_inside && c.kind == DrawKind::Text && !transparent(c)) {
                 const ScreenRect line = flipped({c.at.x, c.at.y, text_width(metrics, c.text, c.line_height),
                                                  c.line_height},
                                                 H);

@@ -482,6 +482,10 @@ void Builder::gui() {
         if (cmd.text.empty()) continue;
         float line_px = cmd.font_size > 0 ? static_cast<float>(cmd.font_size) * kLineHeightPerFontPixel
                                           : std::clamp(cmd.rect.h * 0.6f, 8.0f, 64.0f);
+        // A narrow screen shrinks a fitted line to the rectangle's width rather than cut it off.
+        if (cmd.font_size <= 0)
+            if (const float lw = width_of(cmd.text, line_px); lw > cmd.rect.w && lw > 0.0f)
+                line_px = std::max(1.0f, line_px * cmd.rect.w / lw);
         if (cmd.kind == gui::DrawKind::Button) {
             float lw = width_of(cmd.text, line_px);
             text_line(cmd.text, rect.x + (rect.w - lw) * 0.5f, rect.y + (rect.h - line_px) * 0.5f, line_px,

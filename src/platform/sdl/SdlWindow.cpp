@@ -7,14 +7,7 @@
 namespace qel::platform {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::string* error) {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    // Fingers arrive as finger events; synthetic mouse copies would be a second touch.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("video start-up failed: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!start_video(error)) return nullptr;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int width = config.width;
@@ -46,38 +39,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
     return w;
 }
 
-SdlWindow::~SdlWindow() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
-
-int SdlWindow::pixel_width() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
-}
-
-int SdlWindow::pixel_height() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
-}
-
-float SdlWindow::pixel_density() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return w > 0 ? static_cast<float>(pixel_width()) / static_cast<float>(w) : 1.0f;
-}
-
 float SdlWindow::dots_per_inch() const {
     float diagonal = 0.0f;
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0.0f;
     return diagonal;
 }
-
-void SdlWindow::present() { SDL_RenderPresent(renderer_); }
 
 bool open_url_with_desktop(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {

@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-struct SDL_Renderer;
+#include "platform/sdl_common/VideoWindow.h"
 
 namespace qel::platform {
 
@@ -17,29 +16,16 @@ struct WindowConfig {
     bool vsync = true;
 };
 
-class SdlWindow {
+class SdlWindow : public VideoWindow {
 public:
     // Null (with a reason in *error) when the video system or the window fails.
     static std::unique_ptr<SdlWindow> open(const WindowConfig& config, std::string* error);
-    ~SdlWindow();
-    SdlWindow(const SdlWindow&) = delete;
-    SdlWindow& operator=(const SdlWindow&) = delete;
 
-    SDL_Window* window() const { return window_; }
-    SDL_Renderer* renderer() const { return renderer_; }
-    // Drawable size in pixels (may exceed the window size on high-density screens).
-    int pixel_width() const;
-    int pixel_height() const;
-    // Drawable pixels per window point; 1 when the system does not say.
-    float pixel_density() const;
     // Dots per inch of the display the window is on; 0 when the system cannot tell.
     float dots_per_inch() const;
-    void present();
 
 private:
     SdlWindow() = default;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
 };
 
 // Hands a web address to the desktop (the runtime has already checked it).

@@ -5,31 +5,17 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-struct SDL_Renderer;
+#include "platform/sdl_common/VideoWindow.h"
 
 namespace qel::platform {
 
-class PageCanvas {
+class PageCanvas : public VideoWindow {
 public:
     // Null (with a reason in *error) when the video system or the renderer fails.
     static std::unique_ptr<PageCanvas> open(const std::string& title, std::string* error);
-    ~PageCanvas();
-    PageCanvas(const PageCanvas&) = delete;
-    PageCanvas& operator=(const PageCanvas&) = delete;
-
-    SDL_Window* window() const { return window_; }
-    SDL_Renderer* renderer() const { return renderer_; }
-    int pixel_width() const;
-    int pixel_height() const;
-    // Canvas pixels per page point (the device's pixel ratio).
-    float pixel_density() const;
-    void present();
 
 private:
     PageCanvas() = default;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
 };
 
 }  // namespace qel::platform

@@ -322,7 +322,8 @@ void SimulatedAdNetwork::draw_banner() {
     const float h = static_cast<float>(runtime_->input().screen_height());
     const float strip = banner_strip_height(h);
     gui::box({0.0f, h - strip, w, strip}, Colour{0.12f, 0.12f, 0.16f, 1.0f});
-    gui::label({0.0f, h - strip, w, strip}, "Ad banner (simulated)");
+    const float margin = 0.03f * w;
+    gui::label({margin, h - strip, w - 2.0f * margin, strip}, "Ad banner (simulated)");
     gui_state.tint = saved_tint;
 }
 
