@@ -58,7 +58,13 @@ void Entity::set_tag(std::string tag) {
     scene_->on_tag_changed(*this, old);
 }
 
-void Entity::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Entity::set_layer(int layer) {
+    layer = std::clamp(layer, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    for (auto& c : components_)
+        if (auto* col = dynamic_cast<Collider*>(c.get())) col->layer_changed();
+}
 
 bool Entity::active() const {
     for (const Entity* e = this; e; e = e->parent_)

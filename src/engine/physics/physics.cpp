@@ -11,6 +11,7 @@
 #include "engine/data/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/physics/layer_trees.h"
 #include "engine/physics/trigger_sweep.h"
 
 namespace qel {
@@ -62,6 +63,7 @@ struct PhysicsNative {
     std::vector<ContactEvent> events;
     std::vector<Body*> bodies;  // in the order they were made
     TriggerSweep sweep;
+    LayerTrees layers;
     std::uint64_t colliders_made = 0;
 };
 
@@ -100,6 +102,7 @@ void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
 void PhysicsWorld::step(float dt) {
     const std::size_t first = native_->events.size();
     native_->world.Step(dt, 8, 3);
+    native_->layers.follow_moving();
     for (Body* b : native_->bodies) b->write_back();
     // Every touching pair reports after every step while it touches.
     for (b2Contact* c = native_->world.GetContactList(); c; c = c->GetNext()) {
@@ -187,15 +190,11 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
     Vec2 dir = direction.normalized();
     if (length <= 0.0f || dir == Vec2{}) return std::nullopt;
     struct Callback : b2RayCastCallback {
-        std::uint32_t mask;
         b2Vec2 origin;
         b2Fixture* best = nullptr;
         b2Vec2 point, normal;
         float fraction = 2.0f;
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
-            if (f->IsSensor()) return -1.0f;
-            Collider* c = collider_of(f);
-            if (!c || ((1u << c->entity().layer()) & mask) == 0) return -1.0f;
             if (f->TestPoint(origin)) return -1.0f;
             if (!f->GetBody()->IsEnabled()) return -1.0f;
             if (frac < fraction) {
@@ -207,12 +206,11 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
             return frac;
         }
     } cb;
-    cb.mask = mask;
     cb.origin = b2Vec2(origin.x, origin.y);
     b2Vec2 end(origin.x + dir.x * length, origin.y + dir.y * length);
     // A ray too short to leave its origin at this distance from zero finds nothing.
     if (end == cb.origin || !end.IsValid()) return std::nullopt;
-    native_->world.RayCast(&cb, cb.origin, end);
+    native_->layers.raycast(cb, cb.origin, end, mask);
     if (!cb.best) return std::nullopt;
     Collider* c = collider_of(cb.best);
     if (!c) return std::nullopt;
@@ -280,6 +278,8 @@ void Body::on_detach() {
     if (!native_) return;
     PhysicsNative& pn = entity().scene().physics().native();
     pn.sweep.forget_body(native(native_));
+    for (b2Fixture* f = native(native_)->GetFixtureList(); f; f = f->GetNext())
+        if (Collider* c = collider_of(f)) c->unfile_for_rays();
     std::erase(pn.bodies, this);
     pn.world.DestroyBody(native(native_));
     native_ = nullptr;
@@ -343,6 +343,8 @@ void Body::entity_moved() {
     Vec3 p = entity().position();
     native(native_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
     native(native_)->SetAwake(true);
+    for (b2Fixture* f = native(native_)->GetFixtureList(); f; f = f->GetNext())
+        if (Collider* c = collider_of(f)) c->follow_for_rays();
 }
 
 void Body::write_back() {
@@ -395,11 +397,13 @@ void Collider::on_attach() {
     }
     auto* f = static_cast<b2Fixture*>(fixture_);
     f->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(this);
+    if (!trigger) file_for_rays();
     if (attached_to_) attached_to_->refresh_mass();
 }
 
 void Collider::on_detach() {
     PhysicsNative& pn = entity().scene().physics().native();
+    unfile_for_rays();
     if (fixture_) pn.sweep.forget_fixture(static_cast<b2Fixture*>(fixture_));
     if (own_body_) pn.sweep.forget_body(static_cast<b2Body*>(own_body_));
     if (own_body_) {
@@ -417,6 +421,25 @@ void Collider::entity_moved() {
     entity().scene().physics().native().sweep.body_moving(static_cast<b2Body*>(own_body_));
     Vec3 p = entity().position();
     static_cast<b2Body*>(own_body_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
+    follow_for_rays();
+}
+
+void Collider::file_for_rays() {
+    ray_slot_ = entity().scene().physics().native().layers.file(static_cast<b2Fixture*>(fixture_), entity().layer());
+}
+
+void Collider::unfile_for_rays() {
+    if (ray_slot_ < 0) return;
+    entity().scene().physics().native().layers.unfile(ray_slot_);
+    ray_slot_ = -1;
+}
+
+void Collider::follow_for_rays() {
+    if (ray_slot_ >= 0) entity().scene().physics().native().layers.follow(ray_slot_);
+}
+
+void Collider::layer_changed() {
+    if (ray_slot_ >= 0) entity().scene().physics().native().layers.change_layer(ray_slot_, entity().layer());
 }
 
 void Collider::on_active_changed(bool active) {

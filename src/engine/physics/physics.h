@@ -116,6 +116,8 @@ public:
     std::uint64_t creation_order() const { return creation_order_; }
     // A collider without a body above it has a static body of its own that follows the entity.
     void entity_moved();
+    // Its entity's layer changed: rays file it under the new one.
+    void layer_changed();
 
 protected:
     virtual void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) = 0;
@@ -123,10 +125,17 @@ protected:
     void* create_fixture(void* body, const b2Shape& shape) const;
 
 private:
+    friend class Body;
+    // Rays find only what is filed: solid colliders, each under its entity's layer.
+    void file_for_rays();
+    void unfile_for_rays();
+    void follow_for_rays();
+
     void* fixture_ = nullptr;
     void* own_body_ = nullptr;  // a static body of its own when no Body is above it
     Body* attached_to_ = nullptr;
     std::uint64_t creation_order_ = 0;
+    int ray_slot_ = -1;  // -1: not filed
 };
 
 class BoxCollider : public Collider {
