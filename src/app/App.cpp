@@ -218,6 +218,8 @@ int run(Options options) {
             log::info("ran " + std::to_string(r.frames) + " frames" +
                       (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
             for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
+            // A reader of a pipe learns of the pictures now, not when the process has wound down.
+            std::fflush(stdout);
             runtime.quit();
             if (!options.dump_state.empty()) {
                 const std::string problem = write_state_dump(options.dump_state, runtime.prefs());

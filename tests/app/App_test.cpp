@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <thread>
 
@@ -136,6 +137,34 @@ TEST_F(AppRun, ADirectoryIsNoInputScript) {
     o.dump_state = file("state.json");
     EXPECT_EQ(run(o), 2);
     EXPECT_FALSE(fs::exists(file("state.json")));
+}
+
+// A reader of a pipe has the screenshot lines when the run is over, not only once the
+// process has wound down: the child leaves by _exit, which writes no buffered output.
+TEST_F(AppRun, ScreenshotLinesReachAPipeBeforeTheProcessEnds) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        ::dup2(out[1], STDOUT_FILENO);
+        // Buffered in full, as output into a pipe is.
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+        Options o = headless("Showcase", 2);
+        o.screenshot = file("end.png");
+        ::_exit(run(o));
+    }
+    ::close(out[1]);
+    std::string got;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(got, "screenshot: " + file("end.png") + "\n");
 }
 
 // A stop signal ends a long run after its frame, with everything written.

@@ -1,6 +1,7 @@
 #include "engine/data/scene_loader.h"
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -25,8 +26,11 @@ using nlohmann::json;
 
 namespace {
 
+// A field read once the whole batch exists, so references between entities resolve.
 struct PendingField {
-    LoadContext ctx;
+    const LoadContext* place;  // the component's file and entity, shared by its fields
+    const TypeInfo* type;
+    const std::string* name;
     Component* component;
     const FieldInfo* field;
     const json* value;
@@ -35,6 +39,8 @@ struct PendingField {
 struct Builder {
     Scene& scene;
     std::vector<PendingField> pending;
+    // Stable addresses for the pending fields' places; a copy per field cost more than the read.
+    std::deque<LoadContext> places;
 
     [[noreturn]] void fail(const LoadContext& ctx, const std::string& message) {
         LoadContext copy = ctx;
@@ -112,13 +118,17 @@ struct Builder {
 
     void queue_fields(Component& c, const TypeInfo& type, const json& fields, LoadContext& ctx, bool skip_type) {
         if (!fields.is_object()) fail(ctx, "component settings must be an object");
+        const LoadContext* place = nullptr;
         for (auto& [k, v] : fields.items()) {
             if (skip_type && k == "type") continue;
             if (k == "_comment") continue;
-            ctx.key = type.name + "." + k;
             auto it = type.fields.find(k);
-            if (it == type.fields.end()) fail(ctx, "unknown field of " + type.name);
-            pending.push_back({ctx, &c, &it->second, &v});
+            if (it == type.fields.end()) {
+                ctx.key = type.name + "." + k;
+                fail(ctx, "unknown field of " + type.name);
+            }
+            if (!place) place = &places.emplace_back(ctx);
+            pending.push_back({place, &type, &it->first, &c, &it->second, &v});
         }
     }
 
@@ -185,20 +195,31 @@ struct Builder {
     }
 
     Entity& instantiate_into(const Template& t, Entity* parent) {
-        Builder inner{scene, {}};
+        Builder inner{scene, {}, {}};
         LoadContext ctx;
         ctx.scene = &scene;
         ctx.file = t.file();
         Entity& root = inner.create(t.definition(), parent, ctx);
         // Paths inside a template are relative to its root.
-        for (PendingField& p : inner.pending) p.ctx.base = &root;
+        for (LoadContext& place : inner.places) place.base = &root;
         inner.apply_pending();
         return root;
     }
 
     void apply_pending() {
-        for (PendingField& p : pending) p.field->read(*p.component, data_node(*p.value), p.ctx);
+        LoadContext ctx;
+        const LoadContext* current = nullptr;
+        for (const PendingField& p : pending) {
+            if (p.place != current) {
+                ctx = *p.place;
+                current = p.place;
+            }
+            // Readers of nested values change the key, so it is set for every field.
+            ctx.key.assign(p.type->name).append(".").append(*p.name);
+            p.field->read(*p.component, data_node(*p.value), ctx);
+        }
         pending.clear();
+        places.clear();
     }
 };
 
@@ -369,17 +390,20 @@ std::size_t read_array_size(const json& j, LoadContext& ctx) {
 const json& array_element(const json& j, std::size_t index) { return j[index]; }
 
 json read_json_file(const std::string& absolute_path) {
-    std::ifstream in(absolute_path);
+    std::ifstream in(absolute_path, std::ios::binary);
     if (!in) throw LoadError(absolute_path + ": cannot open the file");
+    // Parsed from memory: the stream reader takes several times longer per byte.
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
     try {
-        return json::parse(in);
+        return json::parse(bytes.str());
     } catch (const json::parse_error& e) {
         throw LoadError(absolute_path + ": not valid JSON: " + e.what());
     }
 }
 
 void build_entities(Scene& scene, const EntityBatch& batch) {
-    Builder b{scene, {}};
+    Builder b{scene, {}, {}};
     std::vector<Entity*> roots;
     for (const EntityBatchItem& item : batch) {
         LoadContext ctx;
@@ -440,7 +464,7 @@ void build_scene_file(Scene& scene, const std::string& relative_path) {
 }
 
 Entity& instantiate_template(Scene& scene, const Template& source, Entity* parent) {
-    Builder b{scene, {}};
+    Builder b{scene, {}, {}};
     return b.instantiate_into(source, parent);
 }
 

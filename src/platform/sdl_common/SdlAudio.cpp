@@ -15,6 +15,10 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kMusicChannel = 0;  // reserved: one-shots never take it
 constexpr int kShotGroup = 1;
+// The rate every clip is made at, so a clip loads without a rate conversion (the
+// 13 s music loop took tens of milliseconds to resample at start-up). A device
+// that will not run at it gives its own rate, and clips convert at load as before.
+constexpr int kMixRate = 22050;
 
 int mix_volume(float v) {
     if (!std::isfinite(v)) return 0;
@@ -29,10 +33,10 @@ std::unique_ptr<AudioBackend> SdlAudio::open() {
         return std::make_unique<NullAudio>();
     }
     // The silent device's thread sleeps one buffer at a time and is joined at
-    // close: a short buffer lets a headless run end at once.
+    // close: a short buffer lets a headless run end at once. Otherwise about 23 ms.
     const char* driver = SDL_GetCurrentAudioDriver();
-    const int chunk = driver && std::string(driver) == "dummy" ? 128 : 1024;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, chunk) != 0) {
+    const int chunk = driver && std::string(driver) == "dummy" ? 32 : 512;
+    if (Mix_OpenAudio(kMixRate, MIX_DEFAULT_FORMAT, 2, chunk) != 0) {
         log::warn(std::string("no sound device, playing silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::make_unique<NullAudio>();

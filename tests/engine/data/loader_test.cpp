@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/data/scene_loader.h"
 #include "engine/core/probes.h"
 #include "support/sim.h"
@@ -99,6 +104,45 @@ TEST(Loader, ErrorsNameFileEntityPathAndKey) {
                 EXPECT_NE(msg.find(part), std::string::npos) << c.what << ": '" << part << "' not in: " << msg;
         }
     }
+}
+
+// A data file is read whole: its document, or an error naming the file and what is wrong with it.
+TEST(Loader, ADataFileIsItsDocumentOrAnErrorNamingIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("qel_json_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    // Past any stream buffer, so a reader that stops early is caught.
+    std::string long_text(100'000, 'x');
+    struct Case {
+        const char* name;
+        std::string content;  // the file is not made when empty and name has no '.'
+        const char* error;    // empty: the file parses to content
+    };
+    const Case cases[] = {
+        {"doc.json", R"({"a": [1, 2.5, "\u00e9"], "b": {"c": null}})", ""},
+        {"long.json", nlohmann::json{{"text", long_text}}.dump(), ""},
+        {"cut.json", R"({"a": [1, 2)", "not valid JSON"},
+        {"empty.json", "", "not valid JSON"},
+        {"missing", "", "cannot open the file"},
+        {"folder", "", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir / c.name;
+        if (std::string(c.name).find('.') != std::string::npos) std::ofstream(path, std::ios::binary) << c.content;
+        if (*c.error == '\0') {
+            EXPECT_EQ(read_json_file(path.string()), nlohmann::json::parse(c.content));
+            continue;
+        }
+        try {
+            read_json_file(path.string());
+            ADD_FAILURE() << "no error";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string() + ": " + c.error), std::string::npos) << e.what();
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Loader, UnknownTypeAndUnknownEntityKeyAreErrors) {

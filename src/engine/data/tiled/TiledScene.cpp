@@ -27,6 +27,15 @@ const std::string kScaffoldType = "Scaffold";
 constexpr int kFloorOrder = -10;
 constexpr int kWallOrder = -5;
 
+// Built element by element: nlohmann's brace lists cost several times more, per tile of a map.
+template <typename T>
+json numbers(std::initializer_list<T> values) {
+    json::array_t out;
+    out.reserve(values.size());
+    for (T v : values) out.emplace_back(v);
+    return json(std::move(out));
+}
+
 std::string obj_where(int id) { return "object " + std::to_string(id); }
 
 std::string entity_name(const MapObject& o) { return o.name.empty() ? o.type + " " + std::to_string(o.id) : o.name; }
@@ -251,19 +260,20 @@ json TiledMap::scene_document(const std::string& scene_name) const {
         for (const TileDraw& d : t.draws) {
             const TileInfo* info = tile_info(d.gid);
             const Colour colour = default_colour(d.wall ? "wall" : (info ? info->kind : "floor"), d.gid & kGidMask);
-            json sprite = {{"type", "Sprite"},
-                           {"size", {d.size.x, d.size.y}},
-                           {"colour", {colour.r, colour.g, colour.b, colour.a}},
-                           {"sorting_order", d.wall ? kWallOrder : kFloorOrder}};
+            json sprite(json::value_t::object);
+            sprite["type"] = "Sprite";
+            sprite["size"] = numbers({d.size.x, d.size.y});
+            sprite["colour"] = numbers({colour.r, colour.g, colour.b, colour.a});
+            sprite["sorting_order"] = d.wall ? kWallOrder : kFloorOrder;
             if (const TextureRect rect = tile_rect(d.gid); !rect.whole())
-                sprite["texture_rect"] = {rect.x, rect.y, rect.w, rect.h};
-            sprite["offset"] = {d.offset.x, d.offset.y};
+                sprite["texture_rect"] = numbers({rect.x, rect.y, rect.w, rect.h});
+            sprite["offset"] = numbers({d.offset.x, d.offset.y});
             if (d.gid & kFlipX) sprite["flip_x"] = true;
             if (d.gid & kFlipY) sprite["flip_y"] = true;
             if (d.gid & kFlipDiagonal) sprite["flip_diagonal"] = true;
             components.push_back(std::move(sprite));
         }
-        json e = {{"name", t.name}, {"position", {t.centre.x, t.centre.y, 0.0f}}, {"components", components}};
+        json e = {{"name", t.name}, {"position", {t.centre.x, t.centre.y, 0.0f}}, {"components", std::move(components)}};
         if (t.box.x > 0.0f) {
             e["tag"] = "Wall";
             e["layer"] = 0;
@@ -282,7 +292,7 @@ json TiledMap::scene_document(const std::string& scene_name) const {
     }
     return {{"name", scene_name},
             {"include", json::array({property("scaffold")->value.get<std::string>()})},
-            {"entities", entities}};
+            {"entities", std::move(entities)}};
 }
 
 void TiledMap::place_scaffold(Scene& scene) const {

@@ -1,10 +1,9 @@
 #include "engine/services/net/HttpClient.h"
 
-#include <mutex>
-
 #include <curl/curl.h>
 
 #include "engine/core/log.h"
+#include "engine/services/net/CurlLibrary.h"
 
 namespace qel::net {
 
@@ -25,9 +24,12 @@ bool address_allowed(const std::string& url) {
 }  // namespace
 
 HttpClient::HttpClient() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
+    std::string problem;
+    curl_ = curl_library(&problem);
+    if (curl_)
+        multi_ = curl_->multi_init();
+    else
+        log::warn("no network: " + problem);
     if (Runtime::exists()) {
         runtime_ = &Runtime::get();
         runtime_->add_system(this);
@@ -37,12 +39,12 @@ HttpClient::HttpClient() {
 HttpClient::~HttpClient() {
     if (runtime_ && Runtime::exists() && &Runtime::get() == runtime_) runtime_->remove_system(this);
     for (auto& [easy, t] : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-        curl_easy_cleanup(t->easy);
-        curl_slist_free_all(t->headers);
+        curl_->multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+        curl_->easy_cleanup(t->easy);
+        curl_->slist_free_all(t->headers);
     }
     transfers_.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpClient& HttpClient::get() {
@@ -72,38 +74,43 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
         request->done_ = true;
         return request;
     }
+    if (!multi_) {
+        request->error_ = "the network library is not available";
+        request->done_ = true;
+        return request;
+    }
     auto t = std::make_unique<Transfer>();
     t->request = request;
-    t->easy = curl_easy_init();
+    t->easy = curl_->easy_init();
     if (!t->easy) {
         request->error_ = "cannot create a request";
         request->done_ = true;
         return request;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout_seconds * 1000.0f));
+    curl_->easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout_seconds * 1000.0f));
     // A declared length over the cap is refused before any body arrives.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpClient::on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Qelvarin");
+    curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+    curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpClient::on_body);
+    curl_->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);
+    curl_->easy_setopt(e, CURLOPT_USERAGENT, "Qelvarin");
     if (!options.chunked_transfer) {
-        t->headers = curl_slist_append(t->headers, "Transfer-Encoding:");
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        t->headers = curl_->slist_append(t->headers, "Transfer-Encoding:");
+        curl_->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     }
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
-        curl_easy_cleanup(e);
-        curl_slist_free_all(t->headers);
+    if (curl_->multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+        curl_->easy_cleanup(e);
+        curl_->slist_free_all(t->headers);
         request->error_ = "cannot start the request";
         request->done_ = true;
         return request;
@@ -118,7 +125,7 @@ void HttpClient::finish(void* easy, int curl_code) {
     Transfer& t = *it->second;
     HttpRequest& r = *t.request;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status_ = status;
     const auto code = static_cast<CURLcode>(curl_code);
     if (r.over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
@@ -128,15 +135,15 @@ void HttpClient::finish(void* easy, int curl_code) {
         r.error_ = "timeout after " + std::to_string(static_cast<long>(r.options_.timeout_seconds * 1000.0f)) + " ms";
         r.body_.clear();
     } else if (code != CURLE_OK) {
-        r.error_ = t.error_buffer[0] ? std::string(t.error_buffer) : std::string(curl_easy_strerror(code));
+        r.error_ = t.error_buffer[0] ? std::string(t.error_buffer) : std::string(curl_->easy_strerror(code));
         r.body_.clear();
     } else if (status >= 400) {
         r.error_ = "HTTP " + std::to_string(status);
     }
     r.done_ = true;
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
-    curl_slist_free_all(t.headers);
+    curl_->multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+    curl_->easy_cleanup(t.easy);
+    curl_->slist_free_all(t.headers);
     transfers_.erase(it);
 }
 
@@ -145,18 +152,18 @@ void HttpClient::advance(float, float) {
     // A request nobody waits for any more is released.
     for (auto it = transfers_.begin(); it != transfers_.end();) {
         if (it->second->request.use_count() == 1) {
-            curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
-            curl_easy_cleanup(it->second->easy);
-            curl_slist_free_all(it->second->headers);
+            curl_->multi_remove_handle(static_cast<CURLM*>(multi_), it->second->easy);
+            curl_->easy_cleanup(it->second->easy);
+            curl_->slist_free_all(it->second->headers);
             it = transfers_.erase(it);
         } else {
             ++it;
         }
     }
     int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(multi_), &running);
+    curl_->multi_perform(static_cast<CURLM*>(multi_), &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi_), &queued)) {
+    while (CURLMsg* msg = curl_->multi_info_read(static_cast<CURLM*>(multi_), &queued)) {
         if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, static_cast<int>(msg->data.result));
     }
 }

@@ -14,6 +14,8 @@
 
 namespace qel::net {
 
+struct CurlLibrary;
+
 struct HttpOptions {
     std::size_t max_body_bytes = 1024 * 1024;
     float timeout_seconds = 10.0f;
@@ -75,7 +77,9 @@ private:
     // code: curl's result on the desktop; in the browser, nonzero for a timeout.
     void finish(void* transfer, int code);
 
-    void* multi_ = nullptr;  // curl's multi handle; unused by the browser backend
+    // curl's functions and multi handle, null where it cannot be opened; unused by the browser backend.
+    const CurlLibrary* curl_ = nullptr;
+    void* multi_ = nullptr;
     Runtime* runtime_ = nullptr;
     // Keyed by the backend's own transfer handle.
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
