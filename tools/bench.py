@@ -37,13 +37,14 @@ def engine_ref(folder, n):
         return json.loads(open(out).read().splitlines()[-1])["median_ms"]
 
 
-def start_and_exit(qelvarin, scene, frames):
+def start_and_exit(qelvarin, scene, frames, size):
     """Exec to the first frame drawn (its screenshot written), to exit; peak memory."""
     with tempfile.TemporaryDirectory() as tmp:
         shot = os.path.join(tmp, "first.png")
         t0 = time.perf_counter()
-        p = subprocess.Popen([qelvarin, "--headless", "--scene", scene, "--frames", str(frames), "--data-dir",
-                              os.path.join(tmp, "data"), "--screenshot", shot], stdout=subprocess.PIPE, text=True)
+        p = subprocess.Popen([qelvarin, "--headless", "--scene", scene, "--frames", str(frames), "--window",
+                              f"{size[0]}x{size[1]}", "--data-dir", os.path.join(tmp, "data"), "--screenshot", shot],
+                             stdout=subprocess.PIPE, text=True)
         drawn = None
         for line in p.stdout:
             if line.startswith("screenshot:") and drawn is None:
@@ -81,24 +82,26 @@ def main():
                 jobs.append((f"{tag}draw {scene} {w}x{h}",
                              lambda s=scene, w=w, h=h, b=bench: run_ms([b, "draw", s, str(w), str(h)])))
     results = {name: [] for name, _ in jobs}
-    starts = {(tag, s): [] for tag, _, _ in builds for s in ["MainMenu", "Level10"]}
+    starts = {(tag, s, size): [] for tag, _, _ in builds for s in ["MainMenu", "Level10"] for size in SIZES}
     for rep in range(a.reps):
         print(f"repetition {rep + 1} of {a.reps}", file=sys.stderr, flush=True)
         for name, job in jobs:
             results[name].append(job())
         for tag, _, qelvarin in builds:
             for scene in ["MainMenu", "Level10"]:
-                starts[(tag, scene)].append(start_and_exit(qelvarin, scene, 1 if scene == "MainMenu" else 60))
+                for size in SIZES:
+                    starts[(tag, scene, size)].append(
+                        start_and_exit(qelvarin, scene, 1 if scene == "MainMenu" else 60, size))
     med = {name: statistics.median(v) for name, v in results.items()}
     for name, v in results.items():
         print(f"{name}: {med[name]:.3f} ms (min {min(v):.3f})")
-    for (tag, scene), runs in starts.items():
+    for (tag, scene, (w, h)), runs in starts.items():
         first = [r[0] for r in runs]
         leave = [r[1] for r in runs]
         peak = [r[2] for r in runs]
-        print(f"{tag}start {scene} exec to first frame: {statistics.median(first):.1f} ms (min {min(first):.1f})")
-        print(f"{tag}start {scene} last frame to exit: {statistics.median(leave):.1f} ms (min {min(leave):.1f})")
-        print(f"{tag}peak memory {scene}: {max(peak):.1f} MB")
+        print(f"{tag}start {scene} {w}x{h} exec to first frame: {statistics.median(first):.1f} ms (min {min(first):.1f})")
+        print(f"{tag}start {scene} {w}x{h} last frame to exit: {statistics.median(leave):.1f} ms (min {min(leave):.1f})")
+        print(f"{tag}peak memory {scene} {w}x{h}: {max(peak):.1f} MB")
     print("ratios (medians of the same run):")
     for tag, _, _ in builds:
         for n in NS:

@@ -82,36 +82,17 @@ bool FanCache::draw(const DrawVertex* v, std::size_t count, std::uint64_t frame)
 }
 
 SDL_Texture* FanCache::render(const std::vector<std::int32_t>& key, Rgba8 colour, int left, int top, int w, int h) {
-    SDL_Texture* cell = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!cell) return nullptr;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    bool ok = false;
-    if (SDL_SetRenderTarget(renderer_, cell) == 0) {
-        // The shape's own colour and coverage, blended once when it is copied.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0);
-        SDL_RenderClear(renderer_);
-        std::vector<SDL_Vertex> local;
-        local.reserve((key.size() - kHeader) / 4 * 3);
-        const SDL_Color sc{colour.r, colour.g, colour.b, colour.a};
-        const float px = static_cast<float>(key[1]) / kSteps - static_cast<float>(left);
-        const float py = static_cast<float>(key[2]) / kSteps - static_cast<float>(top);
-        for (std::size_t i = kHeader; i + 3 < key.size(); i += 4) {
-            local.push_back({{px, py}, sc, {0, 0}});
-            for (std::size_t k = i; k < i + 4; k += 2)
-                local.push_back({{px + static_cast<float>(key[k]) / kFine, py + static_cast<float>(key[k + 1]) / kFine}, sc, {0, 0}});
-        }
-        ok = SDL_RenderGeometry(renderer_, nullptr, local.data(), static_cast<int>(local.size()), nullptr, 0) == 0;
-        SDL_RenderFlush(renderer_);
-        SDL_SetRenderTarget(renderer_, previous);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    std::vector<SDL_Vertex> local;
+    local.reserve((key.size() - kHeader) / 4 * 3);
+    const SDL_Color sc{colour.r, colour.g, colour.b, colour.a};
+    const float px = static_cast<float>(key[1]) / kSteps - static_cast<float>(left);
+    const float py = static_cast<float>(key[2]) / kSteps - static_cast<float>(top);
+    for (std::size_t i = kHeader; i + 3 < key.size(); i += 4) {
+        local.push_back({{px, py}, sc, {0, 0}});
+        for (std::size_t k = i; k < i + 4; k += 2)
+            local.push_back({{px + static_cast<float>(key[k]) / kFine, py + static_cast<float>(key[k + 1]) / kFine}, sc, {0, 0}});
     }
-    if (!ok) {
-        SDL_DestroyTexture(cell);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(cell, SDL_BLENDMODE_BLEND);
-    return cell;
+    return triangles_picture(renderer_, w, h, colour, local);
 }
 
 void FanCache::evict(std::uint64_t oldest) { evict_cells(cells_, oldest); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/presentation/DrawList.h"
+#include "platform/sdl_common/TextureCells.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,12 +32,7 @@ public:
     void evict(std::uint64_t oldest);
 
 private:
-    struct Cell {
-        SDL_Texture* texture = nullptr;
-        int w = 0;
-        int h = 0;
-        std::uint64_t used = 0;
-    };
+    using Cell = SizedCell;
     struct KeyHash {
         std::size_t operator()(const std::vector<std::int32_t>& k) const;
     };

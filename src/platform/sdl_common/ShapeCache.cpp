@@ -129,41 +129,23 @@ ShapeCache::Cell ShapeCache::render(const Key& key, Rgba8 colour) {
     cell.top = static_cast<int>(std::floor(-size.y * 0.5f)) - 1;
     cell.w = static_cast<int>(std::ceil(size.x * 0.5f)) + 3 - cell.left;
     cell.h = static_cast<int>(std::ceil(size.y * 0.5f)) + 3 - cell.top;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, cell.w, cell.h);
-    if (!t) return cell;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    bool ok = false;
-    if (SDL_SetRenderTarget(renderer_, t) == 0) {
-        // The shape's own colour and coverage, blended once when it is copied.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 0);
-        SDL_RenderClear(renderer_);
-        const SDL_Color sc{colour.r, colour.g, colour.b, colour.a};
-        const float cx = static_cast<float>(key.phase_x) / kSteps - static_cast<float>(cell.left);
-        const float cy = static_cast<float>(key.phase_y) / kSteps - static_cast<float>(cell.top);
-        // A fan from the centroid, its corners to a 64th of a pixel from there, as the
-        // triangles of the same outline drawn in place would be.
-        const Vec2 c = shapes::centroid(pts);
-        auto corner = [&](Vec2 p) {
-            const Vec2 d{static_cast<float>(steps(p.x - c.x)) / kFine, static_cast<float>(steps(c.y - p.y)) / kFine};
-            return SDL_Vertex{{cx + d.x, cy + d.y}, sc, {0, 0}};
-        };
-        std::vector<SDL_Vertex> fan;
-        fan.reserve(pts.size() * 3);
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            for (Vec2 p : {c, pts[i], pts[(i + 1) % pts.size()]}) fan.push_back(corner(p));
-        ok = SDL_RenderGeometry(renderer_, nullptr, fan.data(), static_cast<int>(fan.size()), nullptr, 0) == 0;
-        if (ok && solid_ && cell.w * cell.h >= kSplitFrom) cell.middle = covered_middle(cell.w, cell.h, colour);
-        SDL_RenderFlush(renderer_);
-        SDL_SetRenderTarget(renderer_, previous);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
-    if (!ok) {
-        SDL_DestroyTexture(t);
-        return cell;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    cell.texture = t;
+    const SDL_Color sc{colour.r, colour.g, colour.b, colour.a};
+    const float cx = static_cast<float>(key.phase_x) / kSteps - static_cast<float>(cell.left);
+    const float cy = static_cast<float>(key.phase_y) / kSteps - static_cast<float>(cell.top);
+    // A fan from the centroid, its corners to a 64th of a pixel from there, as the
+    // triangles of the same outline drawn in place would be.
+    const Vec2 c = shapes::centroid(pts);
+    auto corner = [&](Vec2 p) {
+        const Vec2 d{static_cast<float>(steps(p.x - c.x)) / kFine, static_cast<float>(steps(c.y - p.y)) / kFine};
+        return SDL_Vertex{{cx + d.x, cy + d.y}, sc, {0, 0}};
+    };
+    std::vector<SDL_Vertex> fan;
+    fan.reserve(pts.size() * 3);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        for (Vec2 p : {c, pts[i], pts[(i + 1) % pts.size()]}) fan.push_back(corner(p));
+    cell.texture = triangles_picture(renderer_, cell.w, cell.h, colour, fan, [&] {
+        if (solid_ && cell.w * cell.h >= kSplitFrom) cell.middle = covered_middle(cell.w, cell.h, colour);
+    });
     return cell;
 }
 

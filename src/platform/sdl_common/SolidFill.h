@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/presentation/DrawList.h"
+#include "platform/sdl_common/TextureCells.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -28,12 +29,7 @@ public:
     void evict(std::uint64_t oldest);
 
 private:
-    struct Cell {
-        SDL_Texture* texture = nullptr;
-        int w = 0;
-        int h = 0;
-        std::uint64_t used = 0;
-    };
+    using Cell = SizedCell;
     SDL_Texture* tile(Rgba8 colour, int w, int h);
 
     SDL_Renderer* renderer_;

@@ -1,11 +1,29 @@
 #pragma once
-// The lifetime both drawing caches share: a map of cells, each owning a texture
-// (or none) and the frame it was last drawn in.
+// What the drawing caches share: a map of cells, each owning a texture (or
+// none) and the frame it was last drawn in, and pictures of flat triangles.
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/presentation/DrawList.h"
 
 namespace qel::platform {
+
+// A cached picture of its own size.
+struct SizedCell {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+    std::uint64_t used = 0;
+};
+
+// A new w x h picture of `triangles` in one colour, clear elsewhere, to be
+// blended when copied; null when it could not be made. `inspect` runs while
+// the picture is still the renderer's target.
+SDL_Texture* triangles_picture(SDL_Renderer* renderer, int w, int h, Rgba8 colour,
+                               const std::vector<SDL_Vertex>& triangles, const std::function<void()>& inspect = {});
 
 template <class Cells>
 void destroy_cells(Cells& cells) {
