@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "platform/sdl_common/OutputRect.h"
 
 namespace qel::platform {
 namespace {
@@ -49,18 +50,6 @@ Raster::~Raster() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : files_) SDL_DestroyTexture(t);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-}
-
-int Raster::output_width() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
-}
-
-int Raster::output_height() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
 }
 
 void Raster::draw(const DrawList& frame) {
@@ -118,7 +107,7 @@ void Raster::shapes(const DrawCommand& c) {
 
 void Raster::clear(Rgba8 colour) {
     // Opaque, as a fill of the whole output it copies faster, and a clear would not blend either.
-    if (software_ && colour.a == 255 && solid_.fill({0, 0, output_width(), output_height()}, colour, frame_)) return;
+    if (software_ && colour.a == 255 && solid_.fill(output_rect(renderer_), colour, frame_)) return;
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderClear(renderer_);
 }
@@ -159,9 +148,7 @@ void Raster::fill(const PixelQuad& r, Rgba8 colour) {
         // Whole pixels as the renderer's own fill takes them.
         const SDL_Rect whole{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
                              std::max(static_cast<int>(r.h), 1)};
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const SDL_Rect screen{0, 0, w, h};
+        const SDL_Rect screen = output_rect(renderer_);
         SDL_Rect shown;
         if (!SDL_IntersectRect(&whole, &screen, &shown)) return;
         if (solid_.fill(shown, colour, frame_)) return;
@@ -345,7 +332,9 @@ void Raster::evict() {
 }
 
 bool Raster::read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const SDL_Rect out = output_rect(renderer_);
+    w = out.w;
+    h = out.h;
     if (w <= 0 || h <= 0) return false;
     rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {

@@ -35,8 +35,6 @@ public:
     void draw(const DrawList& frame);
     // The render target's pixels, RGBA rows from the top, made opaque.
     bool read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
-    int output_width() const;
-    int output_height() const;
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;

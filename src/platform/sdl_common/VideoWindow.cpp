@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl_common/OutputRect.h"
+
 namespace qel::platform {
 
 bool VideoWindow::start_video(std::string* error) {
@@ -23,17 +25,9 @@ VideoWindow::~VideoWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-int VideoWindow::pixel_width() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
-}
+int VideoWindow::pixel_width() const { return output_rect(renderer_).w; }
 
-int VideoWindow::pixel_height() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
-}
+int VideoWindow::pixel_height() const { return output_rect(renderer_).h; }
 
 float VideoWindow::pixel_density() const {
     int w = 0, h = 0;
