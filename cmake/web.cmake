@@ -98,9 +98,11 @@ target_link_options(qelvarin PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QEL_WEB_JS_FUNCS}
   "SHELL:--shell-file ${QEL_WEB_PAGE_DIR}/shell.html"
+  "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_owner.js"
   "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_start.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.tiled-project" "SHELL:--exclude-file */objecttypes.xml"
   "SHELL:--preload-file ${QEL_WEB_FONT}@/data/fonts/DejaVuSans.ttf")
 set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
-  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_DATA_FILES})
+  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_owner.js ${QEL_WEB_PAGE_DIR}/page_start.js
+  ${QEL_WEB_DATA_FILES})
