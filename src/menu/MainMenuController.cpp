@@ -333,13 +333,14 @@ void MainMenuController::NamePurchase(int gun, int price) {
 void MainMenuController::AreYouSureYES() {
     qel::PrefStore& store = qel::prefs();
     const std::string key = std::to_string(WN);
+    const int paid = SavedProgress::add_money(MONEY, -static_cast<long long>(WP));
     // Price and gun land together: a kill or a full disk never takes one without the other.
-    if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, SavedProgress::add_money(MONEY, -static_cast<long long>(WP))).set_string(key, "true"))) {
+    if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, paid).set_string(key, "true"))) {
         qel::log::warn("MainMenuController: the purchase of gun " + key + " was not saved; nothing is paid");
         SetActive(AreYouSurePanel, false);
         return;
     }
-    MONEY = SavedProgress::add_money(MONEY, -static_cast<long long>(WP));
+    MONEY = paid;
     qel::log::debug(store.get_string(key) + " " + key);
     PlayerShootingShared::GUN = WN;
     Colorise();

@@ -22,8 +22,8 @@
       document.body.appendChild(overlay);
       overlay.addEventListener('pointerup', function (e) {
         var b = owner.button;
-        if (b && overlay.onPress && e.clientX >= b.x && e.clientX < b.x + b.w && e.clientY >= b.y && e.clientY < b.y + b.h)
-          overlay.onPress();
+        var x = e.clientX, y = e.clientY;
+        if (b && overlay.onPress && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) overlay.onPress();
       });
       window.addEventListener('resize', function () { if (overlay.style.display !== 'none') paint(); });
     }
