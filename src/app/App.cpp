@@ -15,7 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/services/audio/audio.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "state/SharedState.h"

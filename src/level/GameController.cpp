@@ -6,7 +6,7 @@
 #include "engine/services/audio/audio.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

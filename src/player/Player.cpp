@@ -7,7 +7,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/core/random.h"
 #include "engine/presentation/render/ParticleSystem.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "enemies/Enemy.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/shake.h"
 #include "state/SharedState.h"

@@ -7,7 +7,7 @@
 
 #include "enemies/Enemy.h"
 #include "engine/services/audio/audio.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "level/LevelFixture.h"
 #include "state/PrefKeys.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "menu/MenuFixture.h"
 #include "support/sim.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/audio/audio.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/SdlAudio.h"
 #include "platform/sdl_common/SdlSystem.h"

@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlPlatform.h"
 
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/services/audio/audio.h"

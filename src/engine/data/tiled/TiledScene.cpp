@@ -10,8 +10,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/schema.h"
-#include "engine/data/scene_loader.h"
-#include "engine/data/template.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/template.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledProperties.h"
 

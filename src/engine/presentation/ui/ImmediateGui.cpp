@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
-#include "engine/data/data_read.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
+#include "engine/core/data_read.h"
 #include "engine/core/input.h"
-#include "engine/data/load_context.h"
+#include "engine/core/load_context.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/UiInput.h"
 

@@ -1,5 +1,5 @@
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

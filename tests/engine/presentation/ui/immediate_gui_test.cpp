@@ -2,7 +2,7 @@
 // that began and ended inside the rectangle.
 #include <gtest/gtest.h>
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/ImmediateGui.h"
 #include "../presentation_probe.h"
 #include "support/sim.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 namespace qel {
 namespace {

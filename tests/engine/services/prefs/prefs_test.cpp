@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/still_image.h"
 
 namespace qel::gif {
 

@@ -1,7 +1,7 @@
-#include "engine/data/data_read.h"
+#include "engine/core/data_read.h"
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
 
 namespace qel {
 

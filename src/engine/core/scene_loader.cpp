@@ -1,4 +1,4 @@
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 
 #include <cmath>
 #include <deque>
@@ -11,14 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
-#include "engine/data/load_context.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
+#include "engine/core/load_context.h"
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/schema.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 
 namespace qel {
 
