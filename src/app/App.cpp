@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/services/audio/audio.h"
 #include "engine/core/prefs.h"
+#include "engine/services/prefs/sqlite_prefs.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "state/SharedState.h"

@@ -7,7 +7,6 @@
 
 #include "engine/core/json_node.h"
 #include "engine/core/template.h"
-#include "engine/services/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/physics/physics.h"

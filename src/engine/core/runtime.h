@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/assets.h"
-#include "engine/services/audio/audio.h"
+#include "engine/core/audio_backend.h"
 #include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/prefs.h"

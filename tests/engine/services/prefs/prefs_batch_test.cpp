@@ -18,6 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/services/prefs/sqlite_prefs.h"
 
 namespace qel {
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/prefs.h"
+#include "engine/services/prefs/sqlite_prefs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
