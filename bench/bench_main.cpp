@@ -23,7 +23,7 @@
 #include "engine/presentation/DrawListBuilder.h"
 #include "support/FakeAdNetwork.h"
 #include "support/RecordingAnalytics.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/prefs.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"

@@ -9,7 +9,7 @@
 
 #include "support/FakeAdNetwork.h"
 #include "support/RecordingAnalytics.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/services/gif/GifPlayer.h"
-#include "engine/services/image/still_image.h"
+#include "engine/services/image/StillImage.h"
 #include "engine/core/log.h"
 #include "engine/services/net/HttpClient.h"
 #include "engine/core/prefs.h"

@@ -12,7 +12,7 @@
 #include "enemies/Enemy.h"
 #include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "state/SharedState.h"
 #include "support/case_name.h"
 #include "support/sim.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/core/runtime.h"

@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/presentation/ui/Text.h"
 #include "engine/core/prefs.h"
-#include "engine/services/prefs/sqlite_prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MenuFixture.h"
 #include "support/sim.h"
 

@@ -11,7 +11,7 @@
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
 #include "engine/core/prefs.h"
-#include "engine/services/prefs/sqlite_prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"

@@ -12,7 +12,7 @@
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/ImmediateGui.h"

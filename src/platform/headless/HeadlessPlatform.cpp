@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/SdlAudio.h"

@@ -3,7 +3,7 @@
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_common/PngEncode.h"

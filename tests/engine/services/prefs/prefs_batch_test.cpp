@@ -18,7 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "engine/services/prefs/sqlite_prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 namespace qel {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "engine/services/prefs/sqlite_prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/services/image/still_image.h"
+#include "engine/services/image/StillImage.h"
 
 namespace qel::gif {
 

@@ -1,4 +1,4 @@
-#include "engine/services/prefs/sqlite_prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
