@@ -8,7 +8,7 @@
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
 

@@ -14,7 +14,8 @@
 
 #include "app/SceneStart.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 #include "level/Finish.h"
 #include "menu/MainMenuController.h"
 #include "state/PrefKeys.h"

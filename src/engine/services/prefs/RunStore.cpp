@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 namespace qel {
 namespace {
