@@ -10,7 +10,8 @@ void DeviceButton::describe(qel::Schema<DeviceButton>& s) {
         .field("face", &DeviceButton::face)
         .field("label", &DeviceButton::label)
         .field("count", &DeviceButton::count)
-        .field("dimmed", &DeviceButton::dimmed);
+        .field("dimmed", &DeviceButton::dimmed)
+        .field("dimmedText", &DeviceButton::dimmedText);
 }
 
 void DeviceButton::start() {
@@ -28,12 +29,13 @@ bool DeviceButton::Ready() const {
 std::string DeviceButton::CountLine(int mines) { return std::to_string(mines) + " LEFT"; }
 
 void DeviceButton::frame_tick() {
-    const float keep = Ready() ? 1.0f : dimmed;
-    if (qel::Image* f = face.get()) f->colour.a = faceColour.a * keep;
-    if (qel::Text* l = label.get()) l->colour.a = labelColour.a * keep;
+    const bool ready = Ready();
+    const float keepText = ready ? 1.0f : dimmedText;
+    if (qel::Image* f = face.get()) f->colour.a = faceColour.a * (ready ? 1.0f : dimmed);
+    if (qel::Text* l = label.get()) l->colour.a = labelColour.a * keepText;
     if (qel::Text* c = count.get()) {
         c->text = CountLine(PlayerShootingShared::curmine);
-        c->colour.a = labelColour.a * keep;
+        c->colour.a = labelColour.a * keepText;
     }
 }
 

@@ -21,7 +21,8 @@ public:
     qel::Ref<qel::Image> face;       // the button's own image
     qel::Ref<qel::Text> label;       // its caption
     qel::Ref<qel::Text> count;       // mines carried; may be unset
-    float dimmed = 0.35f;            // share of its opacity a dimmed button keeps
+    float dimmed = 0.35f;            // share of its opacity a dimmed button's face keeps
+    float dimmedText = 0.6f;         // and its caption, which stays readable
 
     void start() override;
     void frame_tick() override;

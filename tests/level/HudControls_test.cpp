@@ -67,7 +67,7 @@ TEST(HudControls, TurretAndMineButtonsAreDimUntilThereIsSomethingToDeploy) {
     sim.step();
     EXPECT_GT(face("TurretBtn"), 2.0f * dim_turret);
     EXPECT_GT(face("MineBtn"), 2.0f * dim_mine);
-    EXPECT_GT(label("MineBtn"), 2.0f * dim_label);
+    EXPECT_GT(label("MineBtn"), 1.5f * dim_label);
     EXPECT_FLOAT_EQ(label("TurretBtn"), 1.0f);
     EXPECT_EQ(count.text, "2 LEFT");
 
