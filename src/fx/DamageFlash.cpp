@@ -4,7 +4,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/presentation/ui/Image.h"
 #include "state/SharedState.h"
 

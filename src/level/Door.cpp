@@ -1,7 +1,7 @@
 #include "level/Door.h"
 
 #include "engine/core/entity.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
 
 void Door::frame_tick() {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
-#include "engine/presentation/tween.h"
+#include "engine/presentation/Tween.h"
 #include "engine/presentation/ui/Image.h"
 #include "player/Player.h"
 #include "state/PrefKeys.h"

@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/services/audio/audio.h"
+#include "engine/core/audio_backend.h"
 #include "level/GameController.h"
 #include "level/UI.h"
 #include "state/PrefKeys.h"

@@ -1,7 +1,7 @@
 #include "engine/presentation/ui/BackKey.h"
 
 #include "engine/core/entity.h"
-#include "engine/data/load_context.h"
+#include "engine/core/load_context.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/UiInput.h"
