@@ -194,13 +194,14 @@ def level_panel():
         buttons.append(ui("L%d" % n, (0, 0),
                           [rt((240, 240)), image(ORANGE),
                            button(ctl("Level1Selection", n), bind(path, "LockedLevelHint", "Tap")), cell(n - 1),
-                           {"type": "LockedLevelHint", "level": n, "hint": "Canvas/LevelPanel/Hint"}],
+                           {"type": "LockedLevelHint", "level": n, "hint": "Canvas/LevelPanel/Hint",
+                            "covers": "Canvas/LevelPanel/Header"}],
                           [label("Number", str(n), 110, box=(240, 200)),
                            label("Caption", "LEVEL", 36, (0, -85), (240, 60)),
                            ui("Lock", (90, 90), [rt((50, 50)), image(WHITE, "menu_lock")], active=False)]))
-    # Shown for a moment by a tap on a locked level.
-    hint = ui("Hint", (0, 30), [rt((720, 100), (0.5, 0), pivot=(0.5, 0)), image([0.05, 0.06, 0.08, 0.94]),
-                                text("BEAT LEVEL 1", 52, GOLD)], active=False)
+    # Shown in the header's place for a moment by a tap on a locked level.
+    hint = ui("Hint", (0, -20), [rt((-40, 120), (0, 1), (1, 1), (0.5, 1)), text("BEAT LEVEL 1", 84, WHITE)],
+              active=False)
     grid = {"cell": [240, 240], "spacing": [30, 30], "max_columns": 5, "padding_top": 160, "padding_bottom": 20,
             "padding_side": 30}
     return panel("LevelPanel", OUT_X["level"], "SELECT LEVEL", 1600, grid, buttons + [hint],
@@ -295,8 +296,8 @@ def dialogs():
             detail_h=110),
         # YES is the reset itself; NO and Escape only close the question.
         dialog("ResetConfirmPanel", "Reset all progress?", "Your money, unlocked levels\nand bought guns will be lost.", [
-            dialog_button("Yes", -200, GREEN, "YES", ctl("ResetBtn")),
-            dialog_button("No", 200, RED, "NO", bind(confirm, "Dialog", "Close"), ctl("Click"))],
+            dialog_button("Yes", -200, RED, "YES", ctl("ResetBtn")),
+            dialog_button("No", 200, GREY, "NO", bind(confirm, "Dialog", "Close"), ctl("Click"))],
             [bind(confirm, "Dialog", "Close")], detail_y=25, detail_h=110, extra=[{"type": "Dialog"}]),
     ]
 

@@ -12,6 +12,7 @@
 void LockedLevelHint::describe(qel::Schema<LockedLevelHint>& s) {
     s.field("level", &LockedLevelHint::level)
         .field("hint", &LockedLevelHint::hint)
+        .field("covers", &LockedLevelHint::covers)
         .field("shakeTime", &LockedLevelHint::shakeTime)
         .field("shakeWidth", &LockedLevelHint::shakeWidth)
         .field("hintTime", &LockedLevelHint::hintTime)
@@ -33,6 +34,7 @@ void LockedLevelHint::Tap() {
         t->text = HintLine(level);
         t->entity().set_active(true);
     }
+    if (qel::Entity* c = covers.get()) c->set_active(false);
 }
 
 void LockedLevelHint::frame_tick() {
@@ -47,7 +49,10 @@ void LockedLevelHint::frame_tick() {
         hintLeft -= dt;
         // Another button's tap may have taken the hint over since.
         if (hintLeft <= 0.0f)
-            if (qel::Text* t = hint.get(); t && t->text == HintLine(level)) t->entity().set_active(false);
+            if (qel::Text* t = hint.get(); t && t->text == HintLine(level)) {
+                t->entity().set_active(false);
+                if (qel::Entity* c = covers.get()) c->set_active(true);
+            }
     }
 }
 

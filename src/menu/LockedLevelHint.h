@@ -1,7 +1,8 @@
 #pragma once
 // A level button's answer to a tap while its level is locked: the button
-// shakes and the panel's hint names the level to beat. The level choice
-// itself stays the controller's; this only shows.
+// shakes and the panel's hint, standing in for its header for a moment,
+// names the level to beat. The level choice itself stays the controller's;
+// this only shows.
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ class LockedLevelHint : public qel::Behaviour {
 public:
     int level = 1;               // the button's level number
     qel::Ref<qel::Text> hint;    // the panel's shared hint line
+    qel::Ref<qel::Entity> covers; // hidden while the hint shows in its place; may be unset
     float shakeTime = 0.4f;      // seconds the button shakes
     float shakeWidth = 14.0f;    // reference pixels either way
     float hintTime = 2.0f;       // seconds the hint stays

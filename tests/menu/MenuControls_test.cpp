@@ -137,6 +137,7 @@ TEST(MenuControls, ATapOnALockedLevelShakesItAndNamesTheLevelToBeatButChangesNot
     tap(sim, "Canvas/LevelPanel/L5");
     ASSERT_TRUE(shown(sim, "Canvas/LevelPanel/Hint"));
     EXPECT_EQ(text_of(sim, "Canvas/LevelPanel/Hint"), "BEAT LEVEL 4");
+    EXPECT_FALSE(shown(sim, "Canvas/LevelPanel/Header")) << "the hint stands in its place";
     float widest = 0.0f;
     for (int i = 0; i < 20; ++i) {
         sim.step();
@@ -146,6 +147,7 @@ TEST(MenuControls, ATapOnALockedLevelShakesItAndNamesTheLevelToBeatButChangesNot
     sim.step(150);
     EXPECT_FLOAT_EQ(number.local_position().x, rest) << "and comes to rest where it was";
     EXPECT_FALSE(shown(sim, "Canvas/LevelPanel/Hint"));
+    EXPECT_TRUE(shown(sim, "Canvas/LevelPanel/Header"));
     // Nothing else moved: no level chosen, no panel slid.
     EXPECT_EQ(MainMenuControllerShared::Level, 3);
     EXPECT_FLOAT_EQ(sim.get("Canvas/LevelPanel").local_position().x, 0.0f);
