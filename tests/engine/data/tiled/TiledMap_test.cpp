@@ -366,6 +366,44 @@ TEST(TiledMap, ObjectsWithoutIdsGetFreeOnes) {
     EXPECT_TRUE(map.object_faults().empty()) << ::testing::PrintToString(map.object_faults());
 }
 
+// Files written before the editor's 1.2 key properties by name and tiles by
+// id, with the types beside them; such a map reads as its newer form does.
+TEST(TiledMap, FilesOfOldEditorsReadAsNewerOnes) {
+    Sim sim;
+    json map = small_map(json::array());
+    map["properties"] = {{"scaffold", "scenes/LevelScaffold.json"}};
+    map["tilesets"] = json::array({{{"firstgid", 1}, {"name", "old"}, {"image", "tileset.png"}, {"imagewidth", 256},
+                                    {"imageheight", 64}, {"tilewidth", 32}, {"tileheight", 32}, {"tilecount", 16},
+                                    {"tileproperties", {{"8", {{"wall", true}, {"kind", "wall"}}}}},
+                                    {"tilepropertytypes", {{"8", {{"wall", "bool"}, {"kind", "string"}}}}},
+                                    {"tiles", {{"3", {{"type", "crate"}}}}}}});
+    json finish = object(1, "Finish", 48, 48);
+    finish["properties"] = {{"Kills", 3}};
+    finish["propertytypes"] = {{"Kills", "int"}};
+    map["layers"][2]["objects"] = json::array({finish});
+    const TiledMap m = parse(map);
+    EXPECT_TRUE(m.wall(0, 0)) << "tile 8 of the ring is a wall by its old-style property";
+    EXPECT_FALSE(m.wall(1, 1));
+    ASSERT_NE(m.tile_info(9), nullptr);
+    EXPECT_EQ(m.tile_info(9)->kind, "wall");
+    const json document = m.scene_document("Probe");
+    bool found = false;
+    for (const json& e : document["entities"])
+        if (e.value("template", "") == "Finish") {
+            found = true;
+            EXPECT_EQ(e["settings"]["Finish"]["Kills"], 3) << e.dump();
+        }
+    EXPECT_TRUE(found);
+
+    map["tilesets"][0]["tileproperties"] = {{"eight", {{"wall", true}}}};
+    try {
+        parse(map);
+        ADD_FAILURE() << "a tile key that is no id was accepted";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("'eight'"), std::string::npos) << e.what();
+    }
+}
+
 // A value of the wrong type or out of range in a map names the file, the layer
 // or object, the index or key, and what was expected.
 TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
