@@ -1,11 +1,13 @@
 // One world scale per physical size: on the same phone held upright and
 // sideways the figure is drawn at the same size, and every world text (the
 // hints as the figure stands at them, the pickup's sign, the money popup)
-// reads at least 2 mm high on the phone's own density, inside the screen.
+// reads at least 2 mm high on the phone's own density, inside the screen;
+// sideways on a wide phone no button hides what lies within the aim's reach.
 // Read from the draw list, with the font the screen draws with; the start of
 // the level is pictured in both orientations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -15,12 +17,15 @@
 #include "engine/core/runtime.h"
 #include "engine/data/template.h"
 #include "engine/presentation/DrawListBuilder.h"
+#include "engine/presentation/render/Camera.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
+#include "engine/presentation/ui/Button.h"
 #include "fx/TEXTS.h"
 #include "platform/headless/Screenshot.h"
 #include "platform/sdl_common/Raster.h"
 #include "player/Player.h"
+#include "player/PlayerAIM.h"
 #include "support/sim.h"
 
 namespace qel::platform {
@@ -162,6 +167,33 @@ TEST_P(WorldScale, WorldTextReadsAtTwoMillimetresOnThePhone) {
         level.figure().set_position(at);
         level.sim.step(3);
         expect_readable(level.frame(), *level.canvas.raster(), p.dpi, {"+5"}, shape + " popup", true);
+    }
+}
+
+// Sideways on a wide phone the buttons stand at the screen's right edge:
+// the world's scale keeps them beyond the aim's reach from the figure, so
+// no enemy it aims at, nor one close enough to see it, hides under one.
+TEST(WorldScale, NothingWithinTheAimsReachHidesUnderAButtonOnAWidePhone) {
+    for (const Phone& p : {Phone{"Wide", 1080, 2340, 400.0f}, Phone{"Widest", 1080, 2560, 0.0f}}) {
+        Level1 level(p.long_side, p.short_side, p.dpi);
+        ASSERT_TRUE(level.canvas.valid());
+        const PlayerAIM* aim = level.figure().get_component_in_children<PlayerAIM>();
+        const Camera* cam = Camera::main();
+        ASSERT_NE(aim, nullptr);
+        ASSERT_NE(cam, nullptr);
+        const float reach = aim->maxdist / cam->units_per_pixel();
+        const Vec2 figure = cam->world_to_screen(level.figure().position().xy());
+        int buttons = 0;
+        for (const DrawCommand& c : level.frame().commands) {
+            const Entity* e = c.control.get();
+            if (!e || !e->get_component<Button>()) continue;
+            ++buttons;
+            const ScreenRect& r = c.control_rect;
+            const float dx = std::max({r.x - figure.x, 0.0f, figure.x - (r.x + r.w)});
+            const float dy = std::max({r.y - figure.y, 0.0f, figure.y - (r.y + r.h)});
+            EXPECT_GE(std::sqrt(dx * dx + dy * dy), reach) << p.long_side << "x" << p.short_side << ": " << e->path();
+        }
+        EXPECT_GE(buttons, 5);
     }
 }
 
