@@ -180,12 +180,12 @@ void Raster::text(const DrawCommand& c) {
     }
     TextTexture* t = text_texture(key);
     if (!t || t->h <= 0) return;
-    const int o = key.outline_px;
+    const int o = t->margin;
     // The glyphs' line centred on the laid-out line, on whole pixels.
     const float x = std::round(c.at.x) - static_cast<float>(o);
     const float y = std::round(c.at.y + (c.line_height - static_cast<float>(t->h - 2 * o)) * 0.5f) - static_cast<float>(o);
     SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
-    if (o == 0) SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
+    if (key.outline_px == 0) SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(t->texture, c.colour.a);
     SDL_FPoint pivot{c.pivot.x + c.at.x - x, c.pivot.y + c.at.y - y};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
@@ -252,6 +252,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     if (!f || key.text.empty()) return nullptr;
     const SDL_Color fill{key.fill.r, key.fill.g, key.fill.b, key.fill.a};
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, key.text.c_str(), fill);
+    int margin = 0;
     if (s && key.outline_px > 0) {
         // The outline's glyphs, grown by its width on every side, under the fill's.
         TTF_Font* ring = font(key.pixels, key.outline_px);
@@ -264,6 +265,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
             SDL_BlitSurface(s, nullptr, under, &at);
             SDL_FreeSurface(s);
             s = under;
+            margin = key.outline_px;
         }
     }
     if (!s) return nullptr;
@@ -271,6 +273,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
+    t.margin = margin;
     t.used = frame_;
     SDL_FreeSurface(s);
     if (!t.texture) return nullptr;

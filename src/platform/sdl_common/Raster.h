@@ -54,6 +54,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0;  // the texture's size, drawn pixel for pixel
         int h = 0;
+        int margin = 0;  // the outline's pixels around the glyphs' line
         std::uint64_t used = 0;
     };
     struct PixelTexture {
