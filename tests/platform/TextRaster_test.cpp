@@ -12,7 +12,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/paths.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 
 namespace qel::platform {

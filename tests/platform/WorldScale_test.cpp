@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 #include "engine/presentation/DrawListBuilder.h"
 #include "engine/presentation/render/Camera.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/presentation/ui/Button.h"
 #include "fx/TEXTS.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "player/Player.h"
 #include "player/PlayerAIM.h"
