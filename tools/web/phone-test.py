@@ -70,7 +70,9 @@ return {mean: sum / (w * h * 3), share: clear / (w * h)};
 def native_menu_screenshot(binary, folder):
     frames = int(SETTLE_SECONDS * 60)
     path = os.path.join(folder, "native-menu.png")
-    subprocess.run([binary, "--headless", "--scene", "0", "--window", f"{WIDTH}x{HEIGHT}", "--frames", str(frames),
+    # The page reports 160 dots per inch at a pixel ratio of 1; the native run is told the same.
+    subprocess.run([binary, "--headless", "--dpi", "160", "--scene", "0", "--window", f"{WIDTH}x{HEIGHT}",
+                    "--frames", str(frames),
                     "--screenshot", path, "--data-dir", os.path.join(folder, "native-data")],
                    check=True, stdout=subprocess.DEVNULL, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
     with open(path, "rb") as f:

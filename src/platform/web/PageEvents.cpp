@@ -20,6 +20,7 @@ void PageEvents::hidden(Runtime& runtime) {
 std::vector<ScriptEvent> PageEvents::poll(Runtime& runtime) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(canvas_.window(), &ww, &wh);
+    if (runtime.input().screen_dpi() <= 0.0f) runtime.input().set_screen_dpi(canvas_.dots_per_inch());
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (translate_pointer_or_key(ev, translator_, ww, wh)) continue;
@@ -29,6 +30,7 @@ std::vector<ScriptEvent> PageEvents::poll(Runtime& runtime) {
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         runtime.input().set_screen_size(canvas_.pixel_width(), canvas_.pixel_height());
+                        runtime.input().set_screen_dpi(canvas_.dots_per_inch());
                         break;
                     case SDL_WINDOWEVENT_HIDDEN: hidden(runtime); break;
                     case SDL_WINDOWEVENT_SHOWN: focus_.focus_gained(runtime); break;
