@@ -100,7 +100,7 @@ web-test: web build
 web-run:
 	@test -d $(WEB_DIR) || { echo "no $(WEB_DIR): run make web first"; exit 1; }
 	@echo "serving $(WEB_DIR): open http://127.0.0.1:$(WEB_PORT)/qelvarin.html (?scene=N for a level; Ctrl-C stops)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
+	python3 tools/web/page_server.py $(WEB_DIR) $(WEB_PORT)
 
 clean:
 	rm -rf build

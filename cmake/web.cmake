@@ -104,3 +104,7 @@ target_link_options(qelvarin PRIVATE
   "SHELL:--preload-file ${QEL_WEB_FONT}@/data/fonts/DejaVuSans.ttf")
 set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
   ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_DATA_FILES})
+# The loading bar learns the files' sizes; every file gets .br and .gz copies.
+add_custom_command(TARGET qelvarin POST_BUILD
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/finish-page.py ${CMAKE_BINARY_DIR}
+  VERBATIM)

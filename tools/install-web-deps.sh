@@ -47,9 +47,10 @@ as_root() {
 }
 
 # --- packages ---------------------------------------------------------------
-# tcl generates SQLite's single-file source; chromium drives the browser tests.
+# tcl generates SQLite's single-file source; chromium drives the browser tests;
+# brotli compresses the page's files.
 PACKAGES="emscripten binaryen nodejs tcl dpkg-dev cmake make build-essential
-nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core"
+nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core brotli"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

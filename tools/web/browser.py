@@ -12,6 +12,8 @@ import time
 import urllib.error
 import urllib.request
 
+from page_server import QuietPageHandler
+
 # WebGL without a graphics card: chromium's software renderer.
 CHROMIUM_ARGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--ignore-gpu-blocklist"]
@@ -23,16 +25,8 @@ def free_port():
         return s.getsockname()[1]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
-
-    def log_message(self, *args):
-        pass
-
-
 @contextlib.contextmanager
-def served(folder, handler=QuietHandler):
+def served(folder, handler=QuietPageHandler):
     """Yields the address of folder, served on 127.0.0.1 until the block ends."""
     server = http.server.ThreadingHTTPServer(("127.0.0.1", free_port()), lambda *a: handler(*a, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "platform/sdl_common/PointerEvents.h"
 #include "platform/web/PageCanvas.h"
+#include "platform/web/PageCards.h"
 
 namespace qel::platform {
 
@@ -17,7 +18,20 @@ void PageEvents::hidden(Runtime& runtime) {
     focus_.focus_lost(runtime);
 }
 
+// The pause a hidden tab caused lasts, under "tap to continue", until the
+// player is back and taps: a game does not run on by itself the moment its tab shows.
+void PageEvents::shown() {
+    if (!focus_.holds_pause()) return;
+    waiting_for_tap_ = true;
+    page_cards::ask_to_continue();
+}
+
 std::vector<ScriptEvent> PageEvents::poll(Runtime& runtime) {
+    if (waiting_for_tap_ && page_cards::continue_tapped()) {
+        waiting_for_tap_ = false;
+        focus_.focus_gained(runtime);
+    }
+    runtime.input().set_safe_insets(page_cards::safe_insets());
     int ww = 1, wh = 1;
     SDL_GetWindowSize(canvas_.window(), &ww, &wh);
     SDL_Event ev;
@@ -31,7 +45,7 @@ std::vector<ScriptEvent> PageEvents::poll(Runtime& runtime) {
                         runtime.input().set_screen_size(canvas_.pixel_width(), canvas_.pixel_height());
                         break;
                     case SDL_WINDOWEVENT_HIDDEN: hidden(runtime); break;
-                    case SDL_WINDOWEVENT_SHOWN: focus_.focus_gained(runtime); break;
+                    case SDL_WINDOWEVENT_SHOWN: shown(); break;
                     default: break;
                 }
                 break;
