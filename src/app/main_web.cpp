@@ -92,6 +92,7 @@ bool frame() {
         // written back as every save is), the sound stops and the page says
         // goodbye, offering a fresh launch.
         runtime.quit();
+        runtime.audio().set_paused(true);
         platform::page_cards::show_thanks();
         return false;
     }

@@ -149,6 +149,11 @@ class Fingers:
         del self.down_at[finger]
         self._send("touchEnd")
 
+    def cancel(self):
+        """The browser takes every finger away (a system gesture, say)."""
+        self.down_at.clear()
+        self.browser.devtools("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
+
     def tap(self, x, y, finger=0):
         self.down(finger, x, y)
         time.sleep(0.1)

@@ -13,8 +13,8 @@ EM_JS(void, qel_card_first_frame, (), {
 EM_JS(void, qel_card_failed, (const char* reason), {
     if (Module.qelFailed) Module.qelFailed(UTF8ToString(reason));
 });
-EM_JS(void, qel_card_continue, (), {
-    if (Module.qelAskToContinue) Module.qelAskToContinue();
+EM_JS(int, qel_card_continue, (), {
+    return Module.qelAskToContinue && Module.qelAskToContinue() ? 1 : 0;
 });
 EM_JS(int, qel_card_continue_tapped, (), {
     return Module.qelTakeContinueTap ? (Module.qelTakeContinueTap() ? 1 : 0) : 1;
@@ -31,7 +31,7 @@ EM_JS(void, qel_safe_insets, (float* out), {
 
 void first_frame_shown() { qel_card_first_frame(); }
 void failed(const std::string& reason) { qel_card_failed(reason.c_str()); }
-void ask_to_continue() { qel_card_continue(); }
+bool ask_to_continue() { return qel_card_continue() != 0; }
 bool continue_tapped() { return qel_card_continue_tapped() != 0; }
 void show_thanks() { qel_card_thanks(); }
 

@@ -13,8 +13,9 @@ namespace qel::platform::page_cards {
 void first_frame_shown();
 // The game cannot start: the loading card turns into the reason and a retry.
 void failed(const std::string& reason);
-// Shows "tap to continue"; true once from the player's tap on it.
-void ask_to_continue();
+// Shows "tap to continue" when the tab had been hidden (false otherwise);
+// continue_tapped() is true once from the player's tap on it.
+bool ask_to_continue();
 bool continue_tapped();
 // After QUIT: the sound stops and the card whose PLAY AGAIN loads the page again.
 void show_thanks();

@@ -20,10 +20,13 @@ void PageEvents::hidden(Runtime& runtime) {
 
 // The pause a hidden tab caused lasts, under "tap to continue", until the
 // player is back and taps: a game does not run on by itself the moment its tab shows.
-void PageEvents::shown() {
+void PageEvents::shown(Runtime& runtime) {
     if (!focus_.holds_pause()) return;
-    waiting_for_tap_ = true;
-    page_cards::ask_to_continue();
+    if (page_cards::ask_to_continue()) {
+        waiting_for_tap_ = true;
+    } else {
+        focus_.focus_gained(runtime);
+    }
 }
 
 std::vector<ScriptEvent> PageEvents::poll(Runtime& runtime) {
@@ -45,7 +48,7 @@ std::vector<ScriptEvent> PageEvents::poll(Runtime& runtime) {
                         runtime.input().set_screen_size(canvas_.pixel_width(), canvas_.pixel_height());
                         break;
                     case SDL_WINDOWEVENT_HIDDEN: hidden(runtime); break;
-                    case SDL_WINDOWEVENT_SHOWN: shown(); break;
+                    case SDL_WINDOWEVENT_SHOWN: shown(runtime); break;
                     default: break;
                 }
                 break;

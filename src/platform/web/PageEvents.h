@@ -29,7 +29,7 @@ public:
 
 private:
     void hidden(Runtime& runtime);
-    void shown();
+    void shown(Runtime& runtime);
 
     PageCanvas& canvas_;
     InputTranslator translator_;
