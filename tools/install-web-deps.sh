@@ -230,12 +230,13 @@ build_sdl2_image() {
 }
 
 # The game's sounds are WAVE files, which need no codec library.
+# Ogg Vorbis through the stb decoder that SDL_mixer's own source carries.
 build_sdl2_mixer() {
     local s
     s="$(fetch_source libsdl2-mixer)"
     cmake_build sdl2_mixer "$s" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
         -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
+        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_CMD=OFF
 }
 
 build_box2d() {
