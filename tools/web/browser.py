@@ -5,6 +5,7 @@ through WebDriver and, for touches and screen changes, the DevTools protocol
 import contextlib
 import http.server
 import json
+import os
 import socket
 import subprocess
 import threading
@@ -14,9 +15,13 @@ import urllib.request
 
 from page_server import QuietPageHandler
 
-# WebGL without a graphics card: chromium's software renderer.
-CHROMIUM_ARGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--ignore-gpu-blocklist"]
+# WebGL without a graphics card: chromium's software renderer. A page kept
+# in the back-forward cache stops receiving the DevTools protocol's touches
+# after a navigation, so that cache is off.
+CHROMIUM_ARGS = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--ignore-gpu-blocklist", "--disable-features=BackForwardCache"]
+if os.geteuid() == 0:
+    CHROMIUM_ARGS.append("--no-sandbox")
 
 
 def free_port():
