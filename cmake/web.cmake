@@ -119,8 +119,11 @@ target_link_options(qelvarin PRIVATE
   "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_start.js"
   "SHELL:--preload-file ${QEL_WEB_PAGE_DATA}@/data")
 set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
-  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_PAGE_DATA_STAMP})
-# The loading bar learns the files' sizes; every file gets .br and .gz copies.
+  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_PAGE_DATA_STAMP}
+  ${QEL_WEB_PAGE_DIR}/page_worker.js)
+# The loading bar learns the files' sizes, the app its manifest, icons and
+# offline worker; every file gets .br and .gz copies.
 add_custom_command(TARGET qelvarin POST_BUILD
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/finish-page.py ${CMAKE_BINARY_DIR}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/finish-page.py ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/data
+          ${QEL_WEB_PAGE_DIR}/page_worker.js
   VERBATIM)

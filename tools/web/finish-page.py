@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Finishes the linked page in WEB_DIR: writes the sizes of the game's files
-into the loading card's progress bar, and lays a brotli (.br) and a gzip
-(.gz) copy beside every file a browser fetches, so a server can send the
-smaller one.
+into the loading card's progress bar, adds the app's manifest, icons (from
+DATA_DIR's art) and offline worker (from WORKER_TEMPLATE), and lays a brotli
+(.br) and a gzip (.gz) copy beside every file a browser fetches, so a
+server can send the smaller one.
 
-Usage: finish-page.py WEB_DIR"""
+Usage: finish-page.py WEB_DIR DATA_DIR WORKER_TEMPLATE"""
 import gzip
 import json
 import os
@@ -13,12 +14,14 @@ import shutil
 import subprocess
 import sys
 
+from page_app import write_app_files
+
 PAGE = "qelvarin.html"
 # The files whose bytes the loading bar counts.
 COUNTED = ["qelvarin.wasm", "qelvarin.data"]
 SIZES_LINE = re.compile(r"var fileBytes = \{[^}]*\};  // QEL_FILE_BYTES")
 # The page's files; the test programs beside them are left as they are.
-COMPRESSED_PREFIXES = ("qelvarin.", "page-")
+COMPRESSED_PREFIXES = ("qelvarin.", "qelvarin-")
 COMPRESSED_ENDINGS = (".html", ".js", ".wasm", ".data", ".json", ".webmanifest", ".svg")
 
 
@@ -45,8 +48,9 @@ def compress(path, brotli):
 
 
 def main():
-    web_dir = sys.argv[1]
+    web_dir, data_dir, worker_template = sys.argv[1:4]
     write_sizes(web_dir)
+    write_app_files(web_dir, data_dir, worker_template)
     brotli = shutil.which("brotli")
     if not brotli:
         print("finish-page: no brotli program (Debian's brotli package): only .gz copies are written")

@@ -7,7 +7,9 @@ with the files' compressed copies:
   frame and is gone after it; the bar has moved by then;
 - a download that fails turns the card into a message with RETRY, which
   loads the game once the network is back;
-- a browser without WebGL gets a message saying so, not a black page.
+- a browser without WebGL gets a message saying so, not a black page;
+- after one visit every file of the build is kept, and with the network
+  off the page loads and plays Level 1.
 
 Prints the figures of a cold and a warm load (card on screen, first menu
 frame, bytes fetched before it), then "N passed, N failed".
@@ -79,6 +81,35 @@ def card_then_menu(page, checks, label):
           f"{figures['first_frame_ms']:.0f} ms, {figures['bytes'] / 1e6:.2f} MB fetched before it", flush=True)
 
 
+KEPT_OFFLINE = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then(async () => {
+  const names = await caches.keys();
+  const cache = names.length ? await caches.open(names[0]) : null;
+  const files = cache ? (await cache.keys()).map((r) => r.url.split('/').pop()) : [];
+  done({caches: names.length, files: files, controlled: !!navigator.serviceWorker.controller});
+});
+"""
+
+
+def plays_offline(page, checks):
+    page.step = "offline play"
+    kept = page.browser.call("POST", "/execute/async", {"script": KEPT_OFFLINE, "args": []})
+    wanted = {"qelvarin.html", "qelvarin.js", "qelvarin.wasm", "qelvarin.data"}
+    checks.check(kept["caches"] == 1 and wanted <= set(kept["files"]), "one visit keeps every file of the build",
+                 f"{len(kept['files'])} files in {kept['caches']} cache(s)")
+    page.browser.devtools("Network.emulateNetworkConditions",
+                          {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    try:
+        page.open("?scene=1")
+        state = page.wait(lambda s: s["scene"] == "Level1Tutorial" and s["frames"] > 10, "Level 1 offline",
+                          seconds=60.0)
+        checks.check(state["frames"] > 10, "with the network off the page loads and plays Level 1")
+    finally:
+        full_speed(page.browser)
+    page.browser.console()  # the feed and the ads cannot reach their servers offline: expected
+
+
 def failed_download_retries(page, checks):
     page.step = "a failed download"
     page.browser.devtools("Network.setBlockedURLs", {"urls": ["*qelvarin.data*"]})
@@ -113,6 +144,16 @@ def no_webgl(page, checks):
     page.browser.console()  # the game's own report of the missing renderer is expected
 
 
+def unregister_worker(page):
+    """The failure checks need the network's answers, not the kept files."""
+    page.browser.call("POST", "/execute/async", {"script": """
+        const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.getRegistrations()
+          .then((all) => Promise.all(all.map((r) => r.unregister())))
+          .then(() => caches.keys()).then((names) => Promise.all(names.map((n) => caches.delete(n))))
+          .then(() => done(true));""", "args": []})
+
+
 def main():
     web_dir = sys.argv[1]
     if not os.path.exists(os.path.join(web_dir, "qelvarin.html")):
@@ -130,6 +171,8 @@ def main():
             card_then_menu(page, checks, "warm, mid phone")
             page.collect_console()
             full_speed(browser)
+            plays_offline(page, checks)
+            unregister_worker(page)
             failed_download_retries(page, checks)
             no_webgl(page, checks)
         except (PageError, BrowserError) as e:
