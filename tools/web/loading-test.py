@@ -17,6 +17,7 @@ frame, bytes fetched before it), then "N passed, N failed".
 Usage: loading-test.py WEB_DIR"""
 import os
 import sys
+import time
 
 from browser import BrowserError, chromium, served
 from game_page import GamePage, PageError
@@ -163,6 +164,11 @@ def main():
     with served(web_dir) as address, chromium(WIDTH, HEIGHT) as browser:
         page = GamePage(browser, address)
         try:
+            # A fresh browser's first page of a site waits for its renderer to start:
+            # that is the browser's cost, not the page's, so a page of the site comes first.
+            browser.open(address + "/")
+            time.sleep(1.0)
+            browser.console()  # its missing favicon is not the game's
             browser.devtools("Network.enable")
             browser.devtools("Network.clearBrowserCache")
             mid_phone(browser)
