@@ -7,8 +7,8 @@
 // hidden tab cannot do at full rate (the browser slows it): that is logged once.
 #include <vector>
 
-#include "engine/core/FocusPause.h"
-#include "engine/core/InputScript.h"
+#include "engine/core/focus_pause.h"
+#include "engine/core/input_script.h"
 #include "platform/sdl_common/InputTranslator.h"
 
 namespace qel {

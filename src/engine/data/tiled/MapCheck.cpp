@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/runtime.h"
-#include "engine/data/json_node.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/json_node.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 
 namespace qel::tiled {
