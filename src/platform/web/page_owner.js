@@ -14,54 +14,33 @@
   var letGo = null;
   var overlay = null;
 
+  // A card over the canvas in the page's own style (shell.html), above the others.
   function drawCard(text, label, onPress) {
     owner.card = text;
     if (!overlay) {
-      overlay = document.createElement('canvas');
-      overlay.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;z-index:1;touch-action:none;';
-      document.body.appendChild(overlay);
-      overlay.addEventListener('pointerup', function (e) {
-        var b = owner.button;
-        var x = e.clientX, y = e.clientY;
-        if (b && overlay.onPress && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) overlay.onPress();
+      overlay = document.createElement('div');
+      overlay.className = 'card';
+      overlay.style.zIndex = 1;
+      overlay.innerHTML = '<h1>QELVARIN</h1><p></p><button type="button"></button>';
+      overlay.querySelector('button').addEventListener('click', function () {
+        if (overlay.onPress) overlay.onPress();
       });
-      window.addEventListener('resize', function () { if (overlay.style.display !== 'none') paint(); });
+      document.body.appendChild(overlay);
     }
+    overlay.querySelector('p').textContent = text;
+    var button = overlay.querySelector('button');
+    button.textContent = label;
+    button.hidden = !label;
     overlay.onPress = onPress;
-    overlay.label = label;
-    overlay.style.display = 'block';
-    paint();
-  }
-
-  function paint() {
-    var ratio = window.devicePixelRatio || 1;
-    var w = window.innerWidth, h = window.innerHeight;
-    overlay.width = Math.round(w * ratio);
-    overlay.height = Math.round(h * ratio);
-    var g = overlay.getContext('2d');
-    g.setTransform(ratio, 0, 0, ratio, 0, 0);
-    g.fillStyle = '#1b2418';
-    g.fillRect(0, 0, w, h);
-    var size = Math.max(16, Math.min(w, h) * 0.05);
-    g.font = size + 'px sans-serif';
-    g.textAlign = 'center';
-    g.textBaseline = 'middle';
-    g.fillStyle = '#ffffff';
-    g.fillText(owner.card, w / 2, h / 2 - size * 1.5, w * 0.9);
-    owner.button = null;
-    if (!overlay.label) return;
-    var bw = Math.min(w * 0.8, size * 9), bh = size * 2.6;
-    owner.button = { x: (w - bw) / 2, y: h / 2 + size * 0.5, w: bw, h: bh };
-    g.fillStyle = '#f5902a';
-    g.fillRect(owner.button.x, owner.button.y, bw, bh);
-    g.fillStyle = '#ffffff';
-    g.fillText(overlay.label, w / 2, owner.button.y + bh / 2);
+    overlay.hidden = false;
+    var at = button.getBoundingClientRect();
+    owner.button = label ? { x: at.left, y: at.top, w: at.width, h: at.height } : null;
   }
 
   function hideCard() {
     owner.card = '';
     owner.button = null;
-    if (overlay) overlay.style.display = 'none';
+    if (overlay) overlay.hidden = true;
   }
 
   function hold(then) {
@@ -80,7 +59,7 @@
 
   function offer(then) {
     owner.state = 'elsewhere';
-    drawCard('The game is open in another tab.', 'Play here', function () { takeOver(then); });
+    drawCard('The game is open in another tab.', 'PLAY HERE', function () { takeOver(then); });
   }
 
   // The owner's side: stop, write the saves back, then let go.
@@ -96,7 +75,7 @@
       letGo = null;
       done();
       owner.state = 'elsewhere';
-      drawCard('The game is open in another tab.', 'Play here', function () {
+      drawCard('The game is open in another tab.', 'PLAY HERE', function () {
         sessionStorage.setItem(TAKE_OVER, '1');
         location.reload();
       });
