@@ -35,7 +35,8 @@ void CrossAdPromotion::describe(qel::Schema<CrossAdPromotion>& s) {
         .field("Title", &CrossAdPromotion::Title)
         .field("m_gifPlayer", &CrossAdPromotion::m_gifPlayer)
         .field("MoreGamesButton", &CrossAdPromotion::MoreGamesButton)
-        .field("RequestTimeout", &CrossAdPromotion::RequestTimeout)
+        .field("RequestTimeout", &CrossAdPromotion::RequestTimeout,
+               qel::Range{qel::net::kMinTimeoutSeconds, qel::net::kMaxTimeoutSeconds})
         .op("StoreURL", &CrossAdPromotion::StoreURL)
         .op("PanelMoveIn", &CrossAdPromotion::PanelMoveIn)
         .op("PanelMoveOut", &CrossAdPromotion::PanelMoveOut)

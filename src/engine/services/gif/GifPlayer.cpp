@@ -23,7 +23,9 @@ struct LoadGuard {
 }  // namespace
 
 void GifPlayer::describe(Schema<GifPlayer>& s) {
-    s.field("target", &GifPlayer::target).field("loop", &GifPlayer::loop).field("timeout_seconds", &GifPlayer::timeout_seconds);
+    s.field("target", &GifPlayer::target)
+        .field("loop", &GifPlayer::loop)
+        .field("timeout_seconds", &GifPlayer::timeout_seconds, Range{net::kMinTimeoutSeconds, net::kMaxTimeoutSeconds});
 }
 
 QEL_REGISTER_TYPE(GifPlayer);
