@@ -22,9 +22,10 @@ const tiled::CheckedObject* object_of(const tiled::MapCheck& check, const Entity
 
 }  // namespace
 
-std::vector<std::string> check_level(Runtime& runtime, const std::string& path) {
+std::vector<std::string> check_level(Runtime& runtime, const std::string& path, std::vector<std::string>* warnings) {
     tiled::MapCheck check = tiled::check_map(runtime, path);
     std::vector<std::string> problems = std::move(check.problems);
+    if (warnings) *warnings = std::move(check.warnings);
     if (!check.read) return problems;
     // The level controller stands in the scaffold; an object places it where the player appears.
     const bool start = std::any_of(check.objects.begin(), check.objects.end(), [](const tiled::CheckedObject& o) {

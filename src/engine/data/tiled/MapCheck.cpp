@@ -25,7 +25,9 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
     try {
         TiledMap map = TiledMap::inspect(path, out.problems);
         out.read = true;
+        out.warnings = map.object_warnings();
         for (const MapObject& o : map.objects()) {
+            if (!map.skip_reason(o).empty()) continue;
             out.objects.push_back({o.id, o.type, o.name, o.name.empty() ? o.type + " " + std::to_string(o.id) : o.name});
             if (!map.inside(o))
                 out.problems.push_back(path + ": layer '" + o.layer + "': object " + std::to_string(o.id) +
