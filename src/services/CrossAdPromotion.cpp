@@ -5,6 +5,7 @@
 #include "engine/core/entity.h"
 #include "engine/services/gif/GifPlayer.h"
 #include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/gif/StillImageJob.h"
 #include "engine/core/log.h"
 #include "engine/services/net/HttpClient.h"
 #include "engine/services/prefs/prefs.h"
@@ -129,8 +130,13 @@ qel::Routine CrossAdPromotion::ImageRoutine(std::string address) {
         qel::log::info(request->error());
         co_return;
     }
+    // Decoded away from the frame: a hostile picture costs the game no frames.
+    std::unique_ptr<qel::gif::StillImageJob> job = qel::gif::StillImageJob::start(request->body());
+    request.reset();
+    auto decoded = qel::wait_until([j = job.get()] { return j->done(); });
+    co_await decoded;
     std::string why;
-    std::optional<qel::gif::DecodedImage> picture = qel::gif::decode_still_image(request->body(), &why);
+    std::optional<qel::gif::DecodedImage> picture = job->take(&why);
     if (!picture) {
         qel::log::info("CrossAdPromotion: picture not shown: " + why);
         co_return;
