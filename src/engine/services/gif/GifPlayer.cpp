@@ -119,18 +119,14 @@ bool GifPlayer::step_frame() {
 void GifPlayer::frame_tick() {
     if (state_ != State::Playing || !decoder_ || decoder_->frame_count() < 2) return;
     frame_time_ += time::unscaled_delta();
-    // Several short frames may pass in one long game frame; each is composed,
-    // as disposal builds on the one before, but a stalled game does not make
-    // the player catch up more than a few.
-    constexpr int kMaxFramesPerTick = 8;
-    bool moved = false;
-    for (int n = 0; n < kMaxFramesPerTick && frame_time_ >= decoder_->delay_seconds(frame_); ++n) {
-        frame_time_ -= decoder_->delay_seconds(frame_);
-        if (!step_frame()) break;
-        moved = true;
-    }
+    if (frame_time_ < decoder_->delay_seconds(frame_)) return;
+    // At most one frame is composed per tick, however long the tick or short
+    // the frames: a big picture costs one frame's work, and time beyond the
+    // next frame is skipped instead of caught up.
+    frame_time_ -= decoder_->delay_seconds(frame_);
+    if (!step_frame()) return;
     frame_time_ = std::min(frame_time_, decoder_->delay_seconds(frame_));
-    if (moved) show_frame();
+    show_frame();
 }
 
 void GifPlayer::play() {
