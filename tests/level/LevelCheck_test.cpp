@@ -101,13 +101,33 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
          [](json& m) { objects(m)[5]["properties"][1]["value"] = 43; },
          {"object 6", "'trigger'", "43"}},
         {"broken layer", [](json& m) { m["layers"][0]["data"].erase(0); }, {"layer 'floor'", "'data'"}},
+        {"finish on the player start without a quota",
+         [](json& m) {
+             objects(m)[1]["x"] = 48;
+             objects(m)[1]["properties"][0]["value"] = 0;
+         },
+         {"object 2", "covers the player start", "'Kills' 0", "won at once"}},
+        {"finish overlapping the player start", [](json& m) { objects(m)[1]["x"] = 60; },
+         {"object 2", "covers the player start"}},
+        {"door without a gate", [](json& m) { objects(m)[4]["properties"] = json::array(); },
+         {"object 5", "'trigger'", "no gate", "open from the start"}},
+        {"missing tileset image",
+         [](json& m) {
+             m["tilesets"][0] = {{"firstgid", 1}, {"name", "stones"}, {"image", "stones.png"}, {"imagewidth", 64},
+                                 {"imageheight", 32}, {"tilewidth", 32}, {"tileheight", 32}, {"columns", 2},
+                                 {"tilecount", 2}};
+         },
+         {"tileset 'stones'", "'stones.png' is missing", "flat colours"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         json map = playable();
         c.spoil(map);
         const std::vector<std::string> problems = level::check_level(sim_.runtime(), write(map));
-        ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+        if (problems.size() != 1u) {
+            ADD_FAILURE() << "expected one problem, got " << ::testing::PrintToString(problems);
+            continue;
+        }
         for (const std::string& part : c.expected) EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
         EXPECT_NE(problems[0].find("probe.tmj"), std::string::npos) << problems[0];
     }

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "engine/core/paths.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "support/sim.h"
 
 namespace qel::platform {

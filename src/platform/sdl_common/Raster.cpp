@@ -18,8 +18,6 @@ namespace {
 
 // Cached text and pixel textures not drawn for this many frames are freed.
 constexpr std::uint64_t kEvictAfterFrames = 120;
-// A line of text is this many times its font's pixel size high.
-constexpr float kLineHeightPerFontPixel = 1.17f;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/data/json_node.h"
-#include "engine/physics/physics.h"
+#include "engine/core/json_node.h"
+#include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/GameController.h"

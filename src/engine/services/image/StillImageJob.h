@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 
 namespace qel::gif {
 
