@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/services/net/CurlLibrary.h"
 #include "engine/services/net/HttpClient.h"
 #include "services/TestHttpServer.h"
