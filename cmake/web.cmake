@@ -25,7 +25,7 @@ target_link_libraries(qel_web_deps INTERFACE
 
 # The runtime library, with the browser's HTTP client instead of curl's.
 file(GLOB_RECURSE QEL_WEB_RUNTIME_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
-list(FILTER QEL_WEB_RUNTIME_SOURCES EXCLUDE REGEX "/services/(net/HttpClient|net/CurlLibrary|image/StillImageJob)\\.cpp$")
+list(FILTER QEL_WEB_RUNTIME_SOURCES EXCLUDE REGEX "/services/(net/HttpClient|net/CurlLibrary|image/BackgroundJob)\\.cpp$")
 add_library(qel_runtime OBJECT ${QEL_WEB_RUNTIME_SOURCES})
 target_include_directories(qel_runtime PUBLIC src)
 target_link_libraries(qel_runtime PUBLIC qel_web_deps)

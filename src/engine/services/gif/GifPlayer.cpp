@@ -4,6 +4,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/services/image/BackgroundJob.h"
 #include "engine/services/net/HttpClient.h"
 #include "engine/core/time.h"
 #include "engine/presentation/ui/RawImage.h"
@@ -60,24 +61,43 @@ Routine GifPlayer::load_routine(std::string url, bool autoplay, std::shared_ptr<
     net::HttpRequestPtr request = net::HttpClient::get().get(url, options);
     auto received = net::until_done(request);
     co_await received;
-    load_id_ = 0;
     if (!request->ok()) {
+        load_id_ = 0;
         load->error = request->error();
         log::warn("GIF download failed: " + request->error());
         state_ = State::Idle;
         co_return;
     }
-    std::string why;
-    if (!play_data(request->body(), autoplay, &why)) {
-        load->error = why;
-        log::warn("GIF not shown: " + why);
+    // Checked and its first frame composed away from the frame; the job goes before what it writes.
+    struct Opened {
+        std::string bytes;
+        std::unique_ptr<gif::GifDecoder> decoder;
+        std::string error;
+    };
+    auto opened = std::make_unique<Opened>();
+    opened->bytes = request->body();
+    request.reset();
+    std::unique_ptr<gif::BackgroundJob> job =
+        gif::BackgroundJob::start([o = opened.get(), limits = limits](const gif::DecodeStop&) {
+            o->decoder = gif::GifDecoder::open(std::move(o->bytes), &o->error, limits);
+        });
+    auto decoded = wait_until([j = job.get()] { return j->done(); });
+    co_await decoded;
+    job.reset();
+    load_id_ = 0;
+    if (!show_decoded(std::move(opened->decoder), autoplay)) {
+        load->error = opened->error;
+        log::warn("GIF not shown: " + opened->error);
         co_return;
     }
     load->ok = true;
 }
 
 bool GifPlayer::play_data(std::string bytes, bool autoplay, std::string* error) {
-    std::unique_ptr<gif::GifDecoder> decoded = gif::GifDecoder::open(std::move(bytes), error, limits);
+    return show_decoded(gif::GifDecoder::open(std::move(bytes), error, limits), autoplay);
+}
+
+bool GifPlayer::show_decoded(std::unique_ptr<gif::GifDecoder> decoded, bool autoplay) {
     if (!decoded) {
         state_ = State::Idle;
         return false;
