@@ -12,7 +12,7 @@
 namespace qel::platform {
 
 // A progressive JPEG needs about ten scans; thousands only cost time.
-inline constexpr int kMaxJpegScans = 500;
+inline constexpr int kMaxJpegScans = 100;
 
 // Decodes with the decoder of the kind the header named, never by guessing.
 std::optional<gif::DecodedImage> decode_still_picture(const std::string& bytes, gif::PictureKind kind, int max_side,
