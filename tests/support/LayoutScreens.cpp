@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/TouchTarget.h"
 #include "engine/services/ads/SimulatedAdNetwork.h"
 #include "level/GameController.h"
 #include "level/UI.h"
+#include "menu/LockedLevelHint.h"
 #include "menu/MainMenuController.h"
 #include "menu/WeaponPrice.h"
 #include "state/SharedState.h"
@@ -64,6 +66,23 @@ const std::vector<LayoutScreen>& layout_screens() {
              sim.step(90);
          },
          {"LevelPanel", "LevelPanelBackBtn", "SaveNotice"}},
+        {"LockedLevel", "MainMenu",
+         [](Sim& sim) {
+             MainMenuControllerShared::LEVELS = 4;
+             menu().LevelSelection();
+             sim.step(90);
+             sim.get("Canvas/LevelPanel/L7").get_component<LockedLevelHint>()->Tap();
+             sim.step(40);  // the shake is over, the hint still shows
+         },
+         {"LevelPanel", "LevelPanelBackBtn", "SaveNotice"}},
+        {"ResetDialog", "MainMenu",
+         [](Sim& sim) {
+             menu().SettingBtn();
+             sim.step(90);
+             sim.get("Canvas/SettingPanel/ResetButton").get_component<Button>()->click();
+             sim.step();
+         },
+         {"SettingPanel", "SettingPanelBackBtn", "SaveNotice", "ResetConfirmPanel"}},
         {"Guns", "MainMenu", open_guns, kGuns},
         {"BuyDialog", "MainMenu", [](Sim& sim) { buy_attempt(sim, 1000); }, with(kGuns, "AreYouSurePanel")},
         {"NoMoneyDialog", "MainMenu", [](Sim& sim) { buy_attempt(sim, 0); }, with(kGuns, "NotEnoughMoneyPanel")},
@@ -127,6 +146,13 @@ LayoutExpectation expectation_for(const LayoutScreen& screen, const LayoutShape&
     expect.world_text_inside = std::string(screen.scene) == "MainMenu" && !screen.camera_flies;
     // The HUD lies over the play: what walks under a button must show.
     if (screen.hud) expect.max_control_alpha = 0.6f;
+    if (std::string(screen.scene) != "MainMenu") {
+        // Light floors lie under the HUD's labels and the world's texts.
+        expect.over_play = {"HUD"};
+        // The camera holds the figure at the screen's centre: the touch zone keeps clear of it.
+        expect.touch_zone = "Canvas/HUD/TouchZone";
+        expect.touch_zone_clearance = 0.05f;
+    }
     return expect;
 }
 
