@@ -3,10 +3,10 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +14,7 @@
 #include "engine/data/json_node.h"
 #include "engine/data/json_read.h"
 #include "engine/data/load_context.h"
+#include "engine/core/file_read.h"
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -41,6 +42,7 @@ struct Builder {
     std::vector<PendingField> pending;
     // Stable addresses for the pending fields' places; a copy per field cost more than the read.
     std::deque<LoadContext> places;
+    std::size_t created = 0;  // entities of this load, templates' included
 
     [[noreturn]] void fail(const LoadContext& ctx, const std::string& message) {
         LoadContext copy = ctx;
@@ -134,6 +136,13 @@ struct Builder {
 
     Entity& create(const json& def, Entity* parent, LoadContext ctx) {
         ctx.key.clear();
+        // Checked before going deeper: the builders and entity paths recurse.
+        int depth = 1;
+        for (const Entity* p = parent; p; p = p->parent()) ++depth;
+        if (depth > kMaxEntityDepth)
+            fail(ctx, "entities nest deeper than " + std::to_string(kMaxEntityDepth) + " levels");
+        if (++created > kMaxEntitiesPerLoad)
+            fail(ctx, "more than " + std::to_string(kMaxEntitiesPerLoad) + " entities in one load");
         if (!def.is_object()) fail(ctx, "an entity must be a JSON object");
         Entity* e = nullptr;
         std::string name;
@@ -195,11 +204,12 @@ struct Builder {
     }
 
     Entity& instantiate_into(const Template& t, Entity* parent) {
-        Builder inner{scene, {}, {}};
+        Builder inner{scene, {}, {}, created};
         LoadContext ctx;
         ctx.scene = &scene;
         ctx.file = t.file();
         Entity& root = inner.create(t.definition(), parent, ctx);
+        created = inner.created;
         // Paths inside a template are relative to its root.
         for (LoadContext& place : inner.places) place.base = &root;
         inner.apply_pending();
@@ -280,6 +290,16 @@ void check_limit(float v, Limit limit, LoadContext& ctx) {
     if (limit == Limit::Positive && !(v > 0.0f)) fail_load(ctx, "expected a number above 0, found " + describe_number(v));
     if (limit == Limit::NonNegative && !(v >= 0.0f))
         fail_load(ctx, "expected a number from 0 up, found " + describe_number(v));
+}
+
+void check_cap(int v, Cap cap, LoadContext& ctx) {
+    if (v < 0 || static_cast<std::size_t>(v) > cap.most)
+        fail_load(ctx, "expected a count from 0 to " + std::to_string(cap.most) + ", found " + std::to_string(v));
+}
+
+void check_cap(const std::string& v, Cap cap, LoadContext& ctx) {
+    if (v.size() > cap.most)
+        fail_load(ctx, "a text of at most " + std::to_string(cap.most) + " bytes, found " + std::to_string(v.size()));
 }
 
 void check_limit(Vec2 v, Limit limit, LoadContext& ctx) {
@@ -389,14 +409,45 @@ std::size_t read_array_size(const json& j, LoadContext& ctx) {
 
 const json& array_element(const json& j, std::size_t index) { return j[index]; }
 
+std::string read_data_file(const std::string& path, const std::string& shown) {
+    std::string error;
+    std::optional<std::string> bytes = files::read_whole(path, kMaxDataFileBytes, &error);
+    if (!bytes) throw LoadError(shown + ": " + error);
+    return std::move(*bytes);
+}
+
+namespace {
+// The parser keeps its own stack, but copies, dumps and the builders recurse
+// over the values, so nesting is measured on the text before parsing.
+bool nests_too_deep(const std::string& text) {
+    int depth = 0;
+    bool in_text = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_text) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_text = false;
+        } else if (c == '"') {
+            in_text = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDataNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 json read_json_file(const std::string& absolute_path) {
-    std::ifstream in(absolute_path, std::ios::binary);
-    if (!in) throw LoadError(absolute_path + ": cannot open the file");
     // Parsed from memory: the stream reader takes several times longer per byte.
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const std::string bytes = read_data_file(absolute_path, absolute_path);
+    if (nests_too_deep(bytes))
+        throw LoadError(absolute_path + ": values nest deeper than " + std::to_string(kMaxDataNesting) + " levels");
     try {
-        return json::parse(bytes.str());
+        return json::parse(bytes);
     } catch (const json::parse_error& e) {
         throw LoadError(absolute_path + ": not valid JSON: " + e.what());
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -11,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/services/gif/PictureFile.h"
 #include "platform/sdl_common/OutputRect.h"
 
 namespace qel::platform {
@@ -270,9 +273,12 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     const std::string key = nearest ? path + "\n(nearest)" : path;
     if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
     if (failed_files_.count(path)) return nullptr;
-    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    std::string error;
+    const std::optional<std::string> bytes = gif::read_picture_file(path, &error);
+    SDL_Texture* t = bytes ? IMG_LoadTexture_RW(renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                           : nullptr;
     if (!t) {
-        log::warn("cannot load texture " + path + ": " + IMG_GetError());
+        log::warn("cannot load texture " + path + ": " + (bytes ? std::string(IMG_GetError()) : error));
         failed_files_[path] = true;
         return nullptr;
     }
