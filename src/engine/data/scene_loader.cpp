@@ -484,7 +484,11 @@ void build_scene(Scene& scene, const json& document, const std::string& file) {
         for (const json& inc : document["include"]) {
             if (!inc.is_string()) fail_load(ctx, "expected the path of a scene file");
             include_files.push_back(inc.get<std::string>());
-            includes.push_back(read_json_file(paths::asset_path(inc.get<std::string>())));
+            try {
+                includes.push_back(read_json_file(paths::asset_path(inc.get<std::string>())));
+            } catch (const LoadError& e) {
+                fail_load(ctx, e.what());
+            }
         }
     }
     for (std::size_t i = 0; i < includes.size(); ++i) {

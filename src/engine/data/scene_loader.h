@@ -49,7 +49,7 @@ void build_entities(Scene& scene, const EntityBatch& batch);
 // far beyond the game's own: its biggest file is about 160 KB, its deepest
 // JSON 14 levels and its deepest entity tree 5.
 inline constexpr std::size_t kMaxDataFileBytes = std::size_t{8} << 20;
-inline constexpr int kMaxDataNesting = 128;  // arrays and objects within each other
+inline constexpr int kMaxDataNesting = 256;  // arrays and objects within each other
 inline constexpr int kMaxEntityDepth = 64;    // children within children, templates' included
 inline constexpr std::size_t kMaxEntitiesPerLoad = 16384;
 
