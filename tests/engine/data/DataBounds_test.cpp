@@ -155,7 +155,8 @@ const Case kCases[] = {
      [](const fs::path& dir) {
          const std::string big = (dir / "big.json").string();
          return std::vector<Fixture>{{"scene.json", json{{"include", {from_root(big)}}}.dump()},
-                                     {"big.json", std::string(kMaxDataFileBytes + 1, ' ')}};
+                                     {"big.json", json{{"entities", json::array()},
+                                                       {"padding", std::string(kMaxDataFileBytes, ' ')}}.dump()}};
      },
      {"scene.json", "key 'include'", "big.json: larger than the cap of 8388608 bytes"}},
     {"scaffold of a device", Reader::Map,
