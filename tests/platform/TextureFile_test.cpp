@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/services/gif/PictureFile.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 
 namespace qel::platform {

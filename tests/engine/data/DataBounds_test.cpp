@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/InputScript.h"
-#include "engine/data/json_node.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/input_script.h"
+#include "engine/core/json_node.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "level/LevelCheck.h"
 #include "support/case_name.h"
