@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/services/gif/PictureFile.h"
+#include "engine/core/picture_file.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 

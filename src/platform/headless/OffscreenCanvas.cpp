@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/presentation/DrawListBuilder.h"
-#include "engine/services/gif/PictureFile.h"
+#include "engine/core/picture_file.h"
 #include "platform/sdl_common/PngEncode.h"
 #include "platform/sdl_common/Raster.h"
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/services/gif/PictureFile.h"
+#include "engine/core/picture_file.h"
 #include "platform/sdl_common/OutputRect.h"
 
 namespace qel::platform {

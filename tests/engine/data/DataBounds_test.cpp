@@ -97,7 +97,7 @@ std::string png_header(std::uint32_t w, std::uint32_t h) {
            crc + be(0) + "IEND" + crc;
 }
 
-enum class Reader { Scene, Map, Template, InputScript };
+enum class Reader { Scene, SceneFile, Map, Template, InputScript };
 
 struct Fixture {
     std::string name;
@@ -159,6 +159,9 @@ const Case kCases[] = {
                                                        {"padding", std::string(kMaxDataFileBytes, ' ')}}.dump()}};
      },
      {"scene.json", "key 'include'", "big.json: larger than the cap of 8388608 bytes"}},
+    {"scene file of a device", Reader::SceneFile,
+     [](const fs::path&) { return std::vector<Fixture>{{"/dev/zero", ""}}; },
+     {"/dev/zero: not a regular file"}},
     {"scaffold of a device", Reader::Map,
      [](const fs::path&) {
          return std::vector<Fixture>{{"probe.tmj", map_with(object_layer(1), from_root("/dev/zero")).dump()}};
@@ -204,6 +207,11 @@ std::string refusal(const Case& c, const std::string& path, Sim& sim) {
         switch (c.reader) {
             case Reader::Scene:
                 sim.runtime().load_scene_document(data_node(read_json_file(path)), path);
+                return {};
+            case Reader::SceneFile:
+                // As a scene of the project's build list is loaded: by its path under the assets folder.
+                sim.load_json(R"({"entities": []})");
+                build_scene_file(sim.runtime().scene(), from_root(path));
                 return {};
             case Reader::Template:
                 sim.runtime().templates().add(

@@ -13,7 +13,7 @@
 #include "engine/data/tiled/TiledValues.h"
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/core/physics/physics.h"
-#include "engine/services/gif/PictureFile.h"
+#include "engine/core/picture_file.h"
 
 namespace qel::tiled {
 

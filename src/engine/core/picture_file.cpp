@@ -1,7 +1,7 @@
-#include "engine/services/gif/PictureFile.h"
+#include "engine/core/picture_file.h"
 
 #include "engine/core/file_read.h"
-#include "engine/services/gif/PictureHeader.h"
+#include "engine/core/picture_header.h"
 
 namespace qel::gif {
 
