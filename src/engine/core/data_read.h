@@ -39,8 +39,6 @@ void check_limit(Vec2 v, Limit limit, LoadContext& ctx);
 struct Cap {
     std::size_t most;
 };
-// Texts shown in the world or the UI: the game's longest is under 100 bytes.
-inline constexpr Cap kMaxShownText{4096};
 void check_cap(int v, Cap cap, LoadContext& ctx);
 void check_cap(const std::string& v, Cap cap, LoadContext& ctx);
 

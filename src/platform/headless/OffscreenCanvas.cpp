@@ -8,8 +8,8 @@
 #include <SDL_image.h>
 
 #include "engine/core/log.h"
-#include "engine/presentation/DrawListBuilder.h"
 #include "engine/core/picture_file.h"
+#include "engine/presentation/DrawListBuilder.h"
 #include "platform/sdl_common/PngEncode.h"
 #include "platform/sdl_common/Raster.h"
 

@@ -179,12 +179,18 @@ const Case kCases[] = {
              {"scene.json", with_component({{"type", "ParticleSystem"}, {"burst", 50000000}}).dump()}};
      },
      {"scene.json", "key 'ParticleSystem.burst'", "50000000"}},
-    {"world text of 5000 bytes", Reader::Scene,
+    {"world text of 1000 bytes", Reader::Scene,
      [](const fs::path&) {
          return std::vector<Fixture>{
-             {"scene.json", with_component({{"type", "WorldText"}, {"text", std::string(5000, 'x')}}).dump()}};
+             {"scene.json", with_component({{"type", "WorldText"}, {"text", std::string(1000, 'x')}}).dump()}};
      },
-     {"scene.json", "key 'WorldText.text'", "at most 4096 bytes, found 5000"}},
+     {"scene.json", "key 'WorldText.text'", "at most 512 bytes, found 1000"}},
+    {"ui text of 5000 bytes", Reader::Scene,
+     [](const fs::path&) {
+         return std::vector<Fixture>{
+             {"scene.json", with_component({{"type", "Text"}, {"text", std::string(5000, 'x')}}).dump()}};
+     },
+     {"scene.json", "key 'Text.text'", "at most 4096 bytes, found 5000"}},
     {"tileset picture of 16384 a side", Reader::Map,
      [](const fs::path&) {
          json map = map_with(object_layer(1));
