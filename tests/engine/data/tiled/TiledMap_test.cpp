@@ -309,6 +309,8 @@ TEST(TiledMap, DrawnObjectsPlayAtTheirDrawnSizeTurnedAboutTheirOrigin) {
         o["rotation"] = turn;
         return o;
     };
+    json classed = object(9, "Gate", 48, 80, json::array({property("scale", "class", {{"x", 1}, {"y", 4}})}));
+    classed["propertytype"] = "Vector";
     json tile_object = drawn(7, "Gate", 32, 64, 32, 32);
     tile_object["gid"] = 1;
     json both = drawn(8, "Gate", 160, 32, 32, 64);
@@ -329,6 +331,7 @@ TEST(TiledMap, DrawnObjectsPlayAtTheirDrawnSizeTurnedAboutTheirOrigin) {
         {"a point keeps its template's size", object(5, "Gate", 48, 48), "Gate 5", nullptr, {1.5f, 2.5f}},
         {"a tile object hangs from its bottom-left", tile_object, "Gate 7", {1, 1}, {1.5f, 2.5f}},
         {"a 'scale' wins over the drawn size", both, "Gate 8", "[1, 5]", {5.5f, 2.0f}},
+        {"a scale given as a class of x and y", classed, "Gate 9", {1, 4}, {1.5f, 1.5f}},
     };
     json objects = json::array();
     for (const Case& c : cases) objects.push_back(c.object);
