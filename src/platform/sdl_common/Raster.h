@@ -12,6 +12,7 @@
 
 #include "engine/presentation/DrawList.h"
 #include "platform/sdl_common/FanCache.h"
+#include "platform/sdl_common/GeometryBatch.h"
 #include "platform/sdl_common/QuadCache.h"
 #include "platform/sdl_common/ShapeCache.h"
 #include "platform/sdl_common/SolidFill.h"
@@ -70,6 +71,10 @@ private:
     void fill(const PixelQuad& r, Rgba8 colour);
     void text(const DrawCommand& c);
     void picture(const DrawCommand& c);
+    // An accelerated renderer's way: every shape as triangles, consecutive
+    // ones of a texture in one call, and no pictures made while playing.
+    void accelerated(const DrawCommand& c);
+    void accelerated_flats(const DrawCommand& c);
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
@@ -86,6 +91,7 @@ private:
     FanCache fans_;
     SolidFill solid_;
     ShapeCache flats_;
+    GeometryBatch batch_;
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
