@@ -31,9 +31,10 @@ bool software(SDL_Renderer* renderer) {
 
 }  // namespace
 
-Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format)
+Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format, RasterPath path)
     : renderer_(renderer),
       software_(software(renderer)),
+      batched_(path == RasterPath::Batched || !software_),
       quads_(renderer),
       fans_(renderer),
       solid_(renderer, target_format),
@@ -57,8 +58,8 @@ void Raster::draw(const DrawList& frame) {
     // The whole output, also right after a resize the renderer has not caught up with.
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (!software_) {
-        for (const DrawCommand& c : frame.commands) accelerated(c);
+    if (batched_) {
+        for (const DrawCommand& c : frame.commands) batched(c);
         batch_.flush();
         evict();
         return;

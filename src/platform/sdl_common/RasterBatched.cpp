@@ -1,8 +1,8 @@
-// The draw list on an accelerated renderer. The software renderer's caches
-// make a picture of each new shape, quad and fan, switching the render
-// target and reading the picture back to test it; on a graphics card that
-// is a new texture, two framebuffer switches and a stall each, while the
-// triangles themselves cost next to nothing.
+// The draw list as batched triangles, the way for an accelerated renderer.
+// The software renderer's caches make a picture of each new shape, quad and
+// fan, switching the render target and reading the picture back to test it;
+// on a graphics card that is a new texture, two framebuffer switches and a
+// stall each, while the triangles themselves cost next to nothing.
 #include "platform/sdl_common/Raster.h"
 
 #include <SDL.h>
@@ -16,7 +16,7 @@ SDL_Vertex to_sdl(const DrawVertex& d) {
 
 }  // namespace
 
-void Raster::accelerated(const DrawCommand& c) {
+void Raster::batched(const DrawCommand& c) {
     switch (c.kind) {
         case DrawKind::Clear:
             batch_.flush();
@@ -32,7 +32,7 @@ void Raster::accelerated(const DrawCommand& c) {
             batch_.add(tex, geometry_.data(), n);
             break;
         }
-        case DrawKind::Flat: accelerated_flats(c); break;
+        case DrawKind::Flat: batched_flats(c); break;
         case DrawKind::Text:
             batch_.flush();
             text(c);
@@ -46,7 +46,7 @@ void Raster::accelerated(const DrawCommand& c) {
     }
 }
 
-void Raster::accelerated_flats(const DrawCommand& c) {
+void Raster::batched_flats(const DrawCommand& c) {
     for (const FlatShape& s : c.flats) {
         if (s.colour.a == 0 || !(s.size.x > 0.0f && s.size.y > 0.0f)) continue;
         if (s.kind == shapes::Kind::Box) {
