@@ -76,7 +76,7 @@ def measure(browser, address, scene, rate, seconds):
         time.sleep(0.05)
     last = browser.run(SNAPSHOT)
     intervals = browser.run(f"return window.qelGlCounts.intervals.slice({first['intervals']});")
-    bullets = page.state()["bullets"]
+    end = page.state()
     if fire:
         page.fingers.up(2)
     page.fingers.up(1)
@@ -86,7 +86,7 @@ def measure(browser, address, scene, rate, seconds):
             "textures": last["createTexture"] - first["createTexture"],
             "framebuffers": (last["bindFramebuffer"] - first["bindFramebuffer"]) / frames,
             "readPixels": last["readPixels"], "draws": (last["draws"] - first["draws"]) / frames,
-            "frames": frames, "bullets": bullets}
+            "frames": frames, "bullets": end["bullets"], "step_ms": end["step_ms"], "draw_ms": end["draw_ms"]}
 
 
 def main():
@@ -106,7 +106,8 @@ def main():
                   f" frame interval median {r['median']:.1f} ms, p95 {r['p95']:.1f} ms ({r['frames']} frames);"
                   f" {r['textures']} textures created, {r['framebuffers']:.2f} framebuffer binds a frame,"
                   f" {r['readPixels']} readPixels in all, {r['draws']:.0f} draw calls a frame,"
-                  f" {r['bullets']} shots in flight", flush=True)
+                  f" {r['bullets']} shots in flight; the game's step {r['step_ms']:.2f} ms,"
+                  f" its draw {r['draw_ms']:.2f} ms", flush=True)
     return 0
 
 
