@@ -88,7 +88,7 @@ int main() {
     cases.push_back({"missing file", client->get(origin + "/missing"),
                      [](const auto& r) { return !r.ok() && r.status() == 404 && r.error() == "HTTP 404"; }});
     cases.push_back({"file scheme", client->get("file:///etc/passwd"), [](const auto& r) {
-                         return !r.ok() && r.error() == "only http and https addresses are fetched";
+                         return !r.ok() && r.error() == "only http and https addresses without control characters are fetched";
                      }});
     cases.push_back({"slow server", client->get(origin + "/slow", quick),
                      [](const auto& r) { return !r.ok() && r.error() == "timeout after 500 ms"; }});

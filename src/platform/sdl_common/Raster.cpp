@@ -33,13 +33,15 @@ bool software(SDL_Renderer* renderer) {
 
 }  // namespace
 
-Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format)
+Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format, RasterPath path)
     : renderer_(renderer),
       software_(software(renderer)),
+      batched_(path == RasterPath::Batched || !software_),
       quads_(renderer),
       fans_(renderer),
       solid_(renderer, target_format),
-      flats_(renderer, software_ ? &solid_ : nullptr) {
+      flats_(renderer, software_ ? &solid_ : nullptr),
+      batch_(renderer) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
     font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
@@ -58,6 +60,12 @@ void Raster::draw(const DrawList& frame) {
     // The whole output, also right after a resize the renderer has not caught up with.
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (batched_) {
+        for (const DrawCommand& c : frame.commands) batched(c);
+        batch_.flush();
+        evict();
+        return;
+    }
     for (const DrawCommand& c : frame.commands) {
         switch (c.kind) {
             case DrawKind::Clear: clear(c.colour); break;

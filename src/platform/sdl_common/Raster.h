@@ -12,6 +12,7 @@
 
 #include "engine/presentation/DrawList.h"
 #include "platform/sdl_common/FanCache.h"
+#include "platform/sdl_common/GeometryBatch.h"
 #include "platform/sdl_common/QuadCache.h"
 #include "platform/sdl_common/ShapeCache.h"
 #include "platform/sdl_common/SolidFill.h"
@@ -23,10 +24,14 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace qel::platform {
 
+// How a draw list reaches the renderer: by the software renderer's caches
+// of ready pictures, or as batched triangles as a graphics card takes them.
+enum class RasterPath { ByRenderer, Batched };
+
 class Raster : public AssetMetrics {
 public:
     // `target_format`: the pixel format of what a software renderer draws into, where it is known.
-    explicit Raster(SDL_Renderer* renderer, std::uint32_t target_format = 0);
+    explicit Raster(SDL_Renderer* renderer, std::uint32_t target_format = 0, RasterPath path = RasterPath::ByRenderer);
     ~Raster() override;
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;
@@ -35,6 +40,8 @@ public:
     void draw(const DrawList& frame);
     // The render target's pixels, RGBA rows from the top, made opaque.
     bool read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
+    // Draw calls the batched path has made so far.
+    std::size_t batched_calls() const { return batch_.calls(); }
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
@@ -70,6 +77,10 @@ private:
     void fill(const PixelQuad& r, Rgba8 colour);
     void text(const DrawCommand& c);
     void picture(const DrawCommand& c);
+    // The batched path: every shape as triangles, consecutive
+    // ones of a texture in one call, and no pictures made while playing.
+    void batched(const DrawCommand& c);
+    void batched_flats(const DrawCommand& c);
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
@@ -82,10 +93,12 @@ private:
 
     SDL_Renderer* renderer_;
     bool software_;  // the renderer blends by software, where fills cost more than copies
+    bool batched_;   // every shape as triangles, no pictures made
     QuadCache quads_;
     FanCache fans_;
     SolidFill solid_;
     ShapeCache flats_;
+    GeometryBatch batch_;
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
