@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "engine/core/paths.h"
@@ -13,6 +16,7 @@
 #include "engine/data/tiled/TiledValues.h"
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/core/physics/physics.h"
+#include "engine/services/gif/PictureHeader.h"
 
 namespace qel::tiled {
 
@@ -27,6 +31,15 @@ constexpr int kMaxTiles = 65536;
 constexpr int kMaxDepth = 16;  // groups within groups
 // All layers' cells together: a few compressed bytes can claim megabytes, so the total is capped.
 constexpr std::size_t kMaxLayerCells = std::size_t{16} * kMaxCells * kMaxCells;
+
+// Older files name an image without its size: the editor then reads the
+// picture's own, and so does the game. Null when the file is missing or no picture.
+std::optional<gif::PictureHeader> picture_size(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return gif::read_picture_header(bytes, nullptr);
+}
 
 std::string obj_where(int id) { return "object " + std::to_string(id); }
 
@@ -166,7 +179,10 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
     if (def.contains("image")) {
         set.image = in.text(def, "image", "");
         set.image_path = (base / set.image).lexically_normal().string();
-        const int image_w = in.whole(def, "imagewidth", 0, 0, kMaxTiles * kMaxPixels);
+        int image_w = in.whole(def, "imagewidth", 0, 0, kMaxTiles * kMaxPixels);
+        if (image_w == 0 && set.columns <= 0)
+            if (const std::optional<gif::PictureHeader> own = picture_size(set.image_path))
+                image_w = std::min(own->width, kMaxTiles * kMaxPixels);
         if (set.columns <= 0)
             set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
     }
@@ -223,8 +239,12 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
                 TileImage img;
                 img.image = tile.text(t, "image", "");
                 img.path = (base / img.image).lexically_normal().string();
-                img.width = tile.whole(t, "imagewidth", set.tile_width, 1, kMaxPixels);
-                img.height = tile.whole(t, "imageheight", set.tile_height, 1, kMaxPixels);
+                const std::optional<gif::PictureHeader> own =
+                    t.contains("imagewidth") && t.contains("imageheight") ? std::nullopt : picture_size(img.path);
+                img.width = tile.whole(t, "imagewidth", own ? std::min(own->width, kMaxPixels) : set.tile_width, 1,
+                                       kMaxPixels);
+                img.height = tile.whole(t, "imageheight", own ? std::min(own->height, kMaxPixels) : set.tile_height,
+                                        1, kMaxPixels);
                 set.images[id] = img;
             }
             TileInfo info;
@@ -417,10 +437,12 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         if (has_id && (obj.id <= 0 || !ids.insert(obj.id).second)) at.fail("property 'id': repeated or not positive");
         const json o = objects[i].contains("template") ? with_template(objects[i], at, folder) : objects[i];
         obj.layer = layer_name;
+        obj.hidden = !from.visible || !at.flag(o, "visible", true);
         obj.name = at.text(o, "name", "");
         obj.type = at.text(o, "type", "");
         if (obj.type.empty()) obj.type = at.text(o, "class", "");
         float x = at.number(o, "x", 0.0f), y = at.number(o, "y", 0.0f);
+        obj.editor_at = {x, y};
         const float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
         const float turn = at.number(o, "rotation", 0.0f);
         // The centre, turned with the object about its origin as the editor turns

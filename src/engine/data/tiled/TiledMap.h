@@ -46,8 +46,10 @@ struct MapObject {
     std::string type;  // the template it instantiates ("type", or "class" in newer files)
     std::string layer;
     Vec2 position;     // world units, the object's centre for rectangles
+    Vec2 editor_at;    // its x and y as the editor shows them: pixels, y down
     float rotation = 0.0f;  // degrees, counter-clockwise
     Vec2 drawn_cells;       // the drawn size in cells; zero for a point
+    bool hidden = false;    // itself or a layer holding it: the editor does not show it
     std::vector<Property> properties;
     const Property* property(const std::string& name) const;
 };
@@ -145,8 +147,8 @@ public:
     // The faults that would refuse each object, all of them: unknown
     // templates and properties, repeated names.
     std::vector<std::string> object_faults() const;
-    // Why an object is left out of the scene (no class, or a class that is
-    // no template's and near none: a note, another game's object), or empty.
+    // Why an object is left out of the scene (hidden, no class, or a class that
+    // is no template's and near none: a note, another game's object), or empty.
     std::string skip_reason(const MapObject& o) const;
     // One line for each object left out ("file: object N: skipped, why") and
     // for each drawn object whose 'scale' property overrides its drawn size.

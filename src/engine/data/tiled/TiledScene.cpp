@@ -295,6 +295,8 @@ std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
 
 std::string TiledMap::skip_reason(const MapObject& o) const {
     if (o.type == kScaffoldType) return {};
+    // What the editor does not show does not play: a designer hides an object to take it out.
+    if (o.hidden) return "it is hidden";
     if (o.type.empty()) return "it has no class";
     const TemplateLibrary& templates = Runtime::get().templates();
     if (templates.find(o.type) || near_name(o.type, templates.names())) return {};

@@ -407,6 +407,22 @@ TEST(TiledMap, FilesOfOldEditorsReadAsNewerOnes) {
     }
 }
 
+// An image named without its size (older files) is measured from its own
+// header, as the editor does: else no tile finds its cell and all are flat colours.
+TEST(TiledMap, TilesetImagesWithoutASizeReadThePicturesOwn) {
+    Sim sim;
+    json map = small_map(json::array());
+    map["tilesets"] = json::array({{{"firstgid", 1}, {"image", "tileset.png"}, {"tilewidth", 32}, {"tileheight", 32}},
+                                   {{"firstgid", 20}, {"tilewidth", 32}, {"tileheight", 32},
+                                    {"tiles", json::array({{{"id", 0}, {"image", "tileset.png"}}})}}});
+    const TiledMap m = parse(map);
+    EXPECT_EQ(m.tile_rect(10), (TextureRect{32, 32, 32, 32})) << "tileset.png is 256 x 64: eight columns";
+    ASSERT_EQ(m.tilesets().size(), 2u);
+    ASSERT_EQ(m.tilesets()[1].images.count(0), 1u);
+    EXPECT_EQ(m.tilesets()[1].images.at(0).width, 256);
+    EXPECT_EQ(m.tilesets()[1].images.at(0).height, 64);
+}
+
 // A value of the wrong type or out of range in a map names the file, the layer
 // or object, the index or key, and what was expected.
 TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
