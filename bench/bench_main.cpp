@@ -73,7 +73,7 @@ void load_map(qel::Runtime& runtime, const std::string& path) {
     const qel::tiled::TiledMap map = qel::tiled::TiledMap::inspect(path, faults);
     runtime.load_scene_document(qel::data_node(map.scene_document("Big Map")), path);
     map.place_scaffold(runtime.scene());
-    map.dress_tiles(runtime.scene());
+    map.add_tile_grids(runtime.scene());
 }
 
 // A map file by its full path, not a scene of the build.

@@ -94,10 +94,10 @@ struct TileLayer {
     std::vector<std::uint32_t> cells;
 };
 
-// One tile's sprite on a floor or wall entity.
+// Where and how one tile is drawn.
 struct TileDraw {
     std::uint32_t gid = 0;  // with its flip flags
-    Vec2 offset;            // from the entity, world units
+    Vec2 offset;            // from the given origin to the picture's centre, world units
     Vec2 size;              // world units
     Colour colour;          // the layer's tint and opacity
     bool wall = false;
@@ -156,10 +156,12 @@ public:
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;
-    // Gives the floor and wall tile sprites of a scene built from this map their
-    // tileset image, tint and opacity. Its file lies beside the map, outside the
-    // textures folder, so the references are made here rather than named in the document.
-    void dress_tiles(Scene& scene) const;
+    // Adds the drawn tile layers to a scene built from this map: an entity
+    // "Map Tiles" holding a grid per layer of its floor tiles, then one per
+    // layer of its wall tiles, with their tileset image, tint and opacity (flat
+    // colours when the image is missing). The images lie beside the map,
+    // outside the textures folder, so they are referred to here rather than in the document.
+    void add_tile_grids(Scene& scene) const;
 
 private:
     struct Patch;
@@ -203,14 +205,12 @@ private:
     std::vector<Property> properties_;
     std::map<std::string, nlohmann::json> templates_;  // object templates read, by path
 
-    // Floor and wall entities: name, centre, wall box size (0 for floor) and sprites.
-    struct TileEntity {
-        std::string name;
+    // Neighbouring wall cells merged into boxes: centre and size, world units.
+    struct WallBox {
         Vec2 centre;
-        Vec2 box;
-        std::vector<TileDraw> draws;
+        Vec2 size;
     };
-    std::vector<TileEntity> tile_entities_;
+    std::vector<WallBox> wall_boxes_;
 };
 
 // Builds the level scene for a map (registered for ".tmj" and ".tmx").
