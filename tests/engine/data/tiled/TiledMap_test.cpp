@@ -9,6 +9,7 @@
 #include "engine/core/json_node.h"
 #include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/TileGrid.h"
 #include "engine/core/scene_loader.h"
 #include "level/Door.h"
 #include "level/Finish.h"
@@ -154,18 +155,20 @@ TEST(TiledMap, WallsMergeIntoFewStaticCollidersTaggedWall) {
     Sim sim;
     TiledMap map = parse(small_map(json::array()));
     json doc = map.scene_document("Probe");
-    int walls = 0, floors = 0;
+    int walls = 0, sprites = 0;
     for (const json& e : doc["entities"]) {
         const std::string n = e.value("name", "");
         if (n.rfind("Wall ", 0) == 0) {
             ++walls;
             EXPECT_EQ(e["tag"], "Wall");
             EXPECT_EQ(e["layer"], 0);
+            ASSERT_EQ(e["components"].size(), 1u) << e.dump();
+            EXPECT_EQ(e["components"][0]["type"], "BoxCollider");
         }
-        if (n.rfind("Floor ", 0) == 0) ++floors;
+        for (const json& c : e.value("components", json::array())) sprites += c.value("type", "") == "Sprite";
     }
     EXPECT_EQ(walls, 4);  // top row, bottom row, two side columns
-    EXPECT_EQ(floors, 1);
+    EXPECT_EQ(sprites, 0) << "tiles are drawn by the layers' grids, not a sprite each";
 }
 
 // Each floor and wall cell gets a sprite showing its tile of the tileset:
@@ -182,53 +185,57 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     EXPECT_TRUE(map.tile_rect(17).whole()) << "past the tileset's 16 tiles";
 
     sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
-    map.dress_tiles(sim.scene());
+    map.add_tile_grids(sim.scene());
     const std::string image = std::filesystem::path(levels_folder() + "/tileset.png").lexically_normal().string();
-    // The sprite drawn at a cell's centre, with its entity.
-    auto sprite_at = [&](int col, int row, Entity** owner) -> Sprite* {
-        const Vec2 centre = map.cell_centre(col, row);
-        for (Entity* e : sim.scene().roots())
-            for (Sprite* s : e->get_components<Sprite>()) {
-                const Vec2 at = e->position().xy() + s->offset;
-                if (std::abs(at.x - centre.x) < 1e-4f && std::abs(at.y - centre.y) < 1e-4f) {
-                    *owner = e;
-                    return s;
-                }
+    // The tile drawn on a cell, with the drawing order of its grid.
+    auto tile_at = [&](int col, int row, int* order) -> const TileLook* {
+        for (const TileGrid* g : sim.scene().find_components<TileGrid>())
+            if (const TileLook* look = g->look_at(col, row)) {
+                *order = g->sorting_order;
+                return look;
             }
         return nullptr;
     };
-    Entity* owner = nullptr;
-    Sprite* planks = sprite_at(2, 1, &owner);
+    // The wall collider whose box holds a cell's centre.
+    auto wall_over = [&](int col, int row) -> Entity* {
+        const Vec2 centre = map.cell_centre(col, row);
+        for (Entity* e : sim.scene().roots())
+            if (const BoxCollider* box = e->get_component<BoxCollider>(); box && e->tag() == "Wall" &&
+                                                                          std::abs(centre.x - e->position().x) < box->size.x * 0.5f &&
+                                                                          std::abs(centre.y - e->position().y) < box->size.y * 0.5f)
+                return e;
+        return nullptr;
+    };
+    int order = 0;
+    const TileLook* planks = tile_at(2, 1, &order);
     ASSERT_NE(planks, nullptr);
-    EXPECT_EQ(owner->name().rfind("Floor ", 0), 0u) << owner->name();
+    EXPECT_EQ(wall_over(2, 1), nullptr);
     EXPECT_EQ(planks->texture_rect, (TextureRect{192, 0, 32, 32}));
     EXPECT_EQ(planks->texture.path, image);
     EXPECT_EQ(planks->colour, (Colour{1, 1, 1, 1})) << "the art is not tinted";
     EXPECT_EQ(planks->size, (Vec2{1, 1}));
-    EXPECT_EQ(planks->sorting_order, -10);
+    EXPECT_EQ(order, -10);
 
-    Sprite* concrete = sprite_at(1, 1, &owner);
+    const TileLook* concrete = tile_at(1, 1, &order);
     ASSERT_NE(concrete, nullptr);
     EXPECT_EQ(concrete->texture_rect, (TextureRect{0, 0, 32, 32}));
 
-    Sprite* moss = sprite_at(0, 3, &owner);
+    const TileLook* moss = tile_at(0, 3, &order);
     ASSERT_NE(moss, nullptr);
-    EXPECT_EQ(owner->tag(), "Wall");
-    EXPECT_NE(owner->get_component<BoxCollider>(), nullptr);
+    EXPECT_NE(wall_over(0, 3), nullptr);
     EXPECT_EQ(moss->texture_rect, (TextureRect{32, 32, 32, 32}));
     EXPECT_EQ(moss->texture.path, image);
-    EXPECT_EQ(moss->sorting_order, -5);
-    Sprite* brick = sprite_at(1, 3, &owner);
+    EXPECT_EQ(order, -5);
+    const TileLook* brick = tile_at(1, 3, &order);
     ASSERT_NE(brick, nullptr);
     EXPECT_EQ(brick->texture_rect, (TextureRect{0, 32, 32, 32}));
 
-    // One sprite per cell: 8 floor cells and 16 wall cells.
+    // A look per cell: 8 floor cells and 16 wall cells.
     int floors = 0, walls = 0;
-    for (Entity* e : sim.scene().roots()) {
-        const int n = static_cast<int>(e->get_components<Sprite>().size());
-        if (e->name().rfind("Floor ", 0) == 0) floors += n;
-        if (e->name().rfind("Wall ", 0) == 0) walls += n;
-    }
+    for (const TileGrid* g : sim.scene().find_components<TileGrid>())
+        for (int row = 0; row < g->rows; ++row)
+            for (int col = 0; col < g->columns; ++col)
+                if (g->look_at(col, row)) (g->sorting_order == -5 ? walls : floors) += 1;
     EXPECT_EQ(floors, 8);
     EXPECT_EQ(walls, 16);
 }
