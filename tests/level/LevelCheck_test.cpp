@@ -176,6 +176,25 @@ TEST_F(LevelCheckTest, EveryFaultOfAMapIsListed) {
     std::fclose(quiet);
 }
 
+// Faults that refuse the file in play (a broken layer, a bad number, a
+// missing tileset or scaffold) are listed beside all the others.
+TEST_F(LevelCheckTest, AFaultThatRefusesTheMapHidesNoOthers) {
+    json map = playable();
+    map["layers"][0]["data"].erase(0);
+    objects(map)[2]["type"] = "Enemy Mele";
+    objects(map)[3]["x"] = "left";
+    map["properties"] = json::array();
+    map["tilesets"].push_back({{"firstgid", 100}, {"source", "nowhere.tsj"}});
+    const std::vector<std::string> problems = level::check_level(sim_.runtime(), write(map));
+    const char* expected[] = {"layer 'floor'", "did you mean 'Enemy Melee'", "object 4: property 'x'", "'scaffold'",
+                              "nowhere.tsj"};
+    EXPECT_EQ(problems.size(), std::size(expected)) << ::testing::PrintToString(problems);
+    for (const char* part : expected)
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                [&](const std::string& p) { return p.find(part) != std::string::npos; }))
+            << part << " in " << ::testing::PrintToString(problems);
+}
+
 // Objects of no template's class (a note, another game's objects) are left
 // out with a warning each; the level stays playable.
 TEST_F(LevelCheckTest, ObjectsOfNoTemplateAreSkippedWithAWarningEach) {

@@ -16,7 +16,7 @@
 #include "engine/data/tiled/TiledValues.h"
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/core/physics/physics.h"
-#include "engine/services/gif/PictureHeader.h"
+#include "engine/core/picture_header.h"
 
 namespace qel::tiled {
 
@@ -76,6 +76,15 @@ void TiledMap::fault(const std::string& message) const {
     faults_->push_back(message);
 }
 
+void TiledMap::read_part(const std::function<void()>& part) {
+    if (!faults_) return part();
+    try {
+        part();
+    } catch (const LoadError& e) {
+        faults_->push_back(e.what());
+    }
+}
+
 TiledMap TiledMap::load(const std::string& relative_path) {
     const std::string abs = paths::asset_path(relative_path);
     return read(read_tiled_file(abs, relative_path), relative_path, std::filesystem::path(abs).parent_path().string(),
@@ -112,7 +121,7 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
 
     const json& tilesets = at.array(map, "tilesets");
     for (std::size_t i = 0; i < tilesets.size(); ++i)
-        m.read_tileset(tilesets[i], at.at("tilesets[" + std::to_string(i) + "]"), folder);
+        m.read_part([&] { m.read_tileset(tilesets[i], at.at("tilesets[" + std::to_string(i) + "]"), folder); });
     std::sort(m.tilesets_.begin(), m.tilesets_.end(),
               [](const Tileset& a, const Tileset& b) { return a.first_gid < b.first_gid; });
 
@@ -133,9 +142,11 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
                     m.fault(file + ": " + obj_where(o.id) + ": property '" + p.name + "': no object with id " +
                             std::to_string(ref));
             }
-    const Property* scaffold = m.property("scaffold");
-    if (!scaffold || !scaffold->value.is_string() || scaffold->value.get<std::string>().empty())
-        at.fail("property 'scaffold': the map must name its scaffold scene");
+    m.read_part([&] {
+        const Property* scaffold = m.property("scaffold");
+        if (!scaffold || !scaffold->value.is_string() || scaffold->value.get<std::string>().empty())
+            at.fail("property 'scaffold': the map must name its scaffold scene");
+    });
     m.lay_out_tiles();
     m.faults_ = nullptr;
     return m;
@@ -265,7 +276,7 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
 void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inherited& from,
                            std::vector<Patch>& patches, std::set<int>& ids, const std::string& folder) {
     if (from.depth > kMaxDepth) at.fail("groups nest deeper than " + std::to_string(kMaxDepth));
-    for (std::size_t i = 0; i < layers.size(); ++i) {
+    for (std::size_t i = 0; i < layers.size(); ++i) read_part([&] {
         const json& layer = layers[i];
         if (!layer.is_object()) at.fail("layers[" + std::to_string(i) + "]: a layer is an object");
         const TiledValues in = at.at("layer '" + at.at("layers[" + std::to_string(i) + "]").text(layer, "name", "") + "'");
@@ -291,7 +302,7 @@ void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inhe
             read_layers(in.array(layer, "layers"), at, here, patches, ids, folder);
         else if (type != "imagelayer")
             in.fail("unknown layer type '" + type + "'");
-    }
+    });
 }
 
 void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const Inherited& from,
@@ -426,7 +437,7 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
                                  std::set<int>& ids, const std::string& folder) {
     const json& objects = in.array(layer, "objects");
     const std::string layer_name = in.text(layer, "name", "");
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (std::size_t i = 0; i < objects.size(); ++i) read_part([&] {
         if (!objects[i].is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
         MapObject obj;
         const TiledValues item = in.at("objects[" + std::to_string(i) + "]");
@@ -462,7 +473,7 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
             if (p.type == "object" && !p.value.is_number_integer())
                 at.fail_key(p.name, "an object reference is an object id");
         objects_.push_back(std::move(obj));
-    }
+    });
 }
 
 bool TiledMap::wall(int col, int row) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -170,6 +171,9 @@ private:
                          std::vector<std::string>* faults);
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
     void fault(const std::string& message) const;
+    // Runs one part of the reading; while inspecting, a refusal of that part
+    // is listed and reading goes on, so one fault hides no others.
+    void read_part(const std::function<void()>& part);
     void read_tileset(const nlohmann::json& entry, const TiledValues& at, const std::string& folder);
     static nlohmann::json tile_list(const nlohmann::json& def, const TiledValues& in);
     void read_tile_properties(const nlohmann::json& def, const Tileset& set, const TiledValues& in,
