@@ -98,10 +98,9 @@ struct TileLayer {
 // Where and how one tile is drawn.
 struct TileDraw {
     std::uint32_t gid = 0;  // with its flip flags
-    Vec2 offset;            // from the given origin to the picture's centre, world units
+    Vec2 offset;            // from its cell's lower-left corner to the picture's centre, world units
     Vec2 size;              // world units
     Colour colour;          // the layer's tint and opacity
-    bool wall = false;
 };
 
 class TiledMap {
@@ -158,9 +157,8 @@ public:
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;
     // Adds the drawn tile layers to a scene built from this map: an entity
-    // "Map Tiles" holding a grid per layer of its floor tiles, then one per
-    // layer of its wall tiles, with their tileset image, tint and opacity (flat
-    // colours when the image is missing). The images lie beside the map,
+    // "Map Tiles" holding a grid per layer, in the layers' order, with their
+    // tileset image, tint and opacity (flat colours when the image is missing). The images lie beside the map,
     // outside the textures folder, so they are referred to here rather than in the document.
     void add_tile_grids(Scene& scene) const;
 
@@ -189,7 +187,7 @@ private:
     void claim_cells(std::size_t cells, const TiledValues& at);
     void lay_out_tiles();
     std::string object_fault(const MapObject& o, nlohmann::json* tree) const;
-    TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer, int col, int row, Vec2 entity_centre) const;
+    TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer) const;
     const Tileset* tileset_of(std::uint32_t gid) const;
 
     std::string file_;

@@ -28,9 +28,8 @@ namespace {
 
 // Objects of this type place the scaffold's top-level entity that they name.
 const std::string kScaffoldType = "Scaffold";
-// Wall tiles draw over every other tile, and both under everything else.
-constexpr int kFloorOrder = -10;
-constexpr int kWallOrder = -5;
+// Tiles draw under everything else, layer by layer as the editor draws them.
+constexpr int kTileOrder = -10;
 
 // Built element by element: nlohmann's brace lists cost several times more, per tile of a map.
 template <typename T>
@@ -141,7 +140,7 @@ std::vector<std::array<int, 4>> merge_cells(int width, int height, Pred same) {
 // As Tiled draws a tile: its picture's lower-left corner on its cell's
 // lower-left corner (plus the tileset's and the layer's offsets), reaching up
 // and right at the map's pixels per cell; a diagonal flip swaps its sides.
-TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer, int col, int row, Vec2 entity_centre) const {
+TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer) const {
     const Tileset* set = tileset_of(gid);
     float w = static_cast<float>(set ? set->tile_width : tile_width_);
     float h = static_cast<float>(set ? set->tile_height : tile_height_);
@@ -155,14 +154,11 @@ TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer, int col,
     const Vec2 shift{(layer.offset.x + static_cast<float>(set ? set->offset_x : 0)) / tw,
                      -(layer.offset.y + static_cast<float>(set ? set->offset_y : 0)) / th};
     const Vec2 size{w / tw, h / th};
-    const Vec2 lower_left = Vec2{static_cast<float>(col), static_cast<float>(height_ - row - 1)} + shift;
     TileDraw d;
     d.gid = gid;
     d.size = size;
-    d.offset = lower_left + size * 0.5f - entity_centre;
+    d.offset = shift + size * 0.5f;
     d.colour = {layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a * layer.opacity};
-    const TileInfo* info = tile_info(gid);
-    d.wall = info && info->wall;
     return d;
 }
 
@@ -354,58 +350,56 @@ void TiledMap::add_tile_grids(Scene& scene) const {
     };
     Entity& holder = scene.create_entity("Map Tiles");
     const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    // Wall tiles draw over every other tile; each layer's pictures in its own grid.
-    for (const bool walls : {false, true})
-        for (const TileLayer& layer : layers_) {
-            if (!layer.visible || layer.opacity <= 0.0f) continue;
-            std::vector<std::uint32_t> grid_cells(cells, 0);
-            std::vector<TileLook> looks;
-            int reach = 0;
-            std::unordered_map<std::uint32_t, std::uint32_t> look_of;  // by gid with its flips
-            bool any = false;
-            for (int row = 0; row < height_; ++row)
-                for (int col = 0; col < width_; ++col) {
-                    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + col;
-                    const std::uint32_t gid = layer.cells[at];
-                    if ((gid & kGidMask) == 0) continue;
-                    const TileInfo* info = tile_info(gid);
-                    if ((info && info->wall) != walls) continue;
-                    auto [it, fresh] = look_of.try_emplace(gid, 0);
-                    if (fresh) {
-                        const TileDraw d = tile_draw(gid, layer, col, row,
-                                                     {static_cast<float>(col), static_cast<float>(height_ - row - 1)});
-                        TileLook look;
-                        look.size = d.size;
-                        look.centre = d.offset;
-                        look.flip_x = (gid & kFlipX) != 0;
-                        look.flip_y = (gid & kFlipY) != 0;
-                        look.flip_diagonal = (gid & kFlipDiagonal) != 0;
-                        const TextureRef texture = tile_texture(gid);
-                        if (texture && image_exists(texture.path)) {
-                            look.texture = texture;
-                            look.texture_rect = tile_rect(gid);
-                            look.colour = d.colour;
-                        } else {  // without the image, flat colours
-                            look.colour = default_colour(walls ? "wall" : (info ? info->kind : "floor"), gid & kGidMask);
-                        }
-                        const float past = std::max({std::fabs(look.centre.x - 0.5f) + look.size.x * 0.5f,
-                                                     std::fabs(look.centre.y - 0.5f) + look.size.y * 0.5f}) - 0.5f;
-                        reach = std::max(reach, static_cast<int>(std::ceil(std::min(past, 4096.0f))));
-                        looks.push_back(look);
-                        it->second = static_cast<std::uint32_t>(looks.size());
+    // A grid for each drawn layer, in the layers' order.
+    for (const TileLayer& layer : layers_) {
+        if (!layer.visible || layer.opacity <= 0.0f) continue;
+        std::vector<std::uint32_t> grid_cells(cells, 0);
+        std::vector<TileLook> looks;
+        int reach = 0;
+        std::unordered_map<std::uint32_t, std::uint32_t> look_of;  // by gid with its flips
+        bool any = false;
+        for (int row = 0; row < height_; ++row)
+            for (int col = 0; col < width_; ++col) {
+                const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + col;
+                const std::uint32_t gid = layer.cells[at];
+                if ((gid & kGidMask) == 0) continue;
+                const TileInfo* info = tile_info(gid);
+                const bool wall = info && info->wall;
+                auto [it, fresh] = look_of.try_emplace(gid, 0);
+                if (fresh) {
+                    const TileDraw d = tile_draw(gid, layer);
+                    TileLook look;
+                    look.size = d.size;
+                    look.centre = d.offset;
+                    look.flip_x = (gid & kFlipX) != 0;
+                    look.flip_y = (gid & kFlipY) != 0;
+                    look.flip_diagonal = (gid & kFlipDiagonal) != 0;
+                    const TextureRef texture = tile_texture(gid);
+                    if (texture && image_exists(texture.path)) {
+                        look.texture = texture;
+                        look.texture_rect = tile_rect(gid);
+                        look.colour = d.colour;
+                    } else {  // without the image, flat colours
+                        look.colour = default_colour(wall ? "wall" : (info ? info->kind : "floor"), gid & kGidMask);
                     }
-                    grid_cells[at] = it->second;
-                    any = true;
+                    const float past = std::max({std::fabs(look.centre.x - 0.5f) + look.size.x * 0.5f,
+                                                 std::fabs(look.centre.y - 0.5f) + look.size.y * 0.5f}) - 0.5f;
+                    reach = std::max(reach, static_cast<int>(std::ceil(std::min(past, 4096.0f))));
+                    looks.push_back(look);
+                    it->second = static_cast<std::uint32_t>(looks.size());
                 }
-            if (!any) continue;
-            TileGrid& grid = holder.add_component<TileGrid>();
-            grid.columns = width_;
-            grid.rows = height_;
-            grid.sorting_order = walls ? kWallOrder : kFloorOrder;
-            grid.reach = reach;
-            grid.looks = std::move(looks);
-            grid.cells = std::move(grid_cells);
-        }
+                grid_cells[at] = it->second;
+                any = true;
+            }
+        if (!any) continue;
+        TileGrid& grid = holder.add_component<TileGrid>();
+        grid.columns = width_;
+        grid.rows = height_;
+        grid.sorting_order = kTileOrder;
+        grid.reach = reach;
+        grid.looks = std::move(looks);
+        grid.cells = std::move(grid_cells);
+    }
 }
 
 void build_map_scene(Scene& scene, const std::string& relative_path) {

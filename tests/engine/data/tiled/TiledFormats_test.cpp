@@ -38,10 +38,9 @@ void build(Sim& sim, const TiledMap& map) {
     map.add_tile_grids(sim.scene());
 }
 
-// The tile of a drawing order at a cell, if its picture's lower-left corner lies on the cell's.
-bool drawn_at(Sim& sim, int col, int row, int order, TileLook& out) {
+// The tile at a cell, if its picture's lower-left corner lies on the cell's.
+bool drawn_at(Sim& sim, int col, int row, TileLook& out) {
     for (const TileGrid* g : sim.scene().find_components<TileGrid>()) {
-        if (g->sorting_order != order) continue;
         const TileLook* look = g->look_at(col, row);
         if (!look) continue;
         const Vec2 corner = look->centre - look->size * 0.5f;
@@ -81,24 +80,24 @@ TEST_P(SampleMaps, ReadTheSameCellsFlipsAndWalls) {
 
     build(sim, map);
     TileLook d;
-    ASSERT_TRUE(drawn_at(sim, 0, 0, -5, d));
+    ASSERT_TRUE(drawn_at(sim, 0, 0, d));
     EXPECT_FALSE(d.flip_x || d.flip_y || d.flip_diagonal);
-    ASSERT_TRUE(drawn_at(sim, 1, 0, -5, d));
+    ASSERT_TRUE(drawn_at(sim, 1, 0, d));
     EXPECT_TRUE(d.flip_x);
     EXPECT_FALSE(d.flip_y);
-    ASSERT_TRUE(drawn_at(sim, 2, 0, -5, d));
+    ASSERT_TRUE(drawn_at(sim, 2, 0, d));
     EXPECT_TRUE(d.flip_y);
     EXPECT_FALSE(d.flip_x);
-    ASSERT_TRUE(drawn_at(sim, 3, 0, -5, d));
+    ASSERT_TRUE(drawn_at(sim, 3, 0, d));
     EXPECT_TRUE(d.flip_diagonal);
-    ASSERT_TRUE(drawn_at(sim, 1, 1, -10, d));
+    ASSERT_TRUE(drawn_at(sim, 1, 1, d));
     EXPECT_TRUE(d.flip_x);
     EXPECT_TRUE(d.flip_diagonal);
     EXPECT_FLOAT_EQ(d.size.x, s.wide_tile_size.x);
     EXPECT_FLOAT_EQ(d.size.y, s.wide_tile_size.y);
-    ASSERT_TRUE(drawn_at(sim, 2, 2, -10, d));
+    ASSERT_TRUE(drawn_at(sim, 2, 2, d));
     EXPECT_TRUE(d.flip_y);
-    EXPECT_FALSE(drawn_at(sim, 3, 1, -10, d)) << "nothing drawn in an empty cell";
+    EXPECT_FALSE(drawn_at(sim, 3, 1, d)) << "nothing drawn in an empty cell";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +139,7 @@ TEST(TiledMap, TilePicturesOfEveryTilesetKind) {
     // A 32 x 64 picture reaches up from its cell: its centre half a cell above the cell's top.
     build(sim, pictures);
     TileLook d;
-    ASSERT_TRUE(drawn_at(sim, 0, 0, -5, d));
+    ASSERT_TRUE(drawn_at(sim, 0, 0, d));
     EXPECT_FLOAT_EQ(d.size.x, 1.0f);
     EXPECT_FLOAT_EQ(d.size.y, 2.0f);
 }
@@ -181,7 +180,7 @@ TEST(TiledMap, InfiniteMapWithGroupsAndTemplates) {
     // The hidden layer draws nothing; the drawn tiles carry the group's tint and opacity.
     build(sim, map);
     TileLook d;
-    EXPECT_FALSE(drawn_at(sim, 3, 2, -5, d));
+    EXPECT_FALSE(drawn_at(sim, 3, 2, d));
     int tinted = 0;
     for (const TileGrid* g : sim.scene().find_components<TileGrid>())
         for (int row = 0; row < g->rows; ++row)

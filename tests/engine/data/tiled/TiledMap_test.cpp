@@ -187,11 +187,13 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
     map.add_tile_grids(sim.scene());
     const std::string image = std::filesystem::path(levels_folder() + "/tileset.png").lexically_normal().string();
-    // The tile drawn on a cell, with the drawing order of its grid.
-    auto tile_at = [&](int col, int row, int* order) -> const TileLook* {
-        for (const TileGrid* g : sim.scene().find_components<TileGrid>())
-            if (const TileLook* look = g->look_at(col, row)) {
-                *order = g->sorting_order;
+    // The tile drawn on a cell, with its layer's place among the grids.
+    const std::vector<TileGrid*> grids = sim.scene().find_components<TileGrid>();
+    ASSERT_EQ(grids.size(), 2u) << "floor, then walls";
+    auto tile_at = [&](int col, int row, int* layer) -> const TileLook* {
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            if (const TileLook* look = grids[i]->look_at(col, row)) {
+                *layer = static_cast<int>(i);
                 return look;
             }
         return nullptr;
@@ -214,7 +216,8 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     EXPECT_EQ(planks->texture.path, image);
     EXPECT_EQ(planks->colour, (Colour{1, 1, 1, 1})) << "the art is not tinted";
     EXPECT_EQ(planks->size, (Vec2{1, 1}));
-    EXPECT_EQ(order, -10);
+    EXPECT_EQ(order, 0);
+    EXPECT_EQ(grids[0]->sorting_order, grids[1]->sorting_order) << "the layers' order decides";
 
     const TileLook* concrete = tile_at(1, 1, &order);
     ASSERT_NE(concrete, nullptr);
@@ -225,19 +228,39 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     EXPECT_NE(wall_over(0, 3), nullptr);
     EXPECT_EQ(moss->texture_rect, (TextureRect{32, 32, 32, 32}));
     EXPECT_EQ(moss->texture.path, image);
-    EXPECT_EQ(order, -5);
+    EXPECT_EQ(order, 1);
     const TileLook* brick = tile_at(1, 3, &order);
     ASSERT_NE(brick, nullptr);
     EXPECT_EQ(brick->texture_rect, (TextureRect{0, 32, 32, 32}));
 
     // A look per cell: 8 floor cells and 16 wall cells.
     int floors = 0, walls = 0;
-    for (const TileGrid* g : sim.scene().find_components<TileGrid>())
-        for (int row = 0; row < g->rows; ++row)
-            for (int col = 0; col < g->columns; ++col)
-                if (g->look_at(col, row)) (g->sorting_order == -5 ? walls : floors) += 1;
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        for (int row = 0; row < grids[i]->rows; ++row)
+            for (int col = 0; col < grids[i]->columns; ++col)
+                if (grids[i]->look_at(col, row)) (i == 1 ? walls : floors) += 1;
     EXPECT_EQ(floors, 8);
     EXPECT_EQ(walls, 16);
+}
+
+// Wall tiles draw in their layer's turn, as the editor draws them: a floor
+// layer above the walls covers them.
+TEST(TiledMap, WallTilesDrawInTheirLayersTurn) {
+    Sim sim;
+    json m = small_map(json::array());
+    std::swap(m["layers"][0], m["layers"][1]);
+    m["layers"][1]["data"][0] = 7;  // planks over the wall in the top-left corner
+    TiledMap map = parse(m);
+    EXPECT_TRUE(map.wall(0, 0)) << "still a wall to play";
+    sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
+    map.add_tile_grids(sim.scene());
+    const std::vector<TileGrid*> grids = sim.scene().find_components<TileGrid>();
+    ASSERT_EQ(grids.size(), 2u);
+    ASSERT_NE(grids[0]->look_at(0, 0), nullptr);
+    ASSERT_NE(grids[1]->look_at(0, 0), nullptr);
+    EXPECT_EQ(grids[0]->look_at(0, 0)->texture_rect, (TextureRect{0, 32, 32, 32})) << "the wall, drawn first";
+    EXPECT_EQ(grids[1]->look_at(0, 0)->texture_rect, (TextureRect{192, 0, 32, 32})) << "the planks, over it";
+    EXPECT_EQ(grids[0]->sorting_order, grids[1]->sorting_order);
 }
 
 // A tileset that gives no tile count: a tile id far past it has no picture,
