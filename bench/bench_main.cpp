@@ -4,6 +4,9 @@
 //   qel_bench simdraw N W H     the same plus the draw list rasterised at W x H
 //   qel_bench draw SCENE W H    a scene of the build drawn at W x H
 //   qel_bench scene N           prints the chase at N enemies as a scene document
+//   qel_bench writemap N DIR    writes a generated N x N two-layer map into DIR, prints its path
+//   qel_bench loadmap FILE      loads a map file as a level: ms, then peak memory in MB
+//   qel_bench drawmap FILE W H  that level drawn at W x H
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "big_map.h"
 #include "chase_scene.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
@@ -20,6 +26,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/shared_reset.h"
 #include "engine/core/json_node.h"
+#include "engine/data/tiled/TiledMap.h"
 #include "engine/presentation/DrawListBuilder.h"
 #include "support/FakeAdNetwork.h"
 #include "support/RecordingAnalytics.h"
@@ -54,6 +61,26 @@ double median(std::vector<double> v) {
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+double peak_mb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// As the game builds a level from a map, for a map file anywhere.
+void load_map(qel::Runtime& runtime, const std::string& path) {
+    std::vector<std::string> faults;
+    const qel::tiled::TiledMap map = qel::tiled::TiledMap::inspect(path, faults);
+    runtime.load_scene_document(qel::data_node(map.scene_document("Big Map")), path);
+    map.place_scaffold(runtime.scene());
+    map.add_tile_grids(runtime.scene());
+}
+
+// A map file by its full path, not a scene of the build.
+bool is_map(const std::string& subject) {
+    return !subject.empty() && subject.front() == '/' && subject.size() > 4 && subject.substr(subject.size() - 4) == ".tmj";
+}
+
 // The player neither dies nor steers: it rides its circle, so every run does the same work.
 void ride(qel::Runtime& runtime, int frame) {
     PlayerShared::HP = PlayerShared::maxHP;
@@ -75,6 +102,8 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
     if (chase) {
         runtime->load_scene_document(qel::data_node(qel::bench::chase_document(std::atoi(subject.c_str()))), "chase");
         if (qel::Entity* gc = runtime->scene().find("GameController")) gc->set_position({8.0f, 0.0f, 0.0f});
+    } else if (is_map(subject)) {
+        load_map(*runtime, subject);
     } else {
         runtime->load_scene_now(subject);
     }
@@ -109,9 +138,23 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qel::bench::chase_document(std::atoi(args[1].c_str())).dump(1).c_str());
         return 0;
     }
+    if (args.size() == 3 && args[0] == "writemap") {
+        std::printf("%s\n", qel::bench::write_big_map(std::atoi(args[1].c_str()), args[2]).c_str());
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "loadmap") {
+        auto runtime = make_runtime(1280, 720);
+        const auto t0 = Clock::now();
+        load_map(*runtime, args[1]);
+        std::printf("%.1f %.1f\n", ms_since(t0), peak_mb());
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "drawmap")
+        return run("draw", args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
     if (args.size() == 2 && args[0] == "sim") return run("sim", args[1], 1280, 720);
     if (args.size() == 4 && (args[0] == "simdraw" || args[0] == "draw"))
         return run(args[0], args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
-    std::fprintf(stderr, "usage: qel_bench sim N | simdraw N W H | draw SCENE W H | scene N\n");
+    std::fprintf(stderr, "usage: qel_bench sim N | simdraw N W H | draw SCENE W H | scene N | writemap N DIR | loadmap FILE |"
+                         " drawmap FILE W H\n");
     return 2;
 }

@@ -93,7 +93,7 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
         {"quota out of reach", [](json& m) { objects(m)[1]["properties"][0]["value"] = 4; },
          {"object 2", "'Kills'", "4", "1 placed", "2 from spawn points"}},
         {"no player start", [](json& m) { objects(m).erase(0); }, {"player start", "GameController"}},
-        {"object outside the map", [](json& m) { objects(m)[2]["x"] = 400; }, {"layer 'objects'", "object 3", "outside"}},
+        {"object outside the map", [](json& m) { objects(m)[2]["x"] = 400; }, {"layer 'objects'", "object 3", "outside", "(400, 80) px", "6 x 4 cells (192 x 128 px)"}},
         {"door gate names no object",
          [](json& m) { objects(m)[4]["properties"][0]["value"] = 42; },
          {"object 5", "'trigger'", "42"}},
@@ -111,6 +111,16 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
          {"object 2", "covers the player start"}},
         {"door without a gate", [](json& m) { objects(m)[4]["properties"] = json::array(); },
          {"object 5", "'trigger'", "no gate", "open from the start"}},
+        {"hidden enemy", [](json& m) { objects(m)[2]["visible"] = false; },
+         {"object 2", "'Kills'", "3", "0 placed"}},
+        {"enemy on a hidden layer",
+         [](json& m) {
+             json hidden = {{"name", "spare"}, {"type", "objectgroup"}, {"visible", false},
+                            {"objects", json::array({objects(m)[2]})}};
+             objects(m).erase(2);
+             m["layers"].push_back(hidden);
+         },
+         {"object 2", "'Kills'", "3", "0 placed"}},
         {"missing tileset image",
          [](json& m) {
              m["tilesets"][0] = {{"firstgid", 1}, {"name", "stones"}, {"image", "stones.png"}, {"imagewidth", 64},
@@ -164,6 +174,25 @@ TEST_F(LevelCheckTest, EveryFaultOfAMapIsListed) {
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(app::print_level_check(path, {}, quiet), 0);
     std::fclose(quiet);
+}
+
+// Faults that refuse the file in play (a broken layer, a bad number, a
+// missing tileset or scaffold) are listed beside all the others.
+TEST_F(LevelCheckTest, AFaultThatRefusesTheMapHidesNoOthers) {
+    json map = playable();
+    map["layers"][0]["data"].erase(0);
+    objects(map)[2]["type"] = "Enemy Mele";
+    objects(map)[3]["x"] = "left";
+    map["properties"] = json::array();
+    map["tilesets"].push_back({{"firstgid", 100}, {"source", "nowhere.tsj"}});
+    const std::vector<std::string> problems = level::check_level(sim_.runtime(), write(map));
+    const char* expected[] = {"layer 'floor'", "did you mean 'Enemy Melee'", "object 4: property 'x'", "'scaffold'",
+                              "nowhere.tsj"};
+    EXPECT_EQ(problems.size(), std::size(expected)) << ::testing::PrintToString(problems);
+    for (const char* part : expected)
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                [&](const std::string& p) { return p.find(part) != std::string::npos; }))
+            << part << " in " << ::testing::PrintToString(problems);
 }
 
 // Objects of no template's class (a note, another game's objects) are left

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a picture's kind and declared size from its header alone, so a
-// picture too large to show is refused before any pixel memory exists.
+// picture too large to show is refused before any pixel memory exists, and a
+// map's tileset image is measured without decoding it. In the image code's namespace.
 #include <optional>
 #include <string>
 

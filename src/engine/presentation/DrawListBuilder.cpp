@@ -11,6 +11,7 @@
 #include "engine/presentation/render/Camera.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/TileGrid.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/presentation/Shake.h"
 #include "engine/presentation/ui/Canvas.h"
@@ -95,6 +96,7 @@ struct WorldItem {
     const Sprite* sprite;
     const WorldText* text;
     const ParticleSystem* particles;
+    const TileGrid* tiles = nullptr;
 };
 
 // The camera's view: world units to screen pixels.
@@ -112,6 +114,17 @@ struct View {
         Vec2 r{rel.x * cos_r + rel.y * sin_r, -rel.x * sin_r + rel.y * cos_r};
         return {width * 0.5f + r.x * pixels_per_unit, height * 0.5f - r.y * pixels_per_unit};
     }
+    Vec2 to_world(Vec2 px) const {
+        const Vec2 r{(px.x - width * 0.5f) / pixels_per_unit, (height * 0.5f - px.y) / pixels_per_unit};
+        return centre + Vec2{r.x * cos_r - r.y * sin_r, r.x * sin_r + r.y * cos_r};
+    }
+};
+
+// The flips a textured quad shows.
+struct Flips {
+    bool x = false;
+    bool y = false;
+    bool diagonal = false;
 };
 
 class Builder {
@@ -204,6 +217,10 @@ private:
         return at.x + reach < 0.0f || at.y + reach < 0.0f || at.x - reach > view_.width || at.y - reach > view_.height;
     }
     void sprite(const Sprite& s);
+    // A picture on the quad of corners top-left, top-right, bottom-right,
+    // bottom-left (pixels); false when the texture's size is unknown.
+    bool textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips);
+    void tiles(const TileGrid& grid);
     void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
     void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
 
@@ -239,6 +256,8 @@ void Builder::world(Scene& scene, const Camera& cam) {
         if (!t->text.empty()) items.push_back({t->sorting_order, t->entity().position().z, seq++, nullptr, t, nullptr});
     for (ParticleSystem* p : scene.find_components<ParticleSystem>())
         if (!p->particles().empty()) items.push_back({p->sorting_order, 0.0f, seq++, nullptr, nullptr, p});
+    for (TileGrid* g : scene.find_components<TileGrid>())
+        items.push_back({g->sorting_order, g->entity().position().z, seq++, nullptr, nullptr, nullptr, g});
     // Sorting order first; within one order, what lies deeper (larger z) draws first.
     std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         return std::tie(a.order, b.z, a.seq) < std::tie(b.order, a.z, b.seq);
@@ -247,6 +266,8 @@ void Builder::world(Scene& scene, const Camera& cam) {
     for (const WorldItem& item : items) {
         if (item.sprite) {
             sprite(*item.sprite);
+        } else if (item.tiles) {
+            tiles(*item.tiles);
         } else if (const WorldText* t = item.text) {
             const Entity& e = t->entity();
             float line_px = t->line_height() * std::fabs(e.scale().y) * view_.pixels_per_unit;
@@ -292,34 +313,10 @@ void Builder::sprite(const Sprite& s) {
     };
     const Rgba8 c = to_rgba8(s.colour);
     const float W = view_.width, H = view_.height;
-    const bool part = !s.texture_rect.whole();
-    std::optional<PixelSize> size = s.texture ? metrics_.texture_size(s.texture.path, part) : std::nullopt;
-    if (size) {
-        TextureKey tex;
-        tex.asset = s.texture.path;
-        tex.nearest = part;
-        Vec2 uv0{0, 0}, uv1{1, 1};
-        const int tw = size->width, th = size->height;
-        if (part && tw > 0 && th > 0) {
-            const TextureRect& r = s.texture_rect;
-            uv0 = {static_cast<float>(r.x) / tw, static_cast<float>(r.y) / th};
-            uv1 = {static_cast<float>(std::min(r.x + r.w, tw)) / tw, static_cast<float>(std::min(r.y + r.h, th)) / th};
-        }
-        Vec2 h = s.size * 0.5f;
-        DrawVertex q[4] = {vertex(place({-h.x, h.y}), c, s.corner_uv({0, 0}, uv0, uv1)),
-                           vertex(place({h.x, h.y}), c, s.corner_uv({1, 0}, uv0, uv1)),
-                           vertex(place({h.x, -h.y}), c, s.corner_uv({1, 1}, uv0, uv1)),
-                           vertex(place({-h.x, -h.y}), c, s.corner_uv({0, 1}, uv0, uv1))};
-        // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
-        if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
-            for (DrawVertex& corner : q) {
-                corner.position.x = std::round(corner.position.x);
-                corner.position.y = std::round(corner.position.y);
-            }
-        if (off_screen(q, 4, W, H)) return;
-        std::vector<DrawVertex>& v = batch(DrawKind::Shapes, tex).vertices;
-        for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(q[i]);
-        return;
+    if (s.texture) {
+        const Vec2 h = s.size * 0.5f;
+        const Vec2 px[4] = {place({-h.x, h.y}), place({h.x, h.y}), place({h.x, -h.y}), place({-h.x, -h.y})};
+        if (textured(s.texture, s.texture_rect, c, px, {s.flip_x, s.flip_y, s.flip_diagonal})) return;
     }
     const shapes::Kind kind = s.shape_kind();
     const float kx = std::fabs(sc.x) * view_.pixels_per_unit, ky = std::fabs(sc.y) * view_.pixels_per_unit;
@@ -349,6 +346,79 @@ void Builder::sprite(const Sprite& s) {
     if (off_screen(vertices_.data(), vertices_.size(), W, H)) return;
     std::vector<DrawVertex>& v = batch(DrawKind::Shapes, {}).vertices;
     v.insert(v.end(), vertices_.begin(), vertices_.end());
+}
+
+bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4],
+                       Flips flips) {
+    const bool part = !rect.whole();
+    const std::optional<PixelSize> size = metrics_.texture_size(texture.path, part);
+    if (!size) return false;
+    TextureKey tex;
+    tex.asset = texture.path;
+    tex.nearest = part;
+    Vec2 uv0{0, 0}, uv1{1, 1};
+    const int tw = size->width, th = size->height;
+    if (part && tw > 0 && th > 0) {
+        uv0 = {static_cast<float>(rect.x) / tw, static_cast<float>(rect.y) / th};
+        uv1 = {static_cast<float>(std::min(rect.x + rect.w, tw)) / tw, static_cast<float>(std::min(rect.y + rect.h, th)) / th};
+    }
+    auto uv = [&](Vec2 corner) { return flipped_uv(corner, uv0, uv1, flips.x, flips.y, flips.diagonal); };
+    DrawVertex q[4] = {vertex(px[0], c, uv({0, 0})), vertex(px[1], c, uv({1, 0})), vertex(px[2], c, uv({1, 1})),
+                       vertex(px[3], c, uv({0, 1}))};
+    // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
+    if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
+        for (DrawVertex& corner : q) {
+            corner.position.x = std::round(corner.position.x);
+            corner.position.y = std::round(corner.position.y);
+        }
+    if (off_screen(q, 4, view_.width, view_.height)) return true;
+    std::vector<DrawVertex>& v = batch(DrawKind::Shapes, tex).vertices;
+    for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(q[i]);
+    return true;
+}
+
+// Only the cells the screen shows, and those whose pictures reach onto it.
+void Builder::tiles(const TileGrid& grid) {
+    if (grid.columns <= 0 || grid.rows <= 0 || view_.pixels_per_unit <= 0.0f) return;
+    const Vec2 origin = grid.entity().position().xy();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{view_.width, 0}, Vec2{0, view_.height}, Vec2{view_.width, view_.height}}) {
+        const Vec2 w = view_.to_world(corner) - origin;
+        x0 = first ? w.x : std::min(x0, w.x);
+        x1 = first ? w.x : std::max(x1, w.x);
+        y0 = first ? w.y : std::min(y0, w.y);
+        y1 = first ? w.y : std::max(y1, w.y);
+        first = false;
+    }
+    const float reach = static_cast<float>(grid.reach + 1);
+    auto clamp_to = [](float v, int hi) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi))); };
+    const int col0 = clamp_to(std::floor(x0 - reach), grid.columns), col1 = clamp_to(std::ceil(x1 + reach), grid.columns);
+    // Rows count down from the top; y counts up from the bottom.
+    const int row0 = clamp_to(std::floor(static_cast<float>(grid.rows) - y1 - reach), grid.rows);
+    const int row1 = clamp_to(std::ceil(static_cast<float>(grid.rows) - y0 + reach), grid.rows);
+    for (int row = row0; row < row1; ++row)
+        for (int col = col0; col < col1; ++col) {
+            const TileLook* look = grid.look_at(col, row);
+            if (!look) continue;
+            const Vec2 mid = origin + Vec2{static_cast<float>(col), static_cast<float>(grid.rows - row - 1)} + look->centre;
+            const Vec2 h = look->size * 0.5f;
+            const Vec2 px[4] = {view_.to_pixels(mid + Vec2{-h.x, h.y}), view_.to_pixels(mid + Vec2{h.x, h.y}),
+                                view_.to_pixels(mid + Vec2{h.x, -h.y}), view_.to_pixels(mid + Vec2{-h.x, -h.y})};
+            const Rgba8 c = to_rgba8(look->colour);
+            if (look->texture && textured(look->texture, look->texture_rect, c, px,
+                                          {look->flip_x, look->flip_y, look->flip_diagonal}))
+                continue;
+            const Vec2 a = px[3], d = px[1];
+            if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera
+                std::vector<DrawVertex>& v = batch(DrawKind::Shapes, {}).vertices;
+                for (int i : {3, 2, 1, 3, 1, 0}) v.push_back(vertex(px[i], c));
+                continue;
+            }
+            const FlatShape flat{shapes::Kind::Box, {std::fmin(a.x, d.x), std::fmin(a.y, d.y)},
+                                 {std::fabs(d.x - a.x), std::fabs(d.y - a.y)}, 0.0f, c};
+            if (!off_screen(flat, view_.width, view_.height)) batch(DrawKind::Flat, {}).flats.push_back(flat);
+        }
 }
 
 void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest) {

@@ -14,7 +14,7 @@ namespace {
 
 std::string place(Vec2 p) {
     char text[64];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(p.x), static_cast<double>(p.y));
     return text;
 }
 
@@ -44,8 +44,10 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
             out.objects.push_back({o.id, o.type, o.name, o.name.empty() ? o.type + " " + std::to_string(o.id) : o.name});
             if (!map.inside(o))
                 out.problems.push_back(path + ": layer '" + o.layer + "': object " + std::to_string(o.id) +
-                                       ": lies outside the map at " + place(o.position) + ", the map is " +
-                                       std::to_string(map.width()) + " x " + std::to_string(map.height()));
+                                       ": lies outside the map at " + place(o.editor_at) + " px; move it onto the " +
+                                       std::to_string(map.width()) + " x " + std::to_string(map.height()) +
+                                       " cells (" + std::to_string(map.width() * map.tile_width()) + " x " +
+                                       std::to_string(map.height() * map.tile_height()) + " px)");
         }
         for (std::string& p : map.object_faults()) out.problems.push_back(std::move(p));
         missing_images(map, path, out.problems);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "engine/core/paths.h"
@@ -14,6 +15,7 @@
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/core/physics/physics.h"
 #include "engine/core/picture_file.h"
+#include "engine/core/picture_header.h"
 
 namespace qel::tiled {
 
@@ -33,11 +35,15 @@ std::string obj_where(int id) { return "object " + std::to_string(id); }
 
 // Checked as the texture loader checks it, so a map check refuses it too; a
 // missing picture is left to the drawing, which warns and draws nothing.
-void check_picture(const std::string& path, const TiledValues& at, const char* key) {
+// Its size, for older files that name an image without one (the editor reads
+// the picture's own then, and so does the game).
+std::optional<gif::PictureHeader> check_picture(const std::string& path, const TiledValues& at, const char* key) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
     std::string error;
-    if (!gif::read_picture_file(path, &error)) at.fail_key(key, "'" + path + "': " + error);
+    const std::optional<std::string> bytes = gif::read_picture_file(path, &error);
+    if (!bytes) at.fail_key(key, "'" + path + "': " + error);
+    return gif::read_picture_header(*bytes, nullptr);
 }
 
 }  // namespace
@@ -71,6 +77,15 @@ void TiledMap::fail(const std::string& where, const std::string& message) const 
 void TiledMap::fault(const std::string& message) const {
     if (!faults_) throw LoadError(message);
     faults_->push_back(message);
+}
+
+void TiledMap::read_part(const std::function<void()>& part) {
+    if (!faults_) return part();
+    try {
+        part();
+    } catch (const LoadError& e) {
+        faults_->push_back(e.what());
+    }
 }
 
 TiledMap TiledMap::load(const std::string& relative_path) {
@@ -110,7 +125,7 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
 
     const json& tilesets = at.array(map, "tilesets");
     for (std::size_t i = 0; i < tilesets.size(); ++i)
-        m.read_tileset(tilesets[i], at.at("tilesets[" + std::to_string(i) + "]"), folder);
+        m.read_part([&] { m.read_tileset(tilesets[i], at.at("tilesets[" + std::to_string(i) + "]"), folder); });
     std::sort(m.tilesets_.begin(), m.tilesets_.end(),
               [](const Tileset& a, const Tileset& b) { return a.first_gid < b.first_gid; });
 
@@ -131,9 +146,11 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
                     m.fault(file + ": " + obj_where(o.id) + ": property '" + p.name + "': no object with id " +
                             std::to_string(ref));
             }
-    const Property* scaffold = m.property("scaffold");
-    if (!scaffold || !scaffold->value.is_string() || scaffold->value.get<std::string>().empty())
-        at.fail("property 'scaffold': the map must name its scaffold scene");
+    m.read_part([&] {
+        const Property* scaffold = m.property("scaffold");
+        if (!scaffold || !scaffold->value.is_string() || scaffold->value.get<std::string>().empty())
+            at.fail("property 'scaffold': the map must name its scaffold scene");
+    });
     m.lay_out_tiles();
     m.faults_ = nullptr;
     return m;
@@ -177,8 +194,9 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
     if (def.contains("image")) {
         set.image = in.text(def, "image", "");
         set.image_path = (base / set.image).lexically_normal().string();
-        check_picture(set.image_path, in, "image");
-        const int image_w = in.whole(def, "imagewidth", 0, 0, kMaxTiles * kMaxPixels);
+        const std::optional<gif::PictureHeader> own = check_picture(set.image_path, in, "image");
+        int image_w = in.whole(def, "imagewidth", 0, 0, kMaxTiles * kMaxPixels);
+        if (image_w == 0 && own) image_w = own->width;
         if (set.columns <= 0)
             set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
     }
@@ -235,9 +253,9 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
                 TileImage img;
                 img.image = tile.text(t, "image", "");
                 img.path = (base / img.image).lexically_normal().string();
-                check_picture(img.path, tile, "image");
-                img.width = tile.whole(t, "imagewidth", set.tile_width, 1, kMaxPixels);
-                img.height = tile.whole(t, "imageheight", set.tile_height, 1, kMaxPixels);
+                const std::optional<gif::PictureHeader> own = check_picture(img.path, tile, "image");
+                img.width = tile.whole(t, "imagewidth", own ? own->width : set.tile_width, 1, kMaxPixels);
+                img.height = tile.whole(t, "imageheight", own ? own->height : set.tile_height, 1, kMaxPixels);
                 set.images[id] = img;
             }
             TileInfo info;
@@ -258,7 +276,7 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
 void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inherited& from,
                            std::vector<Patch>& patches, std::set<int>& ids, const std::string& folder) {
     if (from.depth > kMaxGroupDepth) at.fail("groups nest deeper than " + std::to_string(kMaxGroupDepth));
-    for (std::size_t i = 0; i < layers.size(); ++i) {
+    for (std::size_t i = 0; i < layers.size(); ++i) read_part([&] {
         const json& layer = layers[i];
         if (!layer.is_object()) at.fail("layers[" + std::to_string(i) + "]: a layer is an object");
         const TiledValues in = at.at("layer '" + at.at("layers[" + std::to_string(i) + "]").text(layer, "name", "") + "'");
@@ -284,7 +302,7 @@ void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inhe
             read_layers(in.array(layer, "layers"), at, here, patches, ids, folder);
         else if (type != "imagelayer")
             in.fail("unknown layer type '" + type + "'");
-    }
+    });
 }
 
 void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const Inherited& from,
@@ -424,7 +442,7 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
                                  std::set<int>& ids, const std::string& folder) {
     const json& objects = in.array(layer, "objects");
     const std::string layer_name = in.text(layer, "name", "");
-    for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (std::size_t i = 0; i < objects.size(); ++i) read_part([&] {
         if (!objects[i].is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
         if (objects_.size() >= kMaxObjects)
             in.fail("objects[" + std::to_string(i) + "]: the map holds more than " + std::to_string(kMaxObjects) +
@@ -438,10 +456,12 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         if (has_id && (obj.id <= 0 || !ids.insert(obj.id).second)) at.fail("property 'id': repeated or not positive");
         const json o = objects[i].contains("template") ? with_template(objects[i], at, folder) : objects[i];
         obj.layer = layer_name;
+        obj.hidden = !from.visible || !at.flag(o, "visible", true);
         obj.name = at.text(o, "name", "");
         obj.type = at.text(o, "type", "");
         if (obj.type.empty()) obj.type = at.text(o, "class", "");
         float x = at.number(o, "x", 0.0f), y = at.number(o, "y", 0.0f);
+        obj.editor_at = {x, y};
         const float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
         const float turn = at.number(o, "rotation", 0.0f);
         // The centre, turned with the object about its origin as the editor turns
@@ -461,7 +481,7 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
             if (p.type == "object" && !p.value.is_number_integer())
                 at.fail_key(p.name, "an object reference is an object id");
         objects_.push_back(std::move(obj));
-    }
+    });
 }
 
 bool TiledMap::wall(int col, int row) const {

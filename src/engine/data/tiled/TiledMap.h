@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -46,8 +47,10 @@ struct MapObject {
     std::string type;  // the template it instantiates ("type", or "class" in newer files)
     std::string layer;
     Vec2 position;     // world units, the object's centre for rectangles
+    Vec2 editor_at;    // its x and y as the editor shows them: pixels, y down
     float rotation = 0.0f;  // degrees, counter-clockwise
     Vec2 drawn_cells;       // the drawn size in cells; zero for a point
+    bool hidden = false;    // itself or a layer holding it: the editor does not show it
     std::vector<Property> properties;
     const Property* property(const std::string& name) const;
 };
@@ -92,13 +95,12 @@ struct TileLayer {
     std::vector<std::uint32_t> cells;
 };
 
-// One tile's sprite on a floor or wall entity.
+// Where and how one tile is drawn.
 struct TileDraw {
     std::uint32_t gid = 0;  // with its flip flags
-    Vec2 offset;            // from the entity, world units
+    Vec2 offset;            // from its cell's lower-left corner to the picture's centre, world units
     Vec2 size;              // world units
     Colour colour;          // the layer's tint and opacity
-    bool wall = false;
 };
 
 class TiledMap {
@@ -145,8 +147,8 @@ public:
     // The faults that would refuse each object, all of them: unknown
     // templates and properties, repeated names.
     std::vector<std::string> object_faults() const;
-    // Why an object is left out of the scene (no class, or a class that is
-    // no template's and near none: a note, another game's object), or empty.
+    // Why an object is left out of the scene (hidden, no class, or a class that
+    // is no template's and near none: a note, another game's object), or empty.
     std::string skip_reason(const MapObject& o) const;
     // One line for each object left out ("file: object N: skipped, why") and
     // for each drawn object whose 'scale' property overrides its drawn size.
@@ -154,10 +156,11 @@ public:
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;
-    // Gives the floor and wall tile sprites of a scene built from this map their
-    // tileset image, tint and opacity. Its file lies beside the map, outside the
-    // textures folder, so the references are made here rather than named in the document.
-    void dress_tiles(Scene& scene) const;
+    // Adds the drawn tile layers to a scene built from this map: an entity
+    // "Map Tiles" holding a grid per layer, in the layers' order, with their
+    // tileset image, tint and opacity (flat colours when the image is missing). The images lie beside the map,
+    // outside the textures folder, so they are referred to here rather than in the document.
+    void add_tile_grids(Scene& scene) const;
 
 private:
     struct Patch;
@@ -166,6 +169,9 @@ private:
                          std::vector<std::string>* faults);
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
     void fault(const std::string& message) const;
+    // Runs one part of the reading; while inspecting, a refusal of that part
+    // is listed and reading goes on, so one fault hides no others.
+    void read_part(const std::function<void()>& part);
     void read_tileset(const nlohmann::json& entry, const TiledValues& at, const std::string& folder);
     static nlohmann::json tile_list(const nlohmann::json& def, const TiledValues& in);
     void read_tile_properties(const nlohmann::json& def, const Tileset& set, const TiledValues& in,
@@ -181,7 +187,7 @@ private:
     void claim_cells(std::size_t cells, const TiledValues& at);
     void lay_out_tiles();
     std::string object_fault(const MapObject& o, nlohmann::json* tree) const;
-    TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer, int col, int row, Vec2 entity_centre) const;
+    TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer) const;
     const Tileset* tileset_of(std::uint32_t gid) const;
 
     std::string file_;
@@ -202,14 +208,12 @@ private:
     std::vector<Property> properties_;
     std::map<std::string, nlohmann::json> templates_;  // object templates read, by path
 
-    // Floor and wall entities: name, centre, wall box size (0 for floor) and sprites.
-    struct TileEntity {
-        std::string name;
+    // Neighbouring wall cells merged into boxes: centre and size, world units.
+    struct WallBox {
         Vec2 centre;
-        Vec2 box;
-        std::vector<TileDraw> draws;
+        Vec2 size;
     };
-    std::vector<TileEntity> tile_entities_;
+    std::vector<WallBox> wall_boxes_;
 };
 
 // Builds the level scene for a map (registered for ".tmj" and ".tmx").

@@ -1,11 +1,12 @@
-// A map as a scene: merged wall boxes and floor areas carrying one sprite per
-// tile, and one template instance per object.
+// A map as a scene: merged wall boxes, a grid of tiles per layer, and one
+// template instance per object.
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -17,6 +18,7 @@
 #include "engine/data/tiled/NearName.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledProperties.h"
+#include "engine/presentation/render/TileGrid.h"
 
 namespace qel::tiled {
 
@@ -26,9 +28,8 @@ namespace {
 
 // Objects of this type place the scaffold's top-level entity that they name.
 const std::string kScaffoldType = "Scaffold";
-// Wall tiles draw over every other tile, and both under everything else.
-constexpr int kFloorOrder = -10;
-constexpr int kWallOrder = -5;
+// Tiles draw under everything else, layer by layer as the editor draws them.
+constexpr int kTileOrder = -10;
 
 // Built element by element: nlohmann's brace lists cost several times more, per tile of a map.
 template <typename T>
@@ -139,7 +140,7 @@ std::vector<std::array<int, 4>> merge_cells(int width, int height, Pred same) {
 // As Tiled draws a tile: its picture's lower-left corner on its cell's
 // lower-left corner (plus the tileset's and the layer's offsets), reaching up
 // and right at the map's pixels per cell; a diagonal flip swaps its sides.
-TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer, int col, int row, Vec2 entity_centre) const {
+TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer) const {
     const Tileset* set = tileset_of(gid);
     float w = static_cast<float>(set ? set->tile_width : tile_width_);
     float h = static_cast<float>(set ? set->tile_height : tile_height_);
@@ -153,56 +154,19 @@ TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer, int col,
     const Vec2 shift{(layer.offset.x + static_cast<float>(set ? set->offset_x : 0)) / tw,
                      -(layer.offset.y + static_cast<float>(set ? set->offset_y : 0)) / th};
     const Vec2 size{w / tw, h / th};
-    const Vec2 lower_left = Vec2{static_cast<float>(col), static_cast<float>(height_ - row - 1)} + shift;
     TileDraw d;
     d.gid = gid;
     d.size = size;
-    d.offset = lower_left + size * 0.5f - entity_centre;
+    d.offset = shift + size * 0.5f;
     d.colour = {layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a * layer.opacity};
-    const TileInfo* info = tile_info(gid);
-    d.wall = info && info->wall;
     return d;
 }
 
 void TiledMap::lay_out_tiles() {
-    auto centre_of = [&](int c, int r, int w, int h) {
-        return Vec2{static_cast<float>(c) + static_cast<float>(w) * 0.5f,
-                    static_cast<float>(height_ - r) - static_cast<float>(h) * 0.5f};
-    };
-    auto drawn = [](const TileLayer& l) { return l.visible && l.opacity > 0.0f; };
-    const std::size_t w = static_cast<std::size_t>(width_);
-    int floors = 0;
-    for (const TileLayer& layer : layers_) {
-        if (!drawn(layer)) continue;
-        auto gid_at = [&](int c, int r) { return layer.cells[static_cast<std::size_t>(r) * w + c]; };
-        auto floor_tile = [&](int c, int r) {
-            const TileInfo* info = tile_info(gid_at(c, r));
-            return (gid_at(c, r) & kGidMask) != 0 && !(info && info->wall);
-        };
-        for (auto [c, r, rw, rh] : merge_cells(width_, height_, [&](int c0, int r0, int c, int r) {
-                 return floor_tile(c, r) && gid_at(c, r) == gid_at(c0, r0);
-             })) {
-            TileEntity e{"Floor " + std::to_string(++floors), centre_of(c, r, rw, rh), {}, {}};
-            for (int row = r; row < r + rh; ++row)
-                for (int col = c; col < c + rw; ++col) e.draws.push_back(tile_draw(gid_at(col, row), layer, col, row, e.centre));
-            tile_entities_.push_back(std::move(e));
-        }
-    }
-    int walls = 0;
-    for (auto [c, r, rw, rh] : merge_cells(width_, height_, [&](int, int, int c, int r) { return wall(c, r); })) {
-        TileEntity e{"Wall " + std::to_string(++walls), centre_of(c, r, rw, rh),
-                     {static_cast<float>(rw), static_cast<float>(rh)}, {}};
-        for (const TileLayer& layer : layers_) {
-            if (!drawn(layer)) continue;
-            for (int row = r; row < r + rh; ++row)
-                for (int col = c; col < c + rw; ++col) {
-                    const std::uint32_t gid = layer.cells[static_cast<std::size_t>(row) * w + col];
-                    const TileInfo* info = tile_info(gid);
-                    if ((gid & kGidMask) != 0 && info && info->wall) e.draws.push_back(tile_draw(gid, layer, col, row, e.centre));
-                }
-        }
-        tile_entities_.push_back(std::move(e));
-    }
+    for (auto [c, r, rw, rh] : merge_cells(width_, height_, [&](int, int, int c, int r) { return wall(c, r); }))
+        wall_boxes_.push_back({Vec2{static_cast<float>(c) + static_cast<float>(rw) * 0.5f,
+                                    static_cast<float>(height_ - r) - static_cast<float>(rh) * 0.5f},
+                               Vec2{static_cast<float>(rw), static_cast<float>(rh)}});
 }
 
 // Empty when the object can be built; else why not. Fills the tree when given.
@@ -295,6 +259,8 @@ std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
 
 std::string TiledMap::skip_reason(const MapObject& o) const {
     if (o.type == kScaffoldType) return {};
+    // What the editor does not show does not play: a designer hides an object to take it out.
+    if (o.hidden) return "it is hidden";
     if (o.type.empty()) return "it has no class";
     const TemplateLibrary& templates = Runtime::get().templates();
     if (templates.find(o.type) || near_name(o.type, templates.names())) return {};
@@ -334,30 +300,17 @@ std::vector<std::string> TiledMap::object_faults() const {
 json TiledMap::scene_document(const std::string& scene_name) const {
     std::set<std::string> names;
     json entities = json::array();
-    for (const TileEntity& t : tile_entities_) {
-        json components = json::array();
-        if (t.box.x > 0.0f) components.push_back({{"type", "BoxCollider"}, {"size", {t.box.x, t.box.y}}});
-        for (const TileDraw& d : t.draws) {
-            const TileInfo* info = tile_info(d.gid);
-            const Colour colour = default_colour(d.wall ? "wall" : (info ? info->kind : "floor"), d.gid & kGidMask);
-            json sprite(json::value_t::object);
-            sprite["type"] = "Sprite";
-            sprite["size"] = numbers({d.size.x, d.size.y});
-            sprite["colour"] = numbers({colour.r, colour.g, colour.b, colour.a});
-            sprite["sorting_order"] = d.wall ? kWallOrder : kFloorOrder;
-            if (const TextureRect rect = tile_rect(d.gid); !rect.whole())
-                sprite["texture_rect"] = numbers({rect.x, rect.y, rect.w, rect.h});
-            sprite["offset"] = numbers({d.offset.x, d.offset.y});
-            if (d.gid & kFlipX) sprite["flip_x"] = true;
-            if (d.gid & kFlipY) sprite["flip_y"] = true;
-            if (d.gid & kFlipDiagonal) sprite["flip_diagonal"] = true;
-            components.push_back(std::move(sprite));
-        }
-        json e = {{"name", t.name}, {"position", {t.centre.x, t.centre.y, 0.0f}}, {"components", std::move(components)}};
-        if (t.box.x > 0.0f) {
-            e["tag"] = "Wall";
-            e["layer"] = 0;
-        }
+    for (std::size_t i = 0; i < wall_boxes_.size(); ++i) {
+        const WallBox& b = wall_boxes_[i];
+        json collider(json::value_t::object);
+        collider["type"] = "BoxCollider";
+        collider["size"] = numbers({b.size.x, b.size.y});
+        json e(json::value_t::object);
+        e["name"] = "Wall " + std::to_string(i + 1);
+        e["position"] = numbers({b.centre.x, b.centre.y, 0.0f});
+        e["components"] = json::array({std::move(collider)});
+        e["tag"] = "Wall";
+        e["layer"] = 0;
         entities.push_back(std::move(e));
     }
     for (const std::string& w : object_warnings()) log::warn(w);
@@ -388,25 +341,64 @@ void TiledMap::place_scaffold(Scene& scene) const {
     }
 }
 
-void TiledMap::dress_tiles(Scene& scene) const {
-    std::map<std::string, const TileEntity*> by_name;
-    for (const TileEntity& t : tile_entities_) by_name[t.name] = &t;
+void TiledMap::add_tile_grids(Scene& scene) const {
     std::map<std::string, bool> exists;
-    for (Entity* root : scene.roots()) {
-        auto found = by_name.find(root->name());
-        if (found == by_name.end()) continue;
-        const std::vector<Sprite*> sprites = root->get_components<Sprite>();
-        const std::vector<TileDraw>& draws = found->second->draws;
-        for (std::size_t i = 0; i < sprites.size() && i < draws.size(); ++i) {
-            const TextureRef texture = tile_texture(draws[i].gid);
-            if (!texture) continue;
-            auto [it, fresh] = exists.try_emplace(texture.path, false);
-            if (fresh) it->second = std::filesystem::is_regular_file(texture.path);
-            // Without the image the flat colours stay.
-            if (!it->second) continue;
-            sprites[i]->texture = texture;
-            sprites[i]->colour = draws[i].colour;
-        }
+    auto image_exists = [&](const std::string& path) {
+        auto [it, fresh] = exists.try_emplace(path, false);
+        if (fresh) it->second = std::filesystem::is_regular_file(path);
+        return it->second;
+    };
+    Entity& holder = scene.create_entity("Map Tiles");
+    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    // A grid for each drawn layer, in the layers' order.
+    for (const TileLayer& layer : layers_) {
+        if (!layer.visible || layer.opacity <= 0.0f) continue;
+        std::vector<std::uint32_t> grid_cells(cells, 0);
+        std::vector<TileLook> looks;
+        int reach = 0;
+        std::unordered_map<std::uint32_t, std::uint32_t> look_of;  // by gid with its flips
+        bool any = false;
+        for (int row = 0; row < height_; ++row)
+            for (int col = 0; col < width_; ++col) {
+                const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + col;
+                const std::uint32_t gid = layer.cells[at];
+                if ((gid & kGidMask) == 0) continue;
+                const TileInfo* info = tile_info(gid);
+                const bool wall = info && info->wall;
+                auto [it, fresh] = look_of.try_emplace(gid, 0);
+                if (fresh) {
+                    const TileDraw d = tile_draw(gid, layer);
+                    TileLook look;
+                    look.size = d.size;
+                    look.centre = d.offset;
+                    look.flip_x = (gid & kFlipX) != 0;
+                    look.flip_y = (gid & kFlipY) != 0;
+                    look.flip_diagonal = (gid & kFlipDiagonal) != 0;
+                    const TextureRef texture = tile_texture(gid);
+                    if (texture && image_exists(texture.path)) {
+                        look.texture = texture;
+                        look.texture_rect = tile_rect(gid);
+                        look.colour = d.colour;
+                    } else {  // without the image, flat colours
+                        look.colour = default_colour(wall ? "wall" : (info ? info->kind : "floor"), gid & kGidMask);
+                    }
+                    const float past = std::max({std::fabs(look.centre.x - 0.5f) + look.size.x * 0.5f,
+                                                 std::fabs(look.centre.y - 0.5f) + look.size.y * 0.5f}) - 0.5f;
+                    reach = std::max(reach, static_cast<int>(std::ceil(std::min(past, 4096.0f))));
+                    looks.push_back(look);
+                    it->second = static_cast<std::uint32_t>(looks.size());
+                }
+                grid_cells[at] = it->second;
+                any = true;
+            }
+        if (!any) continue;
+        TileGrid& grid = holder.add_component<TileGrid>();
+        grid.columns = width_;
+        grid.rows = height_;
+        grid.sorting_order = kTileOrder;
+        grid.reach = reach;
+        grid.looks = std::move(looks);
+        grid.cells = std::move(grid_cells);
     }
 }
 
@@ -414,7 +406,7 @@ void build_map_scene(Scene& scene, const std::string& relative_path) {
     TiledMap map = TiledMap::load(relative_path);
     build_scene(scene, map.scene_document(scene.name()), relative_path);
     map.place_scaffold(scene);
-    map.dress_tiles(scene);
+    map.add_tile_grids(scene);
 }
 
 namespace {

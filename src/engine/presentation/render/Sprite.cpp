@@ -26,6 +26,10 @@ void Sprite::describe(Schema<Sprite>& s) {
 }
 
 Vec2 Sprite::corner_uv(Vec2 corner, Vec2 uv0, Vec2 uv1) const {
+    return flipped_uv(corner, uv0, uv1, flip_x, flip_y, flip_diagonal);
+}
+
+Vec2 flipped_uv(Vec2 corner, Vec2 uv0, Vec2 uv1, bool flip_x, bool flip_y, bool flip_diagonal) {
     // Undo the flips in reverse order: the mirrors, then the diagonal.
     if (flip_y) corner.y = 1.0f - corner.y;
     if (flip_x) corner.x = 1.0f - corner.x;

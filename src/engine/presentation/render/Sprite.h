@@ -21,6 +21,12 @@ struct TextureRect {
     bool operator==(const TextureRect&) const = default;
 };
 
+// The texture coordinate shown at a corner of a drawn quad, given as fractions
+// from its top-left ({1, 0} is the top-right corner), between the picture's
+// top-left uv0 and bottom-right uv1, for a picture mirrored as given (the
+// diagonal first, as map tiles store it).
+Vec2 flipped_uv(Vec2 corner, Vec2 uv0, Vec2 uv1, bool flip_x, bool flip_y, bool flip_diagonal);
+
 class Sprite : public Component {
 public:
     std::string shape = "box";  // "box", "circle", "polygon", "rounded_box"

@@ -14,6 +14,7 @@
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/TileGrid.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -31,24 +32,21 @@ TiledMap sample(const std::string& name) {
     return TiledMap::parse(tiled::read_tiled_file(kFolder + "/" + name, "tiled/" + name), "tiled/" + name, kFolder);
 }
 
-// The document's sprite whose lower-left corner lies on a cell's lower-left corner.
-struct Drawn {
-    json sprite;
-    Vec2 size;
-};
-bool drawn_at(const TiledMap& map, const json& doc, int col, int row, int order, Drawn& out) {
-    const Vec2 corner{static_cast<float>(col), static_cast<float>(map.height() - row - 1)};
-    for (const json& e : doc["entities"]) {
-        if (!e.contains("components")) continue;
-        for (const json& c : e["components"]) {
-            if (c["type"] != "Sprite" || c["sorting_order"] != order) continue;
-            const Vec2 size{c["size"][0].get<float>(), c["size"][1].get<float>()};
-            const float x = e["position"][0].get<float>() + c["offset"][0].get<float>() - size.x * 0.5f;
-            const float y = e["position"][1].get<float>() + c["offset"][1].get<float>() - size.y * 0.5f;
-            if (std::abs(x - corner.x) < 1e-4f && std::abs(y - corner.y) < 1e-4f) {
-                out = {c, size};
-                return true;
-            }
+// The map built as a level in the simulation, its tiles laid out.
+void build(Sim& sim, const TiledMap& map) {
+    sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), map.file());
+    map.add_tile_grids(sim.scene());
+}
+
+// The tile at a cell, if its picture's lower-left corner lies on the cell's.
+bool drawn_at(Sim& sim, int col, int row, TileLook& out) {
+    for (const TileGrid* g : sim.scene().find_components<TileGrid>()) {
+        const TileLook* look = g->look_at(col, row);
+        if (!look) continue;
+        const Vec2 corner = look->centre - look->size * 0.5f;
+        if (std::abs(corner.x) < 1e-4f && std::abs(corner.y) < 1e-4f) {
+            out = *look;
+            return true;
         }
     }
     return false;
@@ -80,26 +78,26 @@ TEST_P(SampleMaps, ReadTheSameCellsFlipsAndWalls) {
     EXPECT_TRUE(map.floor(1, 1));
     EXPECT_FALSE(map.floor(3, 1)) << "an empty cell";
 
-    const json doc = map.scene_document("Probe");
-    Drawn d;
-    ASSERT_TRUE(drawn_at(map, doc, 0, 0, -5, d));
-    EXPECT_FALSE(d.sprite.contains("flip_x") || d.sprite.contains("flip_y") || d.sprite.contains("flip_diagonal"));
-    ASSERT_TRUE(drawn_at(map, doc, 1, 0, -5, d));
-    EXPECT_TRUE(d.sprite.value("flip_x", false));
-    EXPECT_FALSE(d.sprite.value("flip_y", false));
-    ASSERT_TRUE(drawn_at(map, doc, 2, 0, -5, d));
-    EXPECT_TRUE(d.sprite.value("flip_y", false));
-    EXPECT_FALSE(d.sprite.value("flip_x", false));
-    ASSERT_TRUE(drawn_at(map, doc, 3, 0, -5, d));
-    EXPECT_TRUE(d.sprite.value("flip_diagonal", false));
-    ASSERT_TRUE(drawn_at(map, doc, 1, 1, -10, d));
-    EXPECT_TRUE(d.sprite.value("flip_x", false));
-    EXPECT_TRUE(d.sprite.value("flip_diagonal", false));
+    build(sim, map);
+    TileLook d;
+    ASSERT_TRUE(drawn_at(sim, 0, 0, d));
+    EXPECT_FALSE(d.flip_x || d.flip_y || d.flip_diagonal);
+    ASSERT_TRUE(drawn_at(sim, 1, 0, d));
+    EXPECT_TRUE(d.flip_x);
+    EXPECT_FALSE(d.flip_y);
+    ASSERT_TRUE(drawn_at(sim, 2, 0, d));
+    EXPECT_TRUE(d.flip_y);
+    EXPECT_FALSE(d.flip_x);
+    ASSERT_TRUE(drawn_at(sim, 3, 0, d));
+    EXPECT_TRUE(d.flip_diagonal);
+    ASSERT_TRUE(drawn_at(sim, 1, 1, d));
+    EXPECT_TRUE(d.flip_x);
+    EXPECT_TRUE(d.flip_diagonal);
     EXPECT_FLOAT_EQ(d.size.x, s.wide_tile_size.x);
     EXPECT_FLOAT_EQ(d.size.y, s.wide_tile_size.y);
-    ASSERT_TRUE(drawn_at(map, doc, 2, 2, -10, d));
-    EXPECT_TRUE(d.sprite.value("flip_y", false));
-    EXPECT_FALSE(drawn_at(map, doc, 3, 1, -10, d)) << "nothing drawn in an empty cell";
+    ASSERT_TRUE(drawn_at(sim, 2, 2, d));
+    EXPECT_TRUE(d.flip_y);
+    EXPECT_FALSE(drawn_at(sim, 3, 1, d)) << "nothing drawn in an empty cell";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,9 +137,9 @@ TEST(TiledMap, TilePicturesOfEveryTilesetKind) {
     EXPECT_EQ(pictures.tile_texture(3).path, folder + "/pic_c.png");
     EXPECT_FALSE(pictures.tile_texture(4)) << "past the tileset";
     // A 32 x 64 picture reaches up from its cell: its centre half a cell above the cell's top.
-    const json doc = pictures.scene_document("Probe");
-    Drawn d;
-    ASSERT_TRUE(drawn_at(pictures, doc, 0, 0, -5, d));
+    build(sim, pictures);
+    TileLook d;
+    ASSERT_TRUE(drawn_at(sim, 0, 0, d));
     EXPECT_FLOAT_EQ(d.size.x, 1.0f);
     EXPECT_FLOAT_EQ(d.size.y, 2.0f);
 }
@@ -180,21 +178,20 @@ TEST(TiledMap, InfiniteMapWithGroupsAndTemplates) {
     EXPECT_EQ(map.objects()[2].property("Kills")->value, 9) << "the map's value over the template's";
 
     // The hidden layer draws nothing; the drawn tiles carry the group's tint and opacity.
-    json doc = map.scene_document("Probe");
-    Drawn d;
-    EXPECT_FALSE(drawn_at(map, doc, 3, 2, -5, d));
-    sim.runtime().load_scene_document(data_node(doc), "tiled/infinite.tmj");
-    map.dress_tiles(sim.scene());
+    build(sim, map);
+    TileLook d;
+    EXPECT_FALSE(drawn_at(sim, 3, 2, d));
     int tinted = 0;
-    for (Entity* e : sim.scene().roots())
-        for (Sprite* s : e->get_components<Sprite>())
-            if (s->texture) {
-                ++tinted;
-                EXPECT_NEAR(s->colour.r, 1.0f, 1e-3f);
-                EXPECT_NEAR(s->colour.g, 128.0f / 255.0f, 1e-3f);
-                EXPECT_NEAR(s->colour.b, 64.0f / 255.0f, 1e-3f);
-                EXPECT_NEAR(s->colour.a, 0.25f * 128.0f / 255.0f, 1e-3f);
-            }
+    for (const TileGrid* g : sim.scene().find_components<TileGrid>())
+        for (int row = 0; row < g->rows; ++row)
+            for (int col = 0; col < g->columns; ++col)
+                if (const TileLook* look = g->look_at(col, row); look && look->texture) {
+                    ++tinted;
+                    EXPECT_NEAR(look->colour.r, 1.0f, 1e-3f);
+                    EXPECT_NEAR(look->colour.g, 128.0f / 255.0f, 1e-3f);
+                    EXPECT_NEAR(look->colour.b, 64.0f / 255.0f, 1e-3f);
+                    EXPECT_NEAR(look->colour.a, 0.25f * 128.0f / 255.0f, 1e-3f);
+                }
     EXPECT_EQ(tinted, 23) << "every tile of the drawn layer but the empty cell";
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/json_node.h"
 #include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
+#include "engine/presentation/render/TileGrid.h"
 #include "engine/core/scene_loader.h"
 #include "level/Door.h"
 #include "level/Finish.h"
@@ -154,18 +155,20 @@ TEST(TiledMap, WallsMergeIntoFewStaticCollidersTaggedWall) {
     Sim sim;
     TiledMap map = parse(small_map(json::array()));
     json doc = map.scene_document("Probe");
-    int walls = 0, floors = 0;
+    int walls = 0, sprites = 0;
     for (const json& e : doc["entities"]) {
         const std::string n = e.value("name", "");
         if (n.rfind("Wall ", 0) == 0) {
             ++walls;
             EXPECT_EQ(e["tag"], "Wall");
             EXPECT_EQ(e["layer"], 0);
+            ASSERT_EQ(e["components"].size(), 1u) << e.dump();
+            EXPECT_EQ(e["components"][0]["type"], "BoxCollider");
         }
-        if (n.rfind("Floor ", 0) == 0) ++floors;
+        for (const json& c : e.value("components", json::array())) sprites += c.value("type", "") == "Sprite";
     }
     EXPECT_EQ(walls, 4);  // top row, bottom row, two side columns
-    EXPECT_EQ(floors, 1);
+    EXPECT_EQ(sprites, 0) << "tiles are drawn by the layers' grids, not a sprite each";
 }
 
 // Each floor and wall cell gets a sprite showing its tile of the tileset:
@@ -182,55 +185,82 @@ TEST(TiledMap, TileSpritesShowTheirCellOfTheTilesetImage) {
     EXPECT_TRUE(map.tile_rect(17).whole()) << "past the tileset's 16 tiles";
 
     sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
-    map.dress_tiles(sim.scene());
+    map.add_tile_grids(sim.scene());
     const std::string image = std::filesystem::path(levels_folder() + "/tileset.png").lexically_normal().string();
-    // The sprite drawn at a cell's centre, with its entity.
-    auto sprite_at = [&](int col, int row, Entity** owner) -> Sprite* {
-        const Vec2 centre = map.cell_centre(col, row);
-        for (Entity* e : sim.scene().roots())
-            for (Sprite* s : e->get_components<Sprite>()) {
-                const Vec2 at = e->position().xy() + s->offset;
-                if (std::abs(at.x - centre.x) < 1e-4f && std::abs(at.y - centre.y) < 1e-4f) {
-                    *owner = e;
-                    return s;
-                }
+    // The tile drawn on a cell, with its layer's place among the grids.
+    const std::vector<TileGrid*> grids = sim.scene().find_components<TileGrid>();
+    ASSERT_EQ(grids.size(), 2u) << "floor, then walls";
+    auto tile_at = [&](int col, int row, int* layer) -> const TileLook* {
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            if (const TileLook* look = grids[i]->look_at(col, row)) {
+                *layer = static_cast<int>(i);
+                return look;
             }
         return nullptr;
     };
-    Entity* owner = nullptr;
-    Sprite* planks = sprite_at(2, 1, &owner);
+    // The wall collider whose box holds a cell's centre.
+    auto wall_over = [&](int col, int row) -> Entity* {
+        const Vec2 centre = map.cell_centre(col, row);
+        for (Entity* e : sim.scene().roots())
+            if (const BoxCollider* box = e->get_component<BoxCollider>(); box && e->tag() == "Wall" &&
+                                                                          std::abs(centre.x - e->position().x) < box->size.x * 0.5f &&
+                                                                          std::abs(centre.y - e->position().y) < box->size.y * 0.5f)
+                return e;
+        return nullptr;
+    };
+    int order = 0;
+    const TileLook* planks = tile_at(2, 1, &order);
     ASSERT_NE(planks, nullptr);
-    EXPECT_EQ(owner->name().rfind("Floor ", 0), 0u) << owner->name();
+    EXPECT_EQ(wall_over(2, 1), nullptr);
     EXPECT_EQ(planks->texture_rect, (TextureRect{192, 0, 32, 32}));
     EXPECT_EQ(planks->texture.path, image);
     EXPECT_EQ(planks->colour, (Colour{1, 1, 1, 1})) << "the art is not tinted";
     EXPECT_EQ(planks->size, (Vec2{1, 1}));
-    EXPECT_EQ(planks->sorting_order, -10);
+    EXPECT_EQ(order, 0);
+    EXPECT_EQ(grids[0]->sorting_order, grids[1]->sorting_order) << "the layers' order decides";
 
-    Sprite* concrete = sprite_at(1, 1, &owner);
+    const TileLook* concrete = tile_at(1, 1, &order);
     ASSERT_NE(concrete, nullptr);
     EXPECT_EQ(concrete->texture_rect, (TextureRect{0, 0, 32, 32}));
 
-    Sprite* moss = sprite_at(0, 3, &owner);
+    const TileLook* moss = tile_at(0, 3, &order);
     ASSERT_NE(moss, nullptr);
-    EXPECT_EQ(owner->tag(), "Wall");
-    EXPECT_NE(owner->get_component<BoxCollider>(), nullptr);
+    EXPECT_NE(wall_over(0, 3), nullptr);
     EXPECT_EQ(moss->texture_rect, (TextureRect{32, 32, 32, 32}));
     EXPECT_EQ(moss->texture.path, image);
-    EXPECT_EQ(moss->sorting_order, -5);
-    Sprite* brick = sprite_at(1, 3, &owner);
+    EXPECT_EQ(order, 1);
+    const TileLook* brick = tile_at(1, 3, &order);
     ASSERT_NE(brick, nullptr);
     EXPECT_EQ(brick->texture_rect, (TextureRect{0, 32, 32, 32}));
 
-    // One sprite per cell: 8 floor cells and 16 wall cells.
+    // A look per cell: 8 floor cells and 16 wall cells.
     int floors = 0, walls = 0;
-    for (Entity* e : sim.scene().roots()) {
-        const int n = static_cast<int>(e->get_components<Sprite>().size());
-        if (e->name().rfind("Floor ", 0) == 0) floors += n;
-        if (e->name().rfind("Wall ", 0) == 0) walls += n;
-    }
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        for (int row = 0; row < grids[i]->rows; ++row)
+            for (int col = 0; col < grids[i]->columns; ++col)
+                if (grids[i]->look_at(col, row)) (i == 1 ? walls : floors) += 1;
     EXPECT_EQ(floors, 8);
     EXPECT_EQ(walls, 16);
+}
+
+// Wall tiles draw in their layer's turn, as the editor draws them: a floor
+// layer above the walls covers them.
+TEST(TiledMap, WallTilesDrawInTheirLayersTurn) {
+    Sim sim;
+    json m = small_map(json::array());
+    std::swap(m["layers"][0], m["layers"][1]);
+    m["layers"][1]["data"][0] = 7;  // planks over the wall in the top-left corner
+    TiledMap map = parse(m);
+    EXPECT_TRUE(map.wall(0, 0)) << "still a wall to play";
+    sim.runtime().load_scene_document(data_node(map.scene_document("Probe")), "levels/Test.tmj");
+    map.add_tile_grids(sim.scene());
+    const std::vector<TileGrid*> grids = sim.scene().find_components<TileGrid>();
+    ASSERT_EQ(grids.size(), 2u);
+    ASSERT_NE(grids[0]->look_at(0, 0), nullptr);
+    ASSERT_NE(grids[1]->look_at(0, 0), nullptr);
+    EXPECT_EQ(grids[0]->look_at(0, 0)->texture_rect, (TextureRect{0, 32, 32, 32})) << "the wall, drawn first";
+    EXPECT_EQ(grids[1]->look_at(0, 0)->texture_rect, (TextureRect{192, 0, 32, 32})) << "the planks, over it";
+    EXPECT_EQ(grids[0]->sorting_order, grids[1]->sorting_order);
 }
 
 // A tileset that gives no tile count: a tile id far past it has no picture,
@@ -405,6 +435,22 @@ TEST(TiledMap, FilesOfOldEditorsReadAsNewerOnes) {
     } catch (const LoadError& e) {
         EXPECT_NE(std::string(e.what()).find("'eight'"), std::string::npos) << e.what();
     }
+}
+
+// An image named without its size (older files) is measured from its own
+// header, as the editor does: else no tile finds its cell and all are flat colours.
+TEST(TiledMap, TilesetImagesWithoutASizeReadThePicturesOwn) {
+    Sim sim;
+    json map = small_map(json::array());
+    map["tilesets"] = json::array({{{"firstgid", 1}, {"image", "tileset.png"}, {"tilewidth", 32}, {"tileheight", 32}},
+                                   {{"firstgid", 20}, {"tilewidth", 32}, {"tileheight", 32},
+                                    {"tiles", json::array({{{"id", 0}, {"image", "tileset.png"}}})}}});
+    const TiledMap m = parse(map);
+    EXPECT_EQ(m.tile_rect(10), (TextureRect{32, 32, 32, 32})) << "tileset.png is 256 x 64: eight columns";
+    ASSERT_EQ(m.tilesets().size(), 2u);
+    ASSERT_EQ(m.tilesets()[1].images.count(0), 1u);
+    EXPECT_EQ(m.tilesets()[1].images.at(0).width, 256);
+    EXPECT_EQ(m.tilesets()[1].images.at(0).height, 64);
 }
 
 // A value of the wrong type or out of range in a map names the file, the layer
