@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/sdl_common/OutputRect.h"
+#include "platform/sdl_common/PixelFormats.h"
 
 namespace qel::platform {
 namespace {
@@ -34,10 +35,11 @@ bool software(SDL_Renderer* renderer) {
 Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format)
     : renderer_(renderer),
       software_(software(renderer)),
-      quads_(renderer),
-      fans_(renderer),
+      picture_format_(alpha_format_for(target_format)),
+      quads_(renderer, target_format),
+      fans_(renderer, picture_format_),
       solid_(renderer, target_format),
-      flats_(renderer, software_ ? &solid_ : nullptr) {
+      flats_(renderer, picture_format_, software_ ? &solid_ : nullptr) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
     font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
@@ -268,7 +270,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     }
     if (!s) return nullptr;
     TextTexture t;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    t.texture = texture_in_picture_format(s);
     t.w = s->w;
     t.h = s->h;
     t.margin = margin;
@@ -291,7 +293,9 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     const std::string key = nearest ? path + "\n(nearest)" : path;
     if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
     if (failed_files_.count(path)) return nullptr;
-    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Texture* t = loaded ? texture_in_picture_format(loaded) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
     if (!t) {
         log::warn("cannot load texture " + path + ": " + IMG_GetError());
         failed_files_[path] = true;
@@ -301,6 +305,15 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     files_[key] = t;
     return remember(path, nearest, t);
+}
+
+SDL_Texture* Raster::texture_in_picture_format(SDL_Surface* s) {
+    if (s->format->format == picture_format_) return SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_Surface* own = SDL_ConvertSurfaceFormat(s, picture_format_, 0);
+    if (!own) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, own);
+    SDL_FreeSurface(own);
+    return t;
 }
 
 SDL_Texture* Raster::remember(const std::string& path, bool nearest, SDL_Texture* t) {
@@ -315,10 +328,14 @@ SDL_Texture* Raster::pixel_texture(const TextureKey& key) {
     PixelTexture& p = pixels_[key.image_id];
     if ((!p.texture || p.version != key.pixels_version) && key.pixels) {
         if (p.texture) SDL_DestroyTexture(p.texture);
-        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.pixels_width,
+        p.texture = SDL_CreateTexture(renderer_, picture_format_, SDL_TEXTUREACCESS_STATIC, key.pixels_width,
                                       key.pixels_height);
         if (p.texture) {
-            SDL_UpdateTexture(p.texture, nullptr, key.pixels->data(), key.pixels_width * 4);
+            const int pitch = key.pixels_width * 4;
+            std::vector<std::uint8_t> own(key.pixels->size());
+            if (SDL_ConvertPixels(key.pixels_width, key.pixels_height, SDL_PIXELFORMAT_RGBA32, key.pixels->data(), pitch,
+                                  picture_format_, own.data(), pitch) == 0)
+                SDL_UpdateTexture(p.texture, nullptr, own.data(), pitch);
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         }
         p.version = key.pixels_version;
