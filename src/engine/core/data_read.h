@@ -33,6 +33,20 @@ void read_value(const DataNode& j, Ref<Entity>& out, LoadContext& ctx);
 enum class Limit { NonNegative, Positive };
 void check_limit(float v, Limit limit, LoadContext& ctx);
 void check_limit(Vec2 v, Limit limit, LoadContext& ctx);
+// A setting bounded on both sides (the seconds a request may take).
+struct Range {
+    float min = 0.0f;
+    float max = 0.0f;
+};
+void check_range(float v, Range range, LoadContext& ctx);
+
+// The most a count or a text may hold, so data cannot make the game allocate
+// or lay out without bound; a value over it (or a count below 0) is a load error.
+struct Cap {
+    std::size_t most;
+};
+void check_cap(int v, Cap cap, LoadContext& ctx);
+void check_cap(const std::string& v, Cap cap, LoadContext& ctx);
 
 // Helpers for the templates below.
 Entity* read_entity_ref(const DataNode& j, LoadContext& ctx);  // null for JSON null

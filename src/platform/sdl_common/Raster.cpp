@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/sdl_common/OutputRect.h"
+#include "platform/sdl_common/PictureTexture.h"
 #include "platform/sdl_common/PixelFormats.h"
 
 namespace qel::platform {
@@ -293,11 +295,10 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     const std::string key = nearest ? path + "\n(nearest)" : path;
     if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
     if (failed_files_.count(path)) return nullptr;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    SDL_Texture* t = loaded ? texture_in_picture_format(loaded) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
+    std::string why;
+    SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_);
     if (!t) {
-        log::warn("cannot load texture " + path + ": " + IMG_GetError());
+        log::warn("cannot load texture " + path + ": " + why);
         failed_files_[path] = true;
         return nullptr;
     }
