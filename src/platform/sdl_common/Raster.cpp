@@ -272,7 +272,9 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     }
     if (!s) return nullptr;
     TextTexture t;
-    t.texture = texture_in_picture_format(s);
+    // Kept in the font's ARGB: a desktop window's own channel order already, and
+    // screenshots in RGBA round their blends as they always have.
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
     t.margin = margin;
@@ -306,15 +308,6 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     files_[key] = t;
     return remember(path, nearest, t);
-}
-
-SDL_Texture* Raster::texture_in_picture_format(SDL_Surface* s) {
-    if (s->format->format == picture_format_) return SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_Surface* own = SDL_ConvertSurfaceFormat(s, picture_format_, 0);
-    if (!own) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, own);
-    SDL_FreeSurface(own);
-    return t;
 }
 
 SDL_Texture* Raster::remember(const std::string& path, bool nearest, SDL_Texture* t) {

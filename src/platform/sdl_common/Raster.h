@@ -17,7 +17,6 @@
 #include "platform/sdl_common/SolidFill.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
@@ -76,8 +75,6 @@ private:
     SDL_Texture* texture(const TextureKey& key);
     // Loaded once per path and scaling mode.
     SDL_Texture* file_texture(const std::string& path, bool nearest);
-    // A texture of `s` in the pictures' format, whatever format `s` is in.
-    SDL_Texture* texture_in_picture_format(SDL_Surface* s);
     SDL_Texture* remember(const std::string& path, bool nearest, SDL_Texture* t);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size, int outline_px = 0);
