@@ -50,7 +50,8 @@ test-release: deps
 replay-check:
 	./tools/replay-compare.sh $(TEST_DIR)/qelvarin $(TEST_RELEASE_DIR)/qelvarin $(REPLAY)
 
-# The game beside the chase scenario's reference programs, and its drawing, side by side in one run.
+# The game beside the chase scenario's reference programs, its drawing, and its own loop in a
+# window (Xvfb when there is no display), side by side in one run.
 CHASE_DIR ?= ../shared/anchors/chase
 BENCH_REPS ?= 5
 # More options for tools/bench.py, say --before OTHER_QEL_BENCH OTHER_QELVARIN to set another build beside this one.
@@ -59,6 +60,9 @@ bench: deps
 	@command -v godot3-server >/dev/null || \
 		DEBIAN_FRONTEND=noninteractive $$([ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q --no-install-recommends godot3-server || \
 		echo "godot3-server could not be installed: the engine reference is left out"
+	@[ -n "$$DISPLAY" ] || command -v Xvfb >/dev/null || \
+		DEBIAN_FRONTEND=noninteractive $$([ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q --no-install-recommends xvfb || \
+		echo "xvfb could not be installed: the game's loop in a window is left out"
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench qelvarin
 	cmake -S $(CHASE_DIR) -B $(BENCH_DIR)/chase -DCMAKE_BUILD_TYPE=Release

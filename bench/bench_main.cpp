@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL_pixels.h>
 #include <sys/resource.h>
 
 #include "big_map.h"
@@ -96,7 +97,8 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
     auto runtime = make_runtime(w, h);
     std::unique_ptr<qel::platform::OffscreenCanvas> canvas;
     if (drawn) {
-        canvas = std::make_unique<qel::platform::OffscreenCanvas>(w, h);
+        // In a window's format, as a desktop window draws.
+        canvas = std::make_unique<qel::platform::OffscreenCanvas>(w, h, SDL_PIXELFORMAT_XRGB8888);
         if (!canvas->valid()) return 1;
     }
     if (chase) {

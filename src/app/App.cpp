@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/FrameTimes.h"
 #include "app/SceneStart.h"
 #include "app/StateDump.h"
 #include "app/StopSignals.h"
@@ -37,6 +38,7 @@ LoopConfig loop_config(const Options& options) {
     loop.dt = options.dt;
     if (options.headless && !loop.dt) loop.dt = 1.0f / 60.0f;
     loop.record = options.record;
+    loop.frame_times = options.frame_times;
     char dt_text[32];
     std::snprintf(dt_text, sizeof dt_text, "%.9g", loop.dt ? *loop.dt : 1.0f / 60.0f);
     std::string scene = options.scene.empty() ? "0" : options.scene;
@@ -50,6 +52,12 @@ LoopConfig loop_config(const Options& options) {
     loop.screenshot_every = options.screenshot_every;
     loop.screenshot_dir = options.screenshot_dir;
     return loop;
+}
+
+// A timed run tells a reader of its output when the frames begin and end.
+void announce(const char* moment) {
+    std::printf("%s\n", moment);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -91,9 +99,12 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
     double last = platform.clock_seconds();
     bool quit = false;
     DrawList shown;  // kept across frames, so a frame reuses the last one's storage
+    FrameTimes times;
+    const bool timed = !config.frame_times.empty();
     for (std::int64_t frame = 0; !quit; ++frame) {
         if (config.frames && frame >= *config.frames) break;
         double frame_start = platform.clock_seconds();
+        if (timed) times.begin();
         PolledInput polled = platform.poll_input(runtime);
         if (polled.close_requested) {
             runtime.quit();
@@ -125,9 +136,12 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
         }
         runtime.step(dt);
         result.frames = frame + 1;
+        if (!platform.shows_frames() && timed) times.end();
         if (platform.shows_frames()) {
             frame_of(runtime, platform, shown);
             platform.present(shown);
+            if (timed) times.end();
+            if (timed && frame == 0) announce("first frame presented");
             // Without vsync the loop would spin; hold it near 60 frames a second.
             platform.sleep_seconds(kMinFrameSeconds - (platform.clock_seconds() - frame_start));
         }
@@ -141,6 +155,13 @@ LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platfo
         if (int signal = StopSignals::received()) {
             result.stop_signal = signal;
             quit = true;
+        }
+    }
+    if (timed) {
+        announce("last frame presented");
+        if (!times.save(config.frame_times)) {
+            log::error("cannot write the frame times to " + config.frame_times);
+            result.ok = false;
         }
     }
     if (!config.final_screenshot.empty()) shot(config.final_screenshot);

@@ -26,6 +26,7 @@ struct LoopConfig {
     std::string final_screenshot;
     int screenshot_every = 0;
     std::string screenshot_dir;
+    std::string frame_times;  // each frame's wall and CPU time written here at the end
 };
 
 struct LoopResult {

@@ -114,6 +114,9 @@ Options parse_options(const std::vector<std::string>& list) {
             o.screenshot_dir = args.value(opt);
         } else if (opt == "--dump-state") {
             o.dump_state = args.value(opt);
+        } else if (opt == "--frame-times") {
+            o.frame_times = args.value(opt);
+            if (o.frame_times.empty()) throw OptionsError("--frame-times needs a file");
         } else if (opt == "--record") {
             o.record = args.value(opt);
         } else if (opt == "--check-level") {
@@ -137,9 +140,10 @@ const char* usage_text() {
            "                [--seed N] [--gun 1..6]\n"
            "       qelvarin --headless [--dpi N] [--frames N] [--dt S] [--input FILE] [--screenshot FILE]\n"
            "                [--screenshot-every N DIR] [--dump-state FILE] [--record FILE]\n"
+           "                [--frame-times FILE]\n"
            "       qelvarin --check-level FILE\n"
-           "--frames, --dt, --input, --screenshot, --screenshot-every, --dump-state and --record\n"
-           "also work with a window. See docs/running.md.\n";
+           "--frames, --dt, --input, --screenshot, --screenshot-every, --dump-state, --record and\n"
+           "--frame-times also work with a window. See docs/running.md.\n";
 }
 
 }  // namespace qel::app

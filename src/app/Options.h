@@ -26,6 +26,7 @@ struct Options {
     std::string screenshot_dir;
     std::string dump_state;
     std::string record;
+    std::string frame_times;  // each frame's main-thread cost, written at the end
     bool help = false;
     std::string check_level;  // a map file to check instead of running the game
 };

@@ -15,12 +15,13 @@
 
 namespace qel::platform {
 
-OffscreenCanvas::OffscreenCanvas(int w, int h) : w_(w), h_(h) {
+OffscreenCanvas::OffscreenCanvas(int w, int h, std::uint32_t pixel_format) : w_(w), h_(h) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
         log::warn("screenshot size out of range");
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    const std::uint32_t format = pixel_format != 0 ? pixel_format : static_cast<std::uint32_t>(SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!surface) {
         log::warn(std::string("cannot make a screenshot surface: ") + SDL_GetError());
         return;
@@ -33,7 +34,7 @@ OffscreenCanvas::OffscreenCanvas(int w, int h) : w_(w), h_(h) {
     }
     surface_ = surface;
     sdl_renderer_ = sdl;
-    raster_ = std::make_unique<Raster>(sdl, SDL_PIXELFORMAT_RGBA32);
+    raster_ = std::make_unique<Raster>(sdl, format);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {

@@ -21,7 +21,9 @@ class Raster;
 // so a run that saves many screenshots loads its fonts and textures once.
 class OffscreenCanvas {
 public:
-    OffscreenCanvas(int w, int h);
+    // `pixel_format`: an SDL pixel format of 32 bits a pixel to draw in, as a
+    // window's would be; 0 draws in RGBA bytes, as the screenshots are.
+    OffscreenCanvas(int w, int h, std::uint32_t pixel_format = 0);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;

@@ -92,7 +92,7 @@ SDL_Texture* FanCache::render(const std::vector<std::int32_t>& key, Rgba8 colour
         for (std::size_t k = i; k < i + 4; k += 2)
             local.push_back({{px + static_cast<float>(key[k]) / kFine, py + static_cast<float>(key[k + 1]) / kFine}, sc, {0, 0}});
     }
-    return triangles_picture(renderer_, w, h, colour, local);
+    return triangles_picture(renderer_, format_, w, h, colour, local);
 }
 
 void FanCache::evict(std::uint64_t oldest) { evict_cells(cells_, oldest); }

@@ -21,7 +21,8 @@ std::size_t fan_length(const std::vector<DrawVertex>& v, std::size_t first);
 
 class FanCache {
 public:
-    explicit FanCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `format`: the pictures' pixel format, with alpha.
+    FanCache(SDL_Renderer* renderer, std::uint32_t format) : renderer_(renderer), format_(format) {}
     ~FanCache();
     FanCache(const FanCache&) = delete;
     FanCache& operator=(const FanCache&) = delete;
@@ -40,6 +41,7 @@ private:
     SDL_Texture* render(const std::vector<std::int32_t>& key, Rgba8 colour, int left, int top, int w, int h);
 
     SDL_Renderer* renderer_;
+    std::uint32_t format_;
     std::vector<std::int32_t> key_;  // reused, so looking up allocates nothing
     std::unordered_map<std::vector<std::int32_t>, Cell, KeyHash> cells_;
 };

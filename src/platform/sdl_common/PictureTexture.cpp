@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/picture_file.h"
 #include "engine/core/picture_header.h"
@@ -11,7 +12,9 @@
 
 namespace qel::platform {
 
-SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error) {
+SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error,
+                                  std::uint32_t format) {
+    if (format == 0) format = SDL_PIXELFORMAT_RGBA32;
     // Capped, a regular file, its declared size checked before any pixels are made.
     std::optional<std::string> bytes = gif::read_picture_file(path, error);
     if (!bytes) return nullptr;
@@ -19,17 +22,36 @@ SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& pat
     const std::optional<gif::PictureHeader> header = gif::read_picture_header(*bytes, &header_problem);
     if (!header || header->kind == gif::PictureKind::Gif) {
         // Other kinds (a GIF's first frame, BMP) are the media library's.
-        SDL_Texture* t = IMG_LoadTexture(renderer, path.c_str());
-        if (!t) *error = IMG_GetError();
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) {
+            *error = IMG_GetError();
+            return nullptr;
+        }
+        SDL_Surface* own = SDL_ConvertSurfaceFormat(loaded, format, 0);
+        SDL_FreeSurface(loaded);
+        SDL_Texture* t = own ? SDL_CreateTextureFromSurface(renderer, own) : nullptr;
+        if (own) SDL_FreeSurface(own);
+        if (!t) *error = SDL_GetError();
         return t;
     }
     const gif::DecodeStop stop;
     const std::optional<gif::DecodedImage> picture =
         decode_still_picture(*bytes, header->kind, gif::kMaxTextureSide, stop, error);
     if (!picture) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture->width,
-                                       picture->height);
-    if (!t || SDL_UpdateTexture(t, nullptr, picture->rgba.data(), picture->width * 4) != 0) {
+    const int pitch = picture->width * 4;
+    std::vector<std::uint8_t> own;
+    const std::uint8_t* pixels = picture->rgba.data();
+    if (format != SDL_PIXELFORMAT_RGBA32) {
+        own.resize(picture->rgba.size());
+        if (SDL_ConvertPixels(picture->width, picture->height, SDL_PIXELFORMAT_RGBA32, pixels, pitch, format, own.data(),
+                              pitch) != 0) {
+            *error = SDL_GetError();
+            return nullptr;
+        }
+        pixels = own.data();
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, picture->width, picture->height);
+    if (!t || SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
         *error = SDL_GetError();
         if (t) SDL_DestroyTexture(t);
         return nullptr;

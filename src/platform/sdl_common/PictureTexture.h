@@ -2,6 +2,7 @@
 // Picture files made into textures. PNG and JPEG go through the same limited
 // decoder as downloaded pictures (chunks skipped unread, scans capped, a time
 // budget), so a map's tileset image is no easier a way in than the feed.
+#include <cstdint>
 #include <string>
 
 struct SDL_Renderer;
@@ -10,6 +11,8 @@ struct SDL_Texture;
 namespace qel::platform {
 
 // Null with the reason in *error; files over the caps of engine/core/picture_file.h are refused unread.
-SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error);
+// `format`: the texture's pixel format, 32 bits a pixel with alpha; 0 is RGBA bytes.
+SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error,
+                                  std::uint32_t format = 0);
 
 }  // namespace qel::platform

@@ -1,6 +1,8 @@
 #include "platform/sdl_common/QuadCache.h"
+#include "platform/sdl_common/PixelFormats.h"
 #include "platform/sdl_common/TextureCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -23,6 +25,15 @@ bool same_colour(const DrawVertex* v) {
 }
 
 }  // namespace
+
+QuadCache::QuadCache(SDL_Renderer* renderer, std::uint32_t target_format)
+    : renderer_(renderer),
+      drawn_format_(alpha_format_for(target_format)),
+      cell_format_(target_format == SDL_PIXELFORMAT_UNKNOWN ? drawn_format_ : target_format) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0;
+    SDL_PixelFormatEnumToMasks(drawn_format_, &bpp, &r, &g, &b, &alpha_mask_);
+}
 
 bool upright_quad(const DrawVertex* v, PixelQuad& out) {
     // The builder's order: corners 0 1 2, then 0 2 3.
@@ -80,11 +91,12 @@ bool QuadCache::draw(SDL_Texture* source, const DrawVertex* v, const PixelQuad& 
 }
 
 SDL_Texture* QuadCache::render(SDL_Texture* source, const DrawVertex* v, float x, float y, int w, int h) {
-    SDL_Texture* cell = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!cell) return nullptr;
+    SDL_Texture* canvas = SDL_CreateTexture(renderer_, drawn_format_, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!canvas) return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     bool opaque = false;
-    if (SDL_SetRenderTarget(renderer_, cell) == 0) {
+    if (SDL_SetRenderTarget(renderer_, canvas) == 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
@@ -94,23 +106,20 @@ SDL_Texture* QuadCache::render(SDL_Texture* source, const DrawVertex* v, float x
             local[i] = {{v[i].position.x - x, v[i].position.y - y},
                         {v[i].colour.r, v[i].colour.g, v[i].colour.b, v[i].colour.a},
                         {v[i].uv.x, v[i].uv.y}};
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
         const bool drawn = turned_picture(v) ? SDL_RenderGeometry(renderer_, source, local, 3, nullptr, 0) == 0 &&
                                                    SDL_RenderGeometry(renderer_, source, local + 3, 3, nullptr, 0) == 0
                                              : SDL_RenderGeometry(renderer_, source, local, 6, nullptr, 0) == 0;
-        if (drawn &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0) {
-            opaque = true;
-            for (std::size_t i = 3; i < pixels.size(); i += 4)
-                if (pixels[i] != 255) {
-                    opaque = false;
-                    break;
-                }
-        }
+        if (drawn && SDL_RenderReadPixels(renderer_, nullptr, drawn_format_, pixels.data(), w * 4) == 0)
+            opaque = std::all_of(pixels.begin(), pixels.end(), [a = alpha_mask_](std::uint32_t p) { return (p & a) == a; });
         SDL_SetRenderTarget(renderer_, previous);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    if (!opaque) {
+    SDL_DestroyTexture(canvas);
+    if (!opaque) return nullptr;
+    // The same pixels in the target's format: the copy is then a plain copy of rows.
+    SDL_Texture* cell = SDL_CreateTexture(renderer_, cell_format_, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!cell) return nullptr;
+    if (SDL_UpdateTexture(cell, nullptr, pixels.data(), w * 4) != 0) {
         SDL_DestroyTexture(cell);
         return nullptr;
     }

@@ -32,7 +32,8 @@ bool turned_picture(const DrawVertex* v);
 
 class QuadCache {
 public:
-    explicit QuadCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `target_format`: the render target's pixel format; cells are made in it.
+    QuadCache(SDL_Renderer* renderer, std::uint32_t target_format);
     ~QuadCache();
     QuadCache(const QuadCache&) = delete;
     QuadCache& operator=(const QuadCache&) = delete;
@@ -64,6 +65,9 @@ private:
     SDL_Texture* render(SDL_Texture* source, const DrawVertex* v, float x, float y, int w, int h);
 
     SDL_Renderer* renderer_;
+    std::uint32_t drawn_format_;  // the target's channels with alpha, to see what a cell covers
+    std::uint32_t cell_format_;   // the target's own, so a copy is a plain copy
+    std::uint32_t alpha_mask_ = 0;
     std::unordered_map<Key, Cell, KeyHash> cells_;
 };
 

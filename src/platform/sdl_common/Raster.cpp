@@ -15,6 +15,7 @@
 #include "engine/core/paths.h"
 #include "platform/sdl_common/OutputRect.h"
 #include "platform/sdl_common/PictureTexture.h"
+#include "platform/sdl_common/PixelFormats.h"
 
 namespace qel::platform {
 namespace {
@@ -37,10 +38,11 @@ Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format, RasterPath p
     : renderer_(renderer),
       software_(software(renderer)),
       batched_(path == RasterPath::Batched || !software_),
-      quads_(renderer),
-      fans_(renderer),
+      picture_format_(alpha_format_for(target_format)),
+      quads_(renderer, target_format),
+      fans_(renderer, picture_format_),
       solid_(renderer, target_format),
-      flats_(renderer, software_ ? &solid_ : nullptr),
+      flats_(renderer, picture_format_, software_ ? &solid_ : nullptr),
       batch_(renderer) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
@@ -278,6 +280,8 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     }
     if (!s) return nullptr;
     TextTexture t;
+    // Kept in the font's ARGB: a desktop window's own channel order already, and
+    // screenshots in RGBA round their blends as they always have.
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     t.w = s->w;
     t.h = s->h;
@@ -302,7 +306,7 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
     if (failed_files_.count(path)) return nullptr;
     std::string why;
-    SDL_Texture* t = load_picture_texture(renderer_, path, &why);
+    SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_);
     if (!t) {
         log::warn("cannot load texture " + path + ": " + why);
         failed_files_[path] = true;
@@ -326,10 +330,14 @@ SDL_Texture* Raster::pixel_texture(const TextureKey& key) {
     PixelTexture& p = pixels_[key.image_id];
     if ((!p.texture || p.version != key.pixels_version) && key.pixels) {
         if (p.texture) SDL_DestroyTexture(p.texture);
-        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.pixels_width,
+        p.texture = SDL_CreateTexture(renderer_, picture_format_, SDL_TEXTUREACCESS_STATIC, key.pixels_width,
                                       key.pixels_height);
         if (p.texture) {
-            SDL_UpdateTexture(p.texture, nullptr, key.pixels->data(), key.pixels_width * 4);
+            const int pitch = key.pixels_width * 4;
+            std::vector<std::uint8_t> own(key.pixels->size());
+            if (SDL_ConvertPixels(key.pixels_width, key.pixels_height, SDL_PIXELFORMAT_RGBA32, key.pixels->data(), pitch,
+                                  picture_format_, own.data(), pitch) == 0)
+                SDL_UpdateTexture(p.texture, nullptr, own.data(), pitch);
             SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
         }
         p.version = key.pixels_version;

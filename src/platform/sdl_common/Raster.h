@@ -94,6 +94,7 @@ private:
     SDL_Renderer* renderer_;
     bool software_;  // the renderer blends by software, where fills cost more than copies
     bool batched_;   // every shape as triangles, no pictures made
+    std::uint32_t picture_format_;  // of every translucent picture: the target's channels with alpha
     QuadCache quads_;
     FanCache fans_;
     SolidFill solid_;

@@ -143,7 +143,7 @@ ShapeCache::Cell ShapeCache::render(const Key& key, Rgba8 colour) {
     fan.reserve(pts.size() * 3);
     for (std::size_t i = 0; i < pts.size(); ++i)
         for (Vec2 p : {c, pts[i], pts[(i + 1) % pts.size()]}) fan.push_back(corner(p));
-    cell.texture = triangles_picture(renderer_, cell.w, cell.h, colour, fan, [&] {
+    cell.texture = triangles_picture(renderer_, format_, cell.w, cell.h, colour, fan, [&] {
         if (solid_ && cell.w * cell.h >= kSplitFrom) cell.middle = covered_middle(cell.w, cell.h, colour);
     });
     return cell;

@@ -31,7 +31,9 @@ SDL_Rect largest_rectangle(const std::vector<Run>& rows);
 class ShapeCache {
 public:
     // `solid` fills the middles; null where copying them whole costs no more.
-    ShapeCache(SDL_Renderer* renderer, SolidFill* solid) : renderer_(renderer), solid_(solid) {}
+    // `format`: the pictures' pixel format, with alpha.
+    ShapeCache(SDL_Renderer* renderer, std::uint32_t format, SolidFill* solid)
+        : renderer_(renderer), format_(format), solid_(solid) {}
     ~ShapeCache();
     ShapeCache(const ShapeCache&) = delete;
     ShapeCache& operator=(const ShapeCache&) = delete;
@@ -65,6 +67,7 @@ private:
     void fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame);
 
     SDL_Renderer* renderer_;
+    std::uint32_t format_;
     SolidFill* solid_;
     std::unordered_map<Key, Cell, KeyHash> cells_;
 };

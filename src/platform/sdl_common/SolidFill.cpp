@@ -1,4 +1,5 @@
 #include "platform/sdl_common/SolidFill.h"
+#include "platform/sdl_common/PixelFormats.h"
 #include "platform/sdl_common/TextureCells.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ bool SolidFill::fill(const SDL_Rect& rect, Rgba8 colour, std::uint64_t frame) {
 SDL_Texture* SolidFill::tile(Rgba8 colour, int w, int h) {
     // Opaque: copied as it is. Translucent: no alpha of its own, so the copy blends by one alpha throughout.
     const bool opaque = colour.a == 255;
-    const std::uint32_t kind = opaque ? target_format_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_XBGR8888);
+    const std::uint32_t kind = opaque ? target_format_ : opaque_format_for(target_format_);
     SDL_Texture* t = SDL_CreateTexture(renderer_, kind, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     SDL_PixelFormat* format = SDL_AllocFormat(kind);

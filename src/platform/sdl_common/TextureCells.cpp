@@ -2,9 +2,9 @@
 
 namespace qel::platform {
 
-SDL_Texture* triangles_picture(SDL_Renderer* renderer, int w, int h, Rgba8 colour,
+SDL_Texture* triangles_picture(SDL_Renderer* renderer, std::uint32_t format, int w, int h, Rgba8 colour,
                                const std::vector<SDL_Vertex>& triangles, const std::function<void()>& inspect) {
-    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* picture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!picture) return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     bool ok = false;

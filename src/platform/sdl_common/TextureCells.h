@@ -22,7 +22,8 @@ struct SizedCell {
 // A new w x h picture of `triangles` in one colour, clear elsewhere, to be
 // blended when copied; null when it could not be made. `inspect` runs while
 // the picture is still the renderer's target.
-SDL_Texture* triangles_picture(SDL_Renderer* renderer, int w, int h, Rgba8 colour,
+// `format`: the picture's pixel format, with alpha.
+SDL_Texture* triangles_picture(SDL_Renderer* renderer, std::uint32_t format, int w, int h, Rgba8 colour,
                                const std::vector<SDL_Vertex>& triangles, const std::function<void()>& inspect = {});
 
 template <class Cells>
