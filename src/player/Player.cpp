@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "state/ControllerCalls.h"
 
 QEL_REGISTER_TYPE(Player);
 
@@ -156,7 +157,10 @@ void Player::AfterDeath() {
     isDeadinReal = true;
     if (auto* visual = DeadBady.get()) visual->set_active(false);
     if (audio) audio->play_one_shot(YouareDead, 1.0f);
-    if (!qel::call_op(GC, "Death")) qel::log::warn("Player: no level controller to report the death to");
+    if (LevelCalls* level = level_calls(GC.component()))
+        level->Death();
+    else
+        qel::log::warn("Player: no level controller to report the death to");
     const qel::Vec3 p = entity().position();
     qel::spawn(DeadSprite, {p.x, p.y, 0.0f}, entity().rotation());
 }
@@ -231,7 +235,9 @@ void Player::on_trigger_begin(qel::Entity& other) {
                 PlayerShootingShared::curmine += 1;
                 Sparkle();
             }
-            if (!qel::call_op(GameControllerShared::instance, "TestMinePanelPause"))
+            if (LevelCalls* level = level_calls())
+                level->TestMinePanelPause();
+            else
                 qel::log::warn("Player: no level controller for the mine tutorial panel");
         }
         if (contains(name, "TestTurret")) {
@@ -240,7 +246,9 @@ void Player::on_trigger_begin(qel::Entity& other) {
                 PlayerShootingShared::turret = true;
                 Sparkle();
             }
-            if (!qel::call_op(GameControllerShared::instance, "TestTurretPanelPause"))
+            if (LevelCalls* level = level_calls())
+                level->TestTurretPanelPause();
+            else
                 qel::log::warn("Player: no level controller for the turret tutorial panel");
         }
     }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "state/ControllerCalls.h"
 
 using qel::ads::AdError;
 using qel::ads::AdReward;
@@ -165,15 +166,19 @@ void AdsManager::RewardedVideoAvailabilityChangedEvent(bool canShowAd) {
 void AdsManager::RewardedVideoAdRewardedEvent(const AdReward& reward) {
     qel::log::debug("RewardedVideoAdRewardedEvent, amount = " + std::to_string(reward.amount) +
                     " name = " + reward.name);
-    // The controllers are reached by their operations' names, so the wrapper
+    // The controllers are reached through their call lists, so the wrapper
     // depends on neither the level nor the menu.
     if (reward.amount == 2 || reward.name == "Continue") {
-        if (!qel::call_op(GameControllerShared::instance, "AfterContinue"))
+        if (LevelCalls* level = level_calls())
+            level->AfterContinue();
+        else
             qel::log::warn("continue reward without a level controller; dropped");
         return;
     }
     if (reward.amount == 3 || reward.name == "GetMoney") {
-        if (!qel::call_op(MainMenuControllerShared::instance, "AddMoneyOnWatchingAds"))
+        if (MenuCalls* menu = menu_calls())
+            menu->AddMoneyOnWatchingAds();
+        else
             qel::log::warn("money reward without a menu controller; dropped");
     }
 }
