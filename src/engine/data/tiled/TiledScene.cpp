@@ -8,6 +8,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/schema.h"
@@ -274,7 +275,26 @@ std::vector<std::string> TiledMap::object_faults() const {
     return out;
 }
 
+namespace {
+// The tag and layer of the wall boxes, as the project's "maps" settings name
+// them; untagged on layer 0 where it names none.
+struct WallMarks {
+    std::string tag;
+    int layer = 0;
+};
+WallMarks wall_marks(const Project& project) {
+    WallMarks out{project.setting_text("maps", "wall_tag"), 0};
+    if (const std::string name = project.setting_text("maps", "wall_layer"); !name.empty()) {
+        const std::optional<int> layer = project.layer_index(name);
+        if (!layer) throw LoadError("project setting maps.wall_layer: no layer is named '" + name + "'");
+        out.layer = *layer;
+    }
+    return out;
+}
+}  // namespace
+
 json TiledMap::scene_document(const std::string& scene_name) const {
+    const WallMarks walls = wall_marks(Runtime::get().project());
     std::set<std::string> names;
     json entities = json::array();
     for (const TileEntity& t : tile_entities_) {
@@ -298,8 +318,8 @@ json TiledMap::scene_document(const std::string& scene_name) const {
         }
         json e = {{"name", t.name}, {"position", {t.centre.x, t.centre.y, 0.0f}}, {"components", std::move(components)}};
         if (t.box.x > 0.0f) {
-            e["tag"] = "Wall";
-            e["layer"] = 0;
+            if (!walls.tag.empty()) e["tag"] = walls.tag;
+            e["layer"] = walls.layer;
         }
         entities.push_back(std::move(e));
     }
