@@ -22,10 +22,13 @@ namespace {
 Runtime* g_runtime = nullptr;
 }
 
-Runtime::Runtime(RuntimeOptions options) : templates_(std::make_unique<TemplateLibrary>()) {
+Runtime::Runtime(RuntimeOptions options)
+    : previous_(g_runtime),
+      time_(std::make_unique<time::detail::TimeState>()),
+      game_random_(options.seed),
+      effects_random_(~options.seed),
+      templates_(std::make_unique<TemplateLibrary>()) {
     g_runtime = this;
-    time::detail::state() = {};
-    random::seed(options.seed);
     prefs_ = options.prefs ? std::move(options.prefs) : make_memory_store();
     audio_ = options.audio ? std::move(options.audio) : std::make_unique<NullAudio>();
     std::string project_file =
@@ -36,7 +39,13 @@ Runtime::Runtime(RuntimeOptions options) : templates_(std::make_unique<TemplateL
 
 Runtime::~Runtime() {
     unload_scene();
-    if (g_runtime == this) g_runtime = nullptr;
+    if (g_runtime == this) {
+        g_runtime = previous_;
+        return;
+    }
+    // Dropped out of order: the one made after this one falls back past it.
+    for (Runtime* r = g_runtime; r; r = r->previous_)
+        if (r->previous_ == this) r->previous_ = previous_;
 }
 
 Runtime& Runtime::get() {
@@ -114,7 +123,7 @@ void Runtime::request_scene(int build_index) { pending_load_ = build_index; }
 void Runtime::request_scene(const std::string& name) { pending_load_ = name; }
 
 void Runtime::step(float real_dt) {
-    auto& ts = time::detail::state();
+    auto& ts = *time_;
     real_dt = std::max(0.0f, real_dt);
     ts.frame += 1;
     ts.unscaled_delta = real_dt;
