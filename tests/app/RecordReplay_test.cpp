@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
 
 #include "app/App.h"
 #include "app/StateDump.h"
@@ -15,6 +14,7 @@
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
+#include "support/TempDir.h"
 
 namespace qel::app {
 
@@ -57,7 +57,8 @@ std::string run_and_dump(const std::vector<ScriptEvent>& script, const std::stri
 }
 
 TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
-    const std::string rec = (fs::path(::testing::TempDir()) / ("qel_rec_" + std::to_string(::getpid()) + ".txt")).string();
+    const test::TempDir temp;
+    const std::string rec = temp.file("run.rec");
     auto script = parse_input_script(
         "1 key W down\n"
         "3 tap 0.5 0.5\n"
@@ -79,7 +80,6 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     EXPECT_EQ(recorded.back().frame, 19);
     // Replayed with more frames allowed: the recorded quit ends it on the same frame.
     EXPECT_EQ(run_and_dump(recorded, "", 50), original);
-    fs::remove(rec);
 }
 
 TEST(StateDump, ListsSharedValuesAndEveryKnownPrefKey) {
