@@ -106,6 +106,10 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
     std::vector<Patch> patches;
     std::set<int> ids;
     m.read_layers(at.array(map, "layers"), at, Inherited{}, patches, ids, folder);
+    // Files of old editors have objects without ids: they get the next free ones.
+    int next_id = ids.empty() ? 1 : *ids.rbegin() + 1;
+    for (MapObject& o : m.objects_)
+        if (o.id == 0) ids.insert(o.id = next_id++);
     m.place_patches(patches, infinite);
     // Object references must name objects of this map.
     for (const MapObject& o : m.objects_)
@@ -169,11 +173,47 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
     read_tile_properties(def, set, in, base);
 }
 
+// The tileset's tiles as a list. Files before the editor's 1.2 keyed them by
+// id ({"5": {...}}) and kept their properties apart, in "tileproperties".
+json TiledMap::tile_list(const json& def, const TiledValues& in) {
+    if (!def.contains("tileproperties") && (!def.contains("tiles") || def["tiles"].is_array()))
+        return in.array(def, "tiles");
+    std::map<int, json> by_id;
+    auto id_of = [&](const std::string& key, const char* where) {
+        const TiledValues at = in.at(std::string(where) + " '" + key + "'");
+        if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos)
+            at.fail("a tile id is a whole number from 0");
+        return std::stoi(key);
+    };
+    auto keyed = [&](const char* name) -> const json& {
+        static const json none = json::object();
+        if (!def.contains(name)) return none;
+        if (!def[name].is_object()) in.fail_key(name, "expected an object keyed by tile id");
+        return def[name];
+    };
+    for (const auto& [key, tile] : keyed("tiles").items()) {
+        const int id = id_of(key, "tiles");
+        json& t = by_id[id];
+        t = tile.is_object() ? tile : json::object();
+        t["id"] = id;
+    }
+    const json& types = keyed("tilepropertytypes");
+    for (const auto& [key, props] : keyed("tileproperties").items()) {
+        json& t = by_id[id_of(key, "tileproperties")];
+        t["id"] = id_of(key, "tileproperties");
+        t["properties"] = props;
+        if (types.contains(key)) t["propertytypes"] = types[key];
+    }
+    json out = json::array();
+    for (auto& [id, t] : by_id) out.push_back(std::move(t));
+    return out;
+}
+
 void TiledMap::read_tile_properties(const json& def, const Tileset& from, const TiledValues& in,
                                     const std::filesystem::path& base) {
     Tileset set = from;
-    if (def.contains("tiles")) {
-        const json& tiles = in.array(def, "tiles");
+    if (def.contains("tiles") || def.contains("tileproperties")) {
+        const json tiles = tile_list(def, in);
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const json& t = tiles[i];
             if (!t.is_object()) in.fail("tiles[" + std::to_string(i) + "]: a tile is an object");
@@ -369,10 +409,12 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (!objects[i].is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
         MapObject obj;
-        obj.id = in.at("objects[" + std::to_string(i) + "]").whole(objects[i], "id", 0, 0,
-                                                                    std::numeric_limits<int>::max());
-        const TiledValues at = in.at(obj_where(obj.id));
-        if (obj.id <= 0 || !ids.insert(obj.id).second) at.fail("property 'id': missing or repeated");
+        const TiledValues item = in.at("objects[" + std::to_string(i) + "]");
+        // No id at all: one is given once every layer is read.
+        const bool has_id = objects[i].contains("id");
+        obj.id = item.whole(objects[i], "id", 0, 0, std::numeric_limits<int>::max());
+        const TiledValues at = has_id ? in.at(obj_where(obj.id)) : item;
+        if (has_id && (obj.id <= 0 || !ids.insert(obj.id).second)) at.fail("property 'id': repeated or not positive");
         const json o = objects[i].contains("template") ? with_template(objects[i], at, folder) : objects[i];
         obj.layer = layer_name;
         obj.name = at.text(o, "name", "");
@@ -380,13 +422,19 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         if (obj.type.empty()) obj.type = at.text(o, "class", "");
         float x = at.number(o, "x", 0.0f), y = at.number(o, "y", 0.0f);
         const float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
-        if (o.contains("gid")) y -= h;  // tile objects hang from their bottom-left corner
-        x += w * 0.5f + from.offset.x;
-        y += h * 0.5f + from.offset.y;
+        const float turn = at.number(o, "rotation", 0.0f);
+        // The centre, turned with the object about its origin as the editor turns
+        // it: the top-left corner, or the bottom-left for a tile object (pixels, y down).
+        const Vec2 to_centre{w * 0.5f, o.contains("gid") ? -h * 0.5f : h * 0.5f};
+        const float rad = turn * 3.14159265358979f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        x += to_centre.x * c - to_centre.y * s + from.offset.x;
+        y += to_centre.x * s + to_centre.y * c + from.offset.y;
+        if (w > 0.0f && h > 0.0f && !o.value("point", false))
+            obj.drawn_cells = {w / static_cast<float>(tile_width_), h / static_cast<float>(tile_height_)};
         if (!within_world(x / static_cast<float>(tile_width_))) at.fail_key("x", "the object lies outside the world");
         if (!within_world(y / static_cast<float>(tile_height_))) at.fail_key("y", "the object lies outside the world");
         obj.position = {x, y};  // pixels until the cells are placed
-        obj.rotation = -at.number(o, "rotation", 0.0f);
+        obj.rotation = -turn;
         obj.properties = read_properties(o, at);
         for (const Property& p : obj.properties)
             if (p.type == "object" && !p.value.is_number_integer())
