@@ -15,19 +15,19 @@
 #include "chase_scene.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
+#include "engine/core/json_node.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/shared_reset.h"
-#include "engine/core/json_node.h"
 #include "engine/presentation/DrawListBuilder.h"
-#include "support/FakeAdNetwork.h"
-#include "support/RecordingAnalytics.h"
 #include "engine/services/audio/AudioSource.h"
-#include "engine/core/prefs.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "state/SharedState.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "engine/Platform.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/prefs.h"
 #include "platform/web/PageStore.h"
 #include "platform/web/WebPlatform.h"
 

@@ -4,10 +4,10 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/shared_reset.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/core/prefs.h"
 
 void SaveNotice::describe(qel::Schema<SaveNotice>&) {}
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/physics/physics.h"
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/random.h"
-#include "engine/presentation/render/ParticleSystem.h"
-#include "engine/presentation/render/WorldText.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/WorldText.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/ControllerCalls.h"
 
 QEL_REGISTER_TYPE(Player);

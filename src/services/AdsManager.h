@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "engine/services/ads/AdNetwork.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/schema.h"
+#include "engine/services/ads/AdNetwork.h"
 #include "state/SharedState.h"
 
 class AdsManager : public qel::Behaviour, public AdsManagerShared {

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-
 #include "app/App.h"
 #include "app/StateDump.h"
 #include "engine/NullPlatform.h"
@@ -13,8 +12,8 @@
 #include "engine/core/schema.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
-#include "support/sim.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::app {
 

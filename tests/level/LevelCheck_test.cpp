@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CheckLevel.h"
-#include "support/sim.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::test {
 namespace {

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 

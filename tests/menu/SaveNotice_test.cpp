@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <string>
 
-
 #include "engine/core/log.h"
-#include "engine/presentation/ui/Text.h"
 #include "engine/core/prefs.h"
+#include "engine/presentation/ui/Text.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MenuFixture.h"
-#include "support/sim.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::test {
 namespace {

@@ -6,18 +6,17 @@
 #include <memory>
 #include <string>
 
-
+#include "engine/core/prefs.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/core/prefs.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"
 #include "state/PrefKeys.h"
 #include "support/FailingStore.h"
-#include "support/sim.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::test {
 namespace {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-
 #include "app/App.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "support/TempDir.h"

@@ -4,12 +4,11 @@
 
 #include <filesystem>
 
-
 #include "engine/core/paths.h"
 #include "engine/presentation/ui/RawImage.h"
-#include "support/sim.h"
 #include "support/ScopedAssets.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::platform {
 namespace {

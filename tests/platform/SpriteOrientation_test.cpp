@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <string>
 
-
 #include "engine/core/paths.h"
 #include "platform/headless/OffscreenCanvas.h"
-#include "support/sim.h"
 #include "support/ScopedAssets.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::platform {
 namespace {

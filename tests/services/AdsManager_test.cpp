@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "support/FakeAdNetwork.h"
-#include "support/RecordingAnalytics.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
-#include "support/sim.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "support/ScopedEnv.h"
+#include "support/sim.h"
 
 namespace {
 

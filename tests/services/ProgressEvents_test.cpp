@@ -10,15 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/FakeAdNetwork.h"
-#include "engine/services/analytics/JsonlAnalytics.h"
-#include "support/RecordingAnalytics.h"
 #include "engine/core/paths.h"
+#include "engine/services/analytics/JsonlAnalytics.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
-#include "support/sim.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "support/ScopedAssets.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
+#include "engine/presentation/render/Animator.h"
 #include "player/Player.h"
 #include "state/SharedState.h"
 #include "support/case_name.h"

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_node.h"
-#include "engine/core/template.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/physics/physics.h"
@@ -14,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/core/time_state.h"
 

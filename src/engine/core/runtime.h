@@ -24,10 +24,10 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/audio_backend.h"
+#include "engine/core/data_node.h"
 #include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/prefs.h"
-#include "engine/core/data_node.h"
 #include "engine/core/project.h"
 #include "engine/core/random.h"
 

@@ -10,8 +10,8 @@
 #include <typeinfo>
 
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
 #include "engine/core/data_read.h"
+#include "engine/core/ref.h"
 
 namespace qel {
 

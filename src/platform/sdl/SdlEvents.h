@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/input_script.h"
 #include "engine/core/focus_pause.h"
+#include "engine/core/input_script.h"
 #include "platform/sdl_common/InputTranslator.h"
 #include "platform/sdl_common/SdlWindowBackend.h"
 

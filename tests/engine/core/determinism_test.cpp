@@ -7,9 +7,9 @@
 
 #include "engine/core/physics/physics.h"
 #include "engine/core/random.h"
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Animator.h"
 #include "probes.h"
 #include "support/sim.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace qel {
 namespace {

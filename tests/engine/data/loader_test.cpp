@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/scene_loader.h"
 #include "engine/core/probes.h"
-#include "support/sim.h"
+#include "engine/core/scene_loader.h"
 #include "support/TempDir.h"
+#include "support/sim.h"
 
 namespace qel::test {
 namespace {

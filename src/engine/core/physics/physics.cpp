@@ -8,11 +8,11 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/physics/layer_trees.h"
+#include "engine/core/physics/trigger_sweep.h"
 #include "engine/core/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/physics/layer_trees.h"
-#include "engine/core/physics/trigger_sweep.h"
 
 namespace qel {
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/net/HttpClient.h"
 #include "engine/core/time.h"
 #include "engine/presentation/ui/RawImage.h"
+#include "engine/services/net/HttpClient.h"
 
 namespace qel {
 

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <string>
 
+#include "enemies/Enemy.h"
 #include "engine/core/json_node.h"
 #include "engine/core/physics/physics.h"
-#include "engine/presentation/render/Sprite.h"
 #include "engine/core/scene_loader.h"
+#include "engine/presentation/render/Sprite.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/GameController.h"
 #include "level/SpawnerPoint.h"
 #include "level/UI.h"
-#include "enemies/Enemy.h"
 #include "player/Player.h"
 #include "support/sim.h"
 

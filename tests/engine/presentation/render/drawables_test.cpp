@@ -1,9 +1,9 @@
 // Drawable settings read from data, with their defaults; unknown names refuse the scene.
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/Text.h"
 #include "support/sim.h"
 
