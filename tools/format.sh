@@ -1,7 +1,8 @@
 #!/bin/sh
 # The tree's C++ style (.clang-format). With --check: fails, naming the files,
 # where an include block is out of order. Without: sorts every include block
-# and formats the lines changed since BASE (default main) with git clang-format.
+# and formats the lines changed since BASE (default main; none: no lines) with
+# git clang-format.
 # The rest of the tree keeps its layout until a change touches it.
 set -eu
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ sorted_includes() {
 }
 
 unsorted=""
-for f in $(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h'); do
+for f in $(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' | sort -u); do
     out=$(sorted_includes "$f")
     if [ "$out" != "$(cat "$f")" ]; then
         if [ "$mode" = check ]; then
@@ -39,6 +40,6 @@ if [ "$mode" = check ]; then
     for f in $unsorted; do echo "  $f" >&2; done
     exit 1
 fi
-if git rev-parse --verify -q "$base" >/dev/null; then
+if [ "$base" != none ] && git rev-parse --verify -q "$base" >/dev/null; then
     git clang-format --quiet "$base" -- src tests bench fuzz || true
 fi

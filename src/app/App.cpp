@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -42,6 +44,7 @@ LoopConfig loop_config(const Options& options) {
         "same state needs the same scene, screen size, seed and frame time:",
         "--scene " + scene + " --window " + std::to_string(options.window_width) + "x" +
             std::to_string(options.window_height) + " --seed " + std::to_string(options.seed.value_or(1)) +
+            (options.headless && options.dpi ? " --dpi " + std::to_string(static_cast<int>(*options.dpi)) : std::string()) +
             (loop.dt ? std::string(" --dt ") + dt_text : std::string(" (real-time frames; use --dt to fix them)"))};
     loop.final_screenshot = options.screenshot;
     loop.screenshot_every = options.screenshot_every;
@@ -50,6 +53,16 @@ LoopConfig loop_config(const Options& options) {
 }
 
 }  // namespace
+
+std::string flush_standard_output() {
+    errno = 0;
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int why = errno;
+    if (written) return {};
+    // Reported once: the stream is usable again for whatever follows.
+    std::clearerr(stdout);
+    return why ? std::strerror(why) : "write error";
+}
 
 bool display_available() {
     auto set = [](const char* v) {
@@ -208,6 +221,8 @@ int run(Options options) {
     {
         Runtime runtime(std::move(ro));
         runtime.input().set_screen_size(backend->screen_width(), backend->screen_height());
+        // A window reports its screen's density itself; headless, it is what a phone's would be.
+        if (options.headless && options.dpi) runtime.input().set_screen_dpi(*options.dpi);
         runtime.set_url_opener([p = backend.get()](const std::string& url) { return p->open_url(url); });
         if (options.gun) PlayerShootingShared::GUN = *options.gun;
         if (!load_first_scene(runtime, options.scene)) {
@@ -220,7 +235,10 @@ int run(Options options) {
                       (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
             for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
             // A reader of a pipe learns of the pictures now, not when the process has wound down.
-            std::fflush(stdout);
+            if (const std::string problem = flush_standard_output(); !problem.empty()) {
+                log::error("cannot write the standard output: " + problem);
+                exit_code = 1;
+            }
             runtime.quit();
             if (!options.dump_state.empty()) {
                 const std::string problem = write_state_dump(options.dump_state, runtime.prefs());

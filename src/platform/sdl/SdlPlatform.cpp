@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include <SDL.h>
+
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_common/PngEncode.h"
@@ -17,7 +19,9 @@ bool SdlPlatform::open(const PlatformConfig& config, std::string* error) {
     std::unique_ptr<SdlWindow> window = SdlWindow::open(wc, error);
     if (!window) return false;
     auto pump = std::make_unique<EventPump>(*window);
-    attach(std::move(window), std::move(pump));
+    // Caches made in the window's own format are copied without conversion.
+    const std::uint32_t format = SDL_GetWindowPixelFormat(window->window());
+    attach(std::move(window), std::move(pump), format);
     return true;
 }
 

@@ -13,9 +13,10 @@ SdlWindowBackend::SdlWindowBackend() = default;
 
 SdlWindowBackend::~SdlWindowBackend() { SdlWindowBackend::close(); }
 
-void SdlWindowBackend::attach(std::unique_ptr<VideoWindow> window, std::unique_ptr<WindowEvents> events) {
+void SdlWindowBackend::attach(std::unique_ptr<VideoWindow> window, std::unique_ptr<WindowEvents> events,
+                              std::uint32_t target_format) {
     window_ = std::move(window);
-    raster_ = std::make_unique<Raster>(window_->renderer());
+    raster_ = std::make_unique<Raster>(window_->renderer(), target_format);
     events_ = std::move(events);
 }
 

@@ -4,6 +4,7 @@
 // that order, polls and applies input, draws and shows frames, and answers
 // the screen's size and the metrics of text and pictures. A backend opens its
 // window and event source and hands them over with attach().
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,8 +43,10 @@ public:
 
 protected:
     SdlWindowBackend();
-    // Takes the opened window and its events; the rasteriser draws into the window.
-    void attach(std::unique_ptr<VideoWindow> window, std::unique_ptr<WindowEvents> events);
+    // Takes the opened window and its events; the rasteriser draws into the
+    // window (`target_format`: see Raster).
+    void attach(std::unique_ptr<VideoWindow> window, std::unique_ptr<WindowEvents> events,
+                std::uint32_t target_format = 0);
     Raster* raster() const { return raster_.get(); }
     // After each frame shown.
     virtual void frame_shown() {}

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "platform/web/PageCanvas.h"
+#include "platform/web/PageCards.h"
 #include "platform/web/PageEvents.h"
 
 namespace {
@@ -74,6 +75,7 @@ void WebPlatform::frame_shown() {
     if (first_frame_shown_) return;
     first_frame_shown_ = true;
     qel_mark_first_frame();
+    page_cards::first_frame_shown();
 }
 
 bool WebPlatform::save_screenshot(const DrawList&, const std::string& png_path) {

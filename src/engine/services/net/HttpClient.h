@@ -20,6 +20,8 @@ struct CurlLibrary;
 class HttpClient : public FrameSystem {
 public:
     HttpClient();
+    // On another copy of the network library's functions (null: the system's).
+    explicit HttpClient(const CurlLibrary* library);
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

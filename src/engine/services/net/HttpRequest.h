@@ -1,8 +1,12 @@
 #pragma once
-// One HTTP GET and its outcome, as either backend of HttpClient fills it in.
+// One HTTP GET, the limits it is made under, and its outcome, as either
+// backend of HttpClient fills it in.
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "engine/core/hidden_chars.h"
 
 namespace qel::net {
 
@@ -16,6 +20,23 @@ struct HttpOptions {
 inline constexpr std::size_t kFeedBodyCap = 64 * 1024;
 inline constexpr std::size_t kPictureBodyCap = 8 * 1024 * 1024;
 inline constexpr int kMaxRedirects = 5;
+// A request gives up after this long at most; none waits for ever.
+inline constexpr float kMinTimeoutSeconds = 0.001f;
+inline constexpr float kMaxTimeoutSeconds = 600.0f;
+
+inline bool timeout_allowed(float seconds) { return seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds; }
+inline std::string timeout_refusal(float seconds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "a timeout of %g s is outside %g to %g s", static_cast<double>(seconds),
+                  static_cast<double>(kMinTimeoutSeconds), static_cast<double>(kMaxTimeoutSeconds));
+    return text;
+}
+
+// http or https, with no character that would make the address fetched
+// another than the one shown (a NUL ends it early for the network library).
+inline bool address_fetchable(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !has_hidden_char(url);
+}
 
 class HttpRequest {
 public:
