@@ -62,17 +62,8 @@ std::size_t HttpClient::on_body(char* data, std::size_t size, std::size_t count,
 }
 
 HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& options) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = url;
-    request->options_ = options;
-    if (!address_fetchable(url)) {
-        request->fail("only http and https addresses without control characters are fetched");
-        return request;
-    }
-    if (!timeout_allowed(options.timeout_seconds)) {
-        request->fail(timeout_refusal(options.timeout_seconds));
-        return request;
-    }
+    HttpRequestPtr request = HttpRequest::start(url, options);
+    if (request->done()) return request;
     if (!multi_) {
         request->fail("the network library is not available");
         return request;

@@ -84,17 +84,8 @@ HttpClient& HttpClient::get() {
 }
 
 HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& options) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = url;
-    request->options_ = options;
-    if (!address_fetchable(url)) {
-        request->fail("only http and https addresses without control characters are fetched");
-        return request;
-    }
-    if (!timeout_allowed(options.timeout_seconds)) {
-        request->fail(timeout_refusal(options.timeout_seconds));
-        return request;
-    }
+    HttpRequestPtr request = HttpRequest::start(url, options);
+    if (request->done()) return request;
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->started_ms = emscripten_get_now();

@@ -4,6 +4,17 @@
 
 namespace qel::net {
 
+std::shared_ptr<HttpRequest> HttpRequest::start(const std::string& url, const HttpOptions& options) {
+    auto request = std::make_shared<HttpRequest>();
+    request->url_ = url;
+    request->options_ = options;
+    if (!address_fetchable(url))
+        request->fail("only http and https addresses without control characters are fetched");
+    else if (!timeout_allowed(options.timeout_seconds))
+        request->fail(timeout_refusal(options.timeout_seconds));
+    return request;
+}
+
 void HttpRequest::fail(std::string error) {
     error_ = std::move(error);
     body_.clear();

@@ -52,6 +52,9 @@ public:
 
 private:
     friend class HttpClient;
+    // A request for the address under the options: done at once with an
+    // error when the address or the timeout is refused.
+    static std::shared_ptr<HttpRequest> start(const std::string& url, const HttpOptions& options);
     // The outcomes both backends report alike; each marks the request done.
     void fail(std::string error);
     void time_out();
