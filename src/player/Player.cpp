@@ -16,6 +16,7 @@
 #include "engine/presentation/render/WorldText.h"
 #include "engine/services/audio/AudioSource.h"
 #include "state/ControllerCalls.h"
+#include "state/SavedProgress.h"
 
 QEL_REGISTER_TYPE(Player);
 
@@ -225,7 +226,7 @@ void Player::on_trigger_begin(qel::Entity& other) {
         }
         if (contains(name, "Money")) {
             Take(other);
-            MainMenuControllerShared::MONEY += kMoneyPickup;
+            MainMenuControllerShared::MONEY = SavedProgress::add_money(MainMenuControllerShared::MONEY, kMoneyPickup);
             ShowMoney(other, kMoneyPickup);
             Sparkle();
         }

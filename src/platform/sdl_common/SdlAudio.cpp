@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace qel::platform {
 namespace {
 
 constexpr int kChannels = 32;
+// The longest clip, the music loop, is about 560 KB.
+constexpr std::size_t kMaxSoundFileBytes = std::size_t{32} << 20;
 constexpr int kMusicChannel = 0;  // reserved: one-shots never take it
 constexpr int kShotGroup = 1;
 // The rate every clip is made at, so a clip loads without a rate conversion (the
@@ -57,9 +62,11 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     if (failed_.count(path)) return nullptr;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    std::string error;
+    const std::optional<std::string> bytes = files::read_whole(path, kMaxSoundFileBytes, &error);
+    Mix_Chunk* c = bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
     if (!c) {
-        log::warn("cannot load sound " + path + ": " + Mix_GetError());
+        log::warn("cannot load sound " + path + ": " + (bytes ? std::string(Mix_GetError()) : error));
         failed_[path] = true;
         return nullptr;
     }
