@@ -13,7 +13,7 @@ SOAK_FRAMES ?= 60000
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check web-test
+.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check web-test format format-check tidy
 
 deps:
 	./tools/install-deps.sh
@@ -29,6 +29,20 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=$(SANITIZE) -DQEL_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Sorts every include block and lays out the lines changed since main
+# (.clang-format); format-check fails on an include block out of order.
+format:
+	./tools/format.sh
+
+format-check:
+	./tools/format.sh --check
+
+# The checks of .clang-tidy over the runtime, the game and the backends, on the
+# test build's compile commands (its GCC-only warning flags are let pass).
+tidy: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=$(SANITIZE) -DQEL_WERROR=$(WERROR)
+	run-clang-tidy -p $(TEST_DIR) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option "$(CURDIR)/src/"
 
 # Random play over every scene under the sanitizers for SOAK_FRAMES frames; fails on
 # a sanitizer report, an error in the log or resident memory growing past a bound.

@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/FakeAdNetwork.h"
-#include "support/RecordingAnalytics.h"
-#include "engine/services/audio/AudioSource.h"
+#include "engine/core/json_node.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
-#include "engine/core/json_node.h"
 #include "engine/core/template.h"
+#include "engine/services/audio/AudioSource.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 
 namespace qel::fuzz {
 

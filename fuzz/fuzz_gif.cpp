@@ -2,8 +2,8 @@
 // then frames come due at a frame time taken from the input's first byte.
 #include "FuzzRuntime.h"
 #include "engine/core/entity.h"
-#include "engine/services/gif/GifPlayer.h"
 #include "engine/core/scene.h"
+#include "engine/services/gif/GifPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

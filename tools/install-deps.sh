@@ -3,7 +3,7 @@
 # Skips what is already present; works as root or through sudo.
 # tiled is the level designers' map editor; the tests also use its command
 # line to check that every map opens. clang and its runtime libraries build
-# the fuzz harnesses (libFuzzer).
+# the fuzz harnesses (libFuzzer); clang-format and clang-tidy keep the style.
 set -eu
 
 PACKAGES="
@@ -14,7 +14,7 @@ libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev zlib1g-dev
 libzstd-dev libpugixml-dev libsodium-dev
 fonts-dejavu-core
 tiled
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev clang-format clang-tidy
 "
 
 missing=""

@@ -1,10 +1,10 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -15,10 +15,10 @@
 #include "engine/Platform.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/services/audio/AudioSource.h"
-#include "engine/core/prefs.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/log.h"
 #include "engine/core/input_script.h"
+#include "engine/core/log.h"
 
 namespace qel::app {
 namespace {

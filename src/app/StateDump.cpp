@@ -1,6 +1,5 @@
 #include "app/StateDump.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_write.h"

@@ -4,8 +4,8 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
-#include "engine/services/audio/AudioSource.h"
 #include "engine/presentation/ui/Image.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
 
 void DamageFlash::describe(qel::Schema<DamageFlash>& s) {

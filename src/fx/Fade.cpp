@@ -4,9 +4,9 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/presentation/render/Sprite.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Sprite.h"
 
 void Fade::describe(qel::Schema<Fade>& s) {
     s.field("sprite", &Fade::sprite).field("speed", &Fade::speed).field("wait", &Fade::wait).field("destroy", &Fade::destroy);

@@ -7,9 +7,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/presentation/render/Camera.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Camera.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "fx/PlaySound.h"
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
 
 void PlaySound::describe(qel::Schema<PlaySound>& s) { s.field("sound", &PlaySound::sound); }

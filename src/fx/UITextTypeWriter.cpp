@@ -1,9 +1,9 @@
 #include "fx/UITextTypeWriter.h"
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
 
 namespace {

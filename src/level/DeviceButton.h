@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/schema.h"
-#include "engine/core/math.h"
 
 namespace qel {
 class Image;

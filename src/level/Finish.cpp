@@ -4,8 +4,8 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
 #include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
 #include "level/GameController.h"
 #include "state/PrefKeys.h"
 

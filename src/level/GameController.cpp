@@ -3,7 +3,6 @@
 #include <string>
 
 #include "enemies/Enemy.h"
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -12,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/presentation/Tween.h"
 #include "engine/presentation/ui/Image.h"
+#include "engine/services/audio/AudioSource.h"
 #include "level/UI.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"

@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/schema.h"
+#include "state/ControllerCalls.h"
 #include "state/SharedState.h"
 
 namespace qel {
@@ -16,7 +17,7 @@ class Entity;
 class Image;
 }  // namespace qel
 
-class GameController : public qel::Behaviour, public GameControllerShared {
+class GameController : public qel::Behaviour, public GameControllerShared, public LevelCalls {
 public:
     qel::TemplateRef PlayerGo;
     qel::Ref<qel::Entity> WatchVideoToContinuePanel;
@@ -35,17 +36,17 @@ public:
 
     void SpawnPlayer();
     // Called by the player figure when it dies; each call starts its own wait.
-    void Death();
+    void Death() override;
     qel::Routine GetData();
     void GameOver();
-    void AfterContinue();
+    void AfterContinue() override;
     void LevelCompleteDeath();
     void ContinueBtn();
     void NoThanksBtn();
     void LevelCompleteNoThanksBtn();
-    void TestMinePanelPause();
+    void TestMinePanelPause() override;
     void TestMinePanelUnPause();
-    void TestTurretPanelPause();
+    void TestTurretPanelPause() override;
     void TestTurretPanelUnPause();
 
     static void describe(qel::Schema<GameController>& s);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/Enemy.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/tiled/MapCheck.h"
-#include "engine/core/physics/physics.h"
-#include "enemies/Enemy.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/SpawnerPoint.h"

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
-#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
+#include "engine/presentation/Shake.h"
 #include "engine/presentation/Tween.h"
 #include "engine/presentation/ui/Image.h"
+#include "engine/services/audio/AudioSource.h"
 #include "player/Player.h"
 #include "state/PrefKeys.h"
 #include "weapons/PlayerShooting.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -11,6 +10,7 @@
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/PrefKeys.h"
 #include "state/SavedProgress.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/presentation/Tween.h"
+#include "state/ControllerCalls.h"
 
 void MainMenuAnim::start() { instance = qel::Ref<MainMenuAnim>(this); }
 
@@ -31,8 +32,10 @@ void MainMenuAnim::MoveY(const qel::Ref<qel::Entity>& e, float target, float dur
 }
 
 void MainMenuAnim::Click() {
-    // By name: the controller drives this mover, so the mover does not include it.
-    if (!qel::call_op(MainMenuControllerShared::instance, "Click"))
+    // Through the call list: the controller drives this mover, so the mover does not include it.
+    if (MenuCalls* menu = menu_calls())
+        menu->Click();
+    else
         qel::log::warn("MainMenuAnim: no menu controller for the click");
 }
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
+#include "engine/presentation/render/Animator.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/audio/AudioSource.h"
 #include "menu/MainMenuAnim.h"
 #include "services/AdsManager.h"
 #include "services/ProgressEvents.h"

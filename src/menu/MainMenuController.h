@@ -8,6 +8,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/schema.h"
+#include "state/ControllerCalls.h"
 #include "state/SharedState.h"
 
 namespace qel {
@@ -17,7 +18,7 @@ class Image;
 class Text;
 }  // namespace qel
 
-class MainMenuController : public qel::Behaviour, public MainMenuControllerShared {
+class MainMenuController : public qel::Behaviour, public MainMenuControllerShared, public MenuCalls {
 public:
     // Largest touch zone, in screen fractions (the zone spans c by 1.5 c from
     // the lower-left corner). The HUD's action buttons stand in a column whose
@@ -80,7 +81,7 @@ public:
     void StartBtn();
     void SkipBtnFunction();
     void WatchAdToGetMoney();
-    void AddMoneyOnWatchingAds();
+    void AddMoneyOnWatchingAds() override;
 
     // Gun shop.
     void WeaponSelection(int WeaponNum, int WeaponPrice);
@@ -95,7 +96,7 @@ public:
     qel::Routine StartBtnCS(float waitTime);
 
     // Plays `select` once at the sound setting's volume.
-    void Click();
+    void Click() override;
 
     // Read-only views for tests and tools.
     bool ad_button_armed() const { return AdButtonArmed; }

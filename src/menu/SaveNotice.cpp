@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/shared_reset.h"
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/core/prefs.h"
 
 namespace {
 

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/physics/physics.h"
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/random.h"
-#include "engine/presentation/render/ParticleSystem.h"
-#include "engine/presentation/render/WorldText.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/presentation/render/WorldText.h"
+#include "engine/services/audio/AudioSource.h"
+#include "state/ControllerCalls.h"
 #include "state/SavedProgress.h"
 
 QEL_REGISTER_TYPE(Player);
@@ -157,7 +158,10 @@ void Player::AfterDeath() {
     isDeadinReal = true;
     if (auto* visual = DeadBady.get()) visual->set_active(false);
     if (audio) audio->play_one_shot(YouareDead, 1.0f);
-    if (!qel::call_op(GC, "Death")) qel::log::warn("Player: no level controller to report the death to");
+    if (LevelCalls* level = level_calls(GC.component()))
+        level->Death();
+    else
+        qel::log::warn("Player: no level controller to report the death to");
     const qel::Vec3 p = entity().position();
     qel::spawn(DeadSprite, {p.x, p.y, 0.0f}, entity().rotation());
 }
@@ -232,7 +236,9 @@ void Player::on_trigger_begin(qel::Entity& other) {
                 PlayerShootingShared::curmine += 1;
                 Sparkle();
             }
-            if (!qel::call_op(GameControllerShared::instance, "TestMinePanelPause"))
+            if (LevelCalls* level = level_calls())
+                level->TestMinePanelPause();
+            else
                 qel::log::warn("Player: no level controller for the mine tutorial panel");
         }
         if (contains(name, "TestTurret")) {
@@ -241,7 +247,9 @@ void Player::on_trigger_begin(qel::Entity& other) {
                 PlayerShootingShared::turret = true;
                 Sparkle();
             }
-            if (!qel::call_op(GameControllerShared::instance, "TestTurretPanelPause"))
+            if (LevelCalls* level = level_calls())
+                level->TestTurretPanelPause();
+            else
                 qel::log::warn("Player: no level controller for the turret tutorial panel");
         }
     }

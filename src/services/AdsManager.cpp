@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "state/ControllerCalls.h"
 
 using qel::ads::AdError;
 using qel::ads::AdReward;
@@ -165,20 +166,24 @@ void AdsManager::RewardedVideoAvailabilityChangedEvent(bool canShowAd) {
 void AdsManager::RewardedVideoAdRewardedEvent(const AdReward& reward) {
     qel::log::debug("RewardedVideoAdRewardedEvent, amount = " + std::to_string(reward.amount) +
                     " name = " + reward.name);
-    // The controllers are reached by their operations' names, so the wrapper
+    // The controllers are reached through their call lists, so the wrapper
     // depends on neither the level nor the menu.
     if (reward.amount == 2 || reward.name == "Continue") {
-        if (!qel::call_op(GameControllerShared::instance, "AfterContinue"))
+        if (LevelCalls* level = level_calls())
+            level->AfterContinue();
+        else
             qel::log::warn("continue reward without a level controller; dropped");
         return;
     }
     if (reward.amount == 3 || reward.name == "GetMoney") {
-        if (!qel::call_op(MainMenuControllerShared::instance, "AddMoneyOnWatchingAds"))
+        if (MenuCalls* menu = menu_calls())
+            menu->AddMoneyOnWatchingAds();
+        else
             qel::log::warn("money reward without a menu controller; dropped");
     }
 }
 
-void AdsManager::OfferwallAdCreditedEvent(const std::map<std::string, int>& credits) {
+void AdsManager::OfferwallAdCreditedEvent(const qel::ads::AdCredits& credits) {
     auto value = [&](const char* key) {
         auto it = credits.find(key);
         return it == credits.end() ? std::string("none") : std::to_string(it->second);
@@ -273,40 +278,9 @@ void AdsManager::subscribe_once(qel::ads::AdNetwork& net) {
     g_subscribed_network = net.id();
     g_latest_availability.reset();
     qel::ads::AdEvents& ev = net.events();
-    // In the order of the event table: banner, interstitial, demand-only
-    // interstitial, rewarded video, demand-only rewarded video, offerwall.
-    forward(ev.banner_loaded, "BannerAdLoadedEvent", &AdsManager::BannerAdLoadedEvent);
-    forward(ev.banner_load_failed, "BannerAdLoadFailedEvent", &AdsManager::BannerAdLoadFailedEvent);
-    forward(ev.banner_clicked, "BannerAdClickedEvent", &AdsManager::BannerAdClickedEvent);
-    forward(ev.banner_screen_presented, "BannerAdScreenPresentedEvent", &AdsManager::BannerAdScreenPresentedEvent);
-    forward(ev.banner_screen_dismissed, "BannerAdScreenDismissedEvent", &AdsManager::BannerAdScreenDismissedEvent);
-    forward(ev.banner_left_application, "BannerAdLeftApplicationEvent", &AdsManager::BannerAdLeftApplicationEvent);
-    forward(ev.interstitial_ready, "InterstitialAdReadyEvent", &AdsManager::InterstitialAdReadyEvent);
-    forward(ev.interstitial_load_failed, "InterstitialAdLoadFailedEvent", &AdsManager::InterstitialAdLoadFailedEvent);
-    forward(ev.interstitial_show_succeeded, "InterstitialAdShowSucceededEvent",
-            &AdsManager::InterstitialAdShowSucceededEvent);
-    forward(ev.interstitial_show_failed, "InterstitialAdShowFailedEvent", &AdsManager::InterstitialAdShowFailedEvent);
-    forward(ev.interstitial_clicked, "InterstitialAdClickedEvent", &AdsManager::InterstitialAdClickedEvent);
-    forward(ev.interstitial_opened, "InterstitialAdOpenedEvent", &AdsManager::InterstitialAdOpenedEvent);
-    forward(ev.interstitial_closed, "InterstitialAdClosedEvent", &AdsManager::InterstitialAdClosedEvent);
-    forward(ev.interstitial_rewarded, "InterstitialAdRewardedEvent", &AdsManager::InterstitialAdRewardedEvent);
-    forward(ev.demand_only_interstitial_ready, "InterstitialAdReadyDemandOnlyEvent",
-            &AdsManager::InterstitialAdReadyDemandOnlyEvent);
-    forward(ev.demand_only_interstitial_load_failed, "InterstitialAdLoadFailedDemandOnlyEvent",
-            &AdsManager::InterstitialAdLoadFailedDemandOnlyEvent);
-    forward(ev.demand_only_interstitial_show_succeeded, "InterstitialAdShowSucceededDemandOnlyEvent",
-            &AdsManager::InterstitialAdShowSucceededDemandOnlyEvent);
-    forward(ev.demand_only_interstitial_show_failed, "InterstitialAdShowFailedDemandOnlyEvent",
-            &AdsManager::InterstitialAdShowFailedDemandOnlyEvent);
-    forward(ev.demand_only_interstitial_clicked, "InterstitialAdClickedDemandOnlyEvent",
-            &AdsManager::InterstitialAdClickedDemandOnlyEvent);
-    forward(ev.demand_only_interstitial_opened, "InterstitialAdOpenedDemandOnlyEvent",
-            &AdsManager::InterstitialAdOpenedDemandOnlyEvent);
-    forward(ev.demand_only_interstitial_closed, "InterstitialAdClosedDemandOnlyEvent",
-            &AdsManager::InterstitialAdClosedDemandOnlyEvent);
+    // Every wrapper of the scene follows the availability reports; only one routes rewards.
     ev.rewarded_video_availability_changed.add([](bool v) {
         g_latest_availability = v;
-        // Every wrapper of the scene follows the report; only one routes rewards.
         bool delivered = false;
         if (qel::Runtime::exists() && qel::Runtime::get().has_scene())
             for (AdsManager* m : qel::scene().find_components<AdsManager>(true)) {
@@ -315,30 +289,9 @@ void AdsManager::subscribe_once(qel::ads::AdNetwork& net) {
             }
         if (!delivered) qel::log::debug("RewardedVideoAvailabilityChangedEvent before any ad wrapper");
     });
-    forward(ev.rewarded_video_rewarded, "RewardedVideoAdRewardedEvent", &AdsManager::RewardedVideoAdRewardedEvent);
-    forward(ev.rewarded_video_opened, "RewardedVideoAdOpenedEvent", &AdsManager::RewardedVideoAdOpenedEvent);
-    forward(ev.rewarded_video_closed, "RewardedVideoAdClosedEvent", &AdsManager::RewardedVideoAdClosedEvent);
-    forward(ev.rewarded_video_started, "RewardedVideoAdStartedEvent", &AdsManager::RewardedVideoAdStartedEvent);
-    forward(ev.rewarded_video_ended, "RewardedVideoAdEndedEvent", &AdsManager::RewardedVideoAdEndedEvent);
-    forward(ev.rewarded_video_show_failed, "RewardedVideoAdShowFailedEvent",
-            &AdsManager::RewardedVideoAdShowFailedEvent);
-    forward(ev.rewarded_video_clicked, "RewardedVideoAdClickedEvent", &AdsManager::RewardedVideoAdClickedEvent);
-    forward(ev.demand_only_rewarded_video_opened, "RewardedVideoAdOpenedDemandOnlyEvent",
-            &AdsManager::RewardedVideoAdOpenedDemandOnlyEvent);
-    forward(ev.demand_only_rewarded_video_closed, "RewardedVideoAdClosedDemandOnlyEvent",
-            &AdsManager::RewardedVideoAdClosedDemandOnlyEvent);
-    forward(ev.demand_only_rewarded_video_availability_changed, "RewardedVideoAvailabilityChangedDemandOnlyEvent",
-            &AdsManager::RewardedVideoAvailabilityChangedDemandOnlyEvent);
-    forward(ev.demand_only_rewarded_video_rewarded, "RewardedVideoAdRewardedDemandOnlyEvent",
-            &AdsManager::RewardedVideoAdRewardedDemandOnlyEvent);
-    forward(ev.demand_only_rewarded_video_show_failed, "RewardedVideoAdShowFailedDemandOnlyEvent",
-            &AdsManager::RewardedVideoAdShowFailedDemandOnlyEvent);
-    forward(ev.demand_only_rewarded_video_clicked, "RewardedVideoAdClickedDemandOnlyEvent",
-            &AdsManager::RewardedVideoAdClickedDemandOnlyEvent);
-    forward(ev.offerwall_closed, "OfferwallClosedEvent", &AdsManager::OfferwallClosedEvent);
-    forward(ev.offerwall_opened, "OfferwallOpenedEvent", &AdsManager::OfferwallOpenedEvent);
-    forward(ev.offerwall_show_failed, "OfferwallShowFailedEvent", &AdsManager::OfferwallShowFailedEvent);
-    forward(ev.offerwall_credited, "OfferwallAdCreditedEvent", &AdsManager::OfferwallAdCreditedEvent);
-    forward(ev.offerwall_credits_failed, "GetOfferwallCreditsFailedEvent", &AdsManager::GetOfferwallCreditsFailedEvent);
-    forward(ev.offerwall_available, "OfferwallAvailableEvent", &AdsManager::OfferwallAvailableEvent);
+    // Each other event goes to the receiving wrapper's handler of its name.
+#define QEL_AD_FORWARD(field, name, ...) \
+    if (&ev.field != static_cast<const void*>(&ev.rewarded_video_availability_changed)) forward(ev.field, #name, &AdsManager::name);
+    QEL_AD_EVENTS(QEL_AD_FORWARD)
+#undef QEL_AD_FORWARD
 }

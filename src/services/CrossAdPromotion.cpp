@@ -3,15 +3,15 @@
 #include <memory>
 
 #include "engine/core/entity.h"
-#include "engine/services/gif/GifPlayer.h"
-#include "engine/services/image/StillImage.h"
-#include "engine/services/image/StillImageJob.h"
 #include "engine/core/log.h"
-#include "engine/services/net/HttpClient.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/services/image/StillImage.h"
+#include "engine/services/image/StillImageJob.h"
+#include "engine/services/net/HttpClient.h"
 #include "services/GameData.h"
 #include "state/PrefKeys.h"
 

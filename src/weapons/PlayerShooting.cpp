@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/presentation/render/Animator.h"
-#include "engine/presentation/render/ParticleSystem.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Animator.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/services/audio/AudioSource.h"
 #include "player/Player.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/random.h"
-#include "engine/presentation/render/ParticleSystem.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/ParticleSystem.h"
+#include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
 
 void Turret::describe(qel::Schema<Turret>& s) {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/headless/OffscreenCanvas.h"
+#include "support/TempDir.h"
 
 namespace qel::app {
 namespace {
@@ -27,12 +28,6 @@ namespace fs = std::filesystem;
 
 class AppRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("qel_app_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Options headless(const std::string& scene, int frames) {
         Options o;
@@ -45,7 +40,8 @@ protected:
         return o;
     }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    const test::TempDir temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(AppRun, AHeadlessRunWritesItsScreenshotDumpRecordingAndLog) {

@@ -6,12 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "engine/core/shared_reset.h"
+#include "support/TempDir.h"
 
 namespace qel::app {
 namespace {
@@ -27,11 +26,6 @@ std::string bytes_of(const fs::path& file) {
 
 class Determinism : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("qel_det_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // One run of the level into its own folder, as a fresh process with a fresh preference store.
     fs::path play(const std::string& name) {
@@ -54,7 +48,8 @@ protected:
         EXPECT_EQ(run(o), 0);
         return out;
     }
-    fs::path dir_;
+    const test::TempDir temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(Determinism, TwoRunsOfALevelGiveTheSameDumpAndScreenshots) {

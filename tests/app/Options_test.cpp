@@ -9,9 +9,10 @@ namespace {
 
 TEST(Options, DefaultsOpenAWindowOnTheFirstScene) {
     Options o = parse_options(std::vector<std::string>{});
+    const Options defaults;
     EXPECT_TRUE(o.scene.empty());
-    EXPECT_EQ(o.window_width, 1280);
-    EXPECT_EQ(o.window_height, 720);
+    EXPECT_EQ(o.window_width, defaults.window_width);
+    EXPECT_EQ(o.window_height, defaults.window_height);
     EXPECT_FALSE(o.fullscreen);
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.gun.has_value());

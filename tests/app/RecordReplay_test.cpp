@@ -4,8 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "app/App.h"
 #include "app/StateDump.h"
 #include "engine/NullPlatform.h"
@@ -14,6 +12,7 @@
 #include "engine/core/schema.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::app {
@@ -57,7 +56,8 @@ std::string run_and_dump(const std::vector<ScriptEvent>& script, const std::stri
 }
 
 TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
-    const std::string rec = (fs::path(::testing::TempDir()) / ("qel_rec_" + std::to_string(::getpid()) + ".txt")).string();
+    const test::TempDir temp;
+    const std::string rec = temp.file("run.rec");
     auto script = parse_input_script(
         "1 key W down\n"
         "3 tap 0.5 0.5\n"
@@ -79,7 +79,6 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     EXPECT_EQ(recorded.back().frame, 19);
     // Replayed with more frames allowed: the recorded quit ends it on the same frame.
     EXPECT_EQ(run_and_dump(recorded, "", 50), original);
-    fs::remove(rec);
 }
 
 TEST(StateDump, ListsSharedValuesAndEveryKnownPrefKey) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/runtime.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
-#include "engine/core/runtime.h"
 #include "state/SharedState.h"
 #include "support/case_name.h"
 #include "support/sim.h"

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/audio/AudioSource.h"
+#include "engine/core/runtime.h"
+#include "engine/core/schema.h"
+#include "engine/core/template.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/core/runtime.h"
-#include "engine/core/template.h"
-#include "engine/core/schema.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/audio/AudioSource.h"
 #include "fx/NativeReviewRequest.h"
 #include "state/SharedState.h"
 #include "support/case_name.h"

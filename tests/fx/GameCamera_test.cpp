@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/render/Camera.h"
 #include "engine/core/schema.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/Camera.h"
 #include "fx/GameCamera.h"
 #include "support/case_name.h"
 #include "support/sim.h"

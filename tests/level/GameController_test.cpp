@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/services/audio/AudioSource.h"
 #include "level/LevelFixture.h"
 #include "state/PrefKeys.h"
 

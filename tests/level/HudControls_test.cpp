@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "engine/core/audio_backend.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/core/audio_backend.h"
 #include "level/GameController.h"
 #include "level/UI.h"
 #include "state/PrefKeys.h"

@@ -10,10 +10,10 @@
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/UiInput.h"
-#include "support/FakeAdNetwork.h"
 #include "level/GameController.h"
 #include "player/Player.h"
 #include "state/SharedState.h"
+#include "support/FakeAdNetwork.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CheckLevel.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -66,12 +67,9 @@ protected:
         std::ofstream(path) << map.dump(1);
         return path;
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     Sim sim_;
-    std::filesystem::path folder_ = std::filesystem::temp_directory_path() /
-                                    ("qel-level-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const TempDir temp_;
+    const std::filesystem::path folder_ = temp_.path();
 };
 
 TEST_F(LevelCheckTest, APlayableMapHasNoProblems) {

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/FakeAdNetwork.h"
-#include "support/RecordingAnalytics.h"
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -17,6 +15,8 @@
 #include "level/UI.h"
 #include "player/Player.h"
 #include "services/AdsManager.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "support/sim.h"
 
 namespace qel::test {

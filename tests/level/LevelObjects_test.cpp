@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/core/runtime.h"
 #include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/LevelFixture.h"

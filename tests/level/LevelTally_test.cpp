@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "enemies/Enemy.h"
 #include "engine/NullPlatform.h"
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/presentation/ui/Text.h"
-#include "enemies/Enemy.h"
 #include "fx/DamageFlash.h"
 #include "level/Finish.h"
 #include "level/LevelTally.h"

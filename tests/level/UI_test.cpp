@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
+#include "engine/presentation/Shake.h"
 #include "engine/presentation/ui/Image.h"
 #include "level/LevelFixture.h"
 #include "state/PrefKeys.h"

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "support/RecordingAnalytics.h"
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
+#include "engine/presentation/render/Animator.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "state/PrefKeys.h"
+#include "support/RecordingAnalytics.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/presentation/ui/ImmediateGui.h"
 #include "engine/presentation/ui/Image.h"
+#include "engine/presentation/ui/ImmediateGui.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
 #include "menu/MainMenu.h"

@@ -4,14 +4,13 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_node.h"
 #include "engine/core/paths.h"
 #include "engine/core/project.h"
+#include "support/TempDir.h"
 
 namespace qel::test::menu {
 namespace {
@@ -115,9 +114,10 @@ std::string fixture_json(bool with_ads) {
 
 void use_fixture_project(Sim& sim) {
     namespace fs = std::filesystem;
-    // Written outside the source tree; the build list names them relative to the assets folder.
-    const fs::path dir = fs::temp_directory_path() / ("qel_menu_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    // Written outside the source tree, into one folder for the process that goes
+    // with it; the build list names them relative to the assets folder.
+    static const TempDir folder;
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "Menu.json") << fixture_json();
     std::ofstream(dir / "Level.json") << R"({"entities": [{"name": "LevelMarker"}]})";
     const fs::path assets = fs::absolute(paths::asset_path(""));

@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/log.h"
-#include "engine/presentation/ui/Text.h"
 #include "engine/core/prefs.h"
+#include "engine/presentation/ui/Text.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MenuFixture.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -21,8 +20,8 @@ Entity& notice(Sim& sim) { return menu::entity(sim, "SaveNotice"); }
 
 TEST(SaveNotice, ShownOnceWhenTheStoreCannotBeOpened) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("qel_notice_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const TempDir temp;
+    const fs::path folder = temp.path();
     log::set_console_level(log::Level::Error);
     Sim sim(open_sqlite_store(folder.string()));  // a folder where the file should be
     log::set_console_level(log::Level::Warn);
@@ -36,7 +35,6 @@ TEST(SaveNotice, ShownOnceWhenTheStoreCannotBeOpened) {
     sim.load_scene("MainMenu");
     sim.step();
     EXPECT_FALSE(notice(sim).active());
-    fs::remove_all(folder);
 }
 
 TEST(SaveNotice, AbsentWhileProgressIsSaved) {

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "support/FakeAdNetwork.h"
-#include "support/RecordingAnalytics.h"
 #include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "state/PrefKeys.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -6,17 +6,16 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "engine/core/prefs.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/core/prefs.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"
 #include "state/PrefKeys.h"
 #include "support/FailingStore.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -200,12 +199,8 @@ TEST(WeaponShop, AFailedWriteNeverTakesThePriceWithoutTheGun) {
 
 TEST(WeaponShop, PurchaseSurvivesARestartOfTheProcess) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::temp_directory_path() / ("qel_shop_" + std::to_string(::getpid()) + ".db");
-    // A crashed earlier process with the same id may have left the database or its side files.
-    auto remove_store = [&file] {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix);
-    };
-    remove_store();
+    const TempDir temp;
+    const fs::path file = temp.path() / "shop.db";
     {
         Sim sim(open_sqlite_store(file.string()));
         sim.prefs().set_int(PrefKeys::money, 400);
@@ -233,7 +228,6 @@ TEST(WeaponShop, PurchaseSurvivesARestartOfTheProcess) {
         EXPECT_FALSE(sim.prefs().has_key("4"));
         EXPECT_FALSE(sim.prefs().has_key(PrefKeys::money));
     }
-    remove_store();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/services/ads/SimulatedAdFixture.h"
 #include "platform/headless/OffscreenCanvas.h"
+#include "support/TempDir.h"
 
 namespace qel::test {
 namespace {
@@ -20,7 +21,8 @@ TEST(SimulatedAdNetwork, ThePlaceholderCoversTheScreenWhileTheGameIsPaused) {
     f.net->show_rewarded_video("Continue_Panel");
     f.sim.step(2);
     ASSERT_TRUE(f.sim.runtime().application_paused());
-    const std::string png = (std::filesystem::temp_directory_path() / "qel_ad_overlay.png").string();
+    const qel::test::TempDir temp;
+    const std::string png = temp.file("overlay.png");
     ASSERT_TRUE(qel::platform::render_screenshot(f.sim.runtime(), png, 640, 360));
     SDL_Surface* loaded = IMG_Load(png.c_str());
     ASSERT_NE(loaded, nullptr);

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "app/App.h"
 #include "platform/headless/OffscreenCanvas.h"
+#include "support/TempDir.h"
 
 namespace qel::platform {
 namespace {
@@ -39,11 +38,6 @@ double differing_share(const Picture& a, const Picture& b) {
 
 class DrawBaseline : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("qel_baseline_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // As the baseline script shoots it.
     std::optional<Picture> shoot(const std::string& scene) {
@@ -59,7 +53,8 @@ protected:
         if (app::run(o) != 0) return std::nullopt;
         return read_picture(o.screenshot);
     }
-    fs::path dir_;
+    const test::TempDir temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_P(DrawBaseline, TheFrameShowsWhatTheBaselineShows) {

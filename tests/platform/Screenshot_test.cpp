@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include <unistd.h>
-
 #include "engine/core/paths.h"
 #include "engine/presentation/ui/RawImage.h"
+#include "support/ScopedAssets.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::platform {
@@ -68,11 +68,8 @@ void expect_samples(const Picture& pic, const Sample (&samples)[N]) {
 
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = (fs::path(::testing::TempDir()) / ("qel_shot_" + std::to_string(::getpid()) + ".png")).string();
-    }
-    void TearDown() override { fs::remove(path_); }
-    std::string path_;
+    const test::TempDir temp_;
+    const std::string path_ = temp_.file("shot.png");
 };
 
 TEST_F(ScreenshotTest, ShowsSpritesWhereTheCameraPutsThemAndUiInItsCorners) {
@@ -220,7 +217,8 @@ TEST_F(ScreenshotTest, CanvasesDrawBySortingOrderNotByListing) {
 
 TEST_F(ScreenshotTest, DrawsTextureFilesOnSpritesAndImages) {
     // A texture file of our own making: an 8 x 8 picture of a red screen.
-    const fs::path assets = fs::path(::testing::TempDir()) / ("qel_assets_" + std::to_string(::getpid()));
+    const test::TempDir temp;
+    const fs::path assets = temp.path();
     fs::create_directories(assets / "textures");
     {
         test::Sim maker(1.0f / 60.0f, false);
@@ -228,9 +226,8 @@ TEST_F(ScreenshotTest, DrawsTextureFilesOnSpritesAndImages) {
           {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "background": [1, 0, 0, 1]}]}]})");
         ASSERT_TRUE(render_screenshot(maker.runtime(), (assets / "textures" / "red.png").string(), 8, 8));
     }
-    const std::string old_assets = paths::assets_dir();
-    paths::set_assets_dir(assets.string());
     {
+        const test::ScopedAssets swapped(assets.string());
         test::Sim sim(1.0f / 60.0f, false);
         sim.load_json(R"({"name": "Textured", "entities": [
           {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "size": 5, "background": [0, 0, 0, 1]}]},
@@ -242,8 +239,6 @@ TEST_F(ScreenshotTest, DrawsTextureFilesOnSpritesAndImages) {
         sim.step();
         ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
     }
-    paths::set_assets_dir(old_assets);
-    fs::remove_all(assets);
     auto pic = read_picture(path_);
     ASSERT_TRUE(pic.has_value());
     auto centre = pic->at(160, 90);  // the sprite: 36 pixels square round the centre
@@ -257,7 +252,8 @@ TEST_F(ScreenshotTest, DrawsTextureFilesOnSpritesAndImages) {
 
 TEST_F(ScreenshotTest, SpritesDrawTheirPartOfATextureAtTheirOffset) {
     // A 64 x 32 sheet of our own making: a red cell on the left, a blue one on the right.
-    const fs::path assets = fs::path(::testing::TempDir()) / ("qel_sheet_" + std::to_string(::getpid()));
+    const test::TempDir temp;
+    const fs::path assets = temp.path();
     fs::create_directories(assets / "textures");
     {
         test::Sim maker(1.0f / 60.0f, false);
@@ -267,9 +263,8 @@ TEST_F(ScreenshotTest, SpritesDrawTheirPartOfATextureAtTheirOffset) {
           {"name": "R", "position": [0.5, 0, 0], "components": [{"type": "Sprite", "colour": [0, 0, 1, 1]}]}]})");
         ASSERT_TRUE(render_screenshot(maker.runtime(), (assets / "textures" / "sheet.png").string(), 64, 32));
     }
-    const std::string old_assets = paths::assets_dir();
-    paths::set_assets_dir(assets.string());
     {
+        const test::ScopedAssets swapped(assets.string());
         // Two tiles on one entity: the blue cell to the left, the red cell (tinted half) to the right.
         test::Sim sim(1.0f / 60.0f, false);
         sim.load_json(R"({"name": "Tiles", "entities": [
@@ -281,8 +276,6 @@ TEST_F(ScreenshotTest, SpritesDrawTheirPartOfATextureAtTheirOffset) {
         sim.step();
         ASSERT_TRUE(render_screenshot(sim.runtime(), path_, 320, 180));
     }
-    paths::set_assets_dir(old_assets);
-    fs::remove_all(assets);
     auto pic = read_picture(path_);
     ASSERT_TRUE(pic.has_value());
     // 18 pixels a world unit: the tiles are 36 pixels square around x = 160 -/+ 54.

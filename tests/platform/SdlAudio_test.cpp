@@ -8,28 +8,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "support/ScopedEnv.h"
 
 namespace qel::platform {
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_.empty())
-            unsetenv(name_);
-        else
-            setenv(name_, old_.c_str(), 1);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-};
+using test::ScopedEnv;
 
 class SdlAudioTest : public ::testing::Test {
 protected:

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/paths.h"
 #include "platform/headless/OffscreenCanvas.h"
+#include "support/ScopedAssets.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::platform {
@@ -64,7 +64,8 @@ class SpriteOrientation : public ::testing::TestWithParam<float> {};
 
 TEST_P(SpriteOrientation, EveryFlipCombinationDrawsTheTurnedPicture) {
     const float alpha = GetParam();
-    const fs::path assets = fs::path(::testing::TempDir()) / ("qel_orient_" + std::to_string(::getpid()));
+    const test::TempDir temp;
+    const fs::path assets = temp.path();
     const fs::path shot = assets / "shot.png";
     fs::create_directories(assets / "textures");
     {
@@ -78,9 +79,8 @@ TEST_P(SpriteOrientation, EveryFlipCombinationDrawsTheTurnedPicture) {
           {"name": "W", "position": [0.5, -0.5, 0], "components": [{"type": "Sprite", "colour": [1, 1, 1, 1]}]}]})");
         ASSERT_TRUE(render_screenshot(maker.runtime(), (assets / "textures" / "quadrants.png").string(), 64, 64));
     }
-    const std::string old_assets = paths::assets_dir();
-    paths::set_assets_dir(assets.string());
     {
+        const test::ScopedAssets swapped(assets.string());
         std::string entities = R"({"name": "Cam", "tag": "MainCamera",
           "components": [{"type": "Camera", "size": 5, "background": [0, 0, 0, 1]}]})";
         int i = 0;
@@ -90,9 +90,7 @@ TEST_P(SpriteOrientation, EveryFlipCombinationDrawsTheTurnedPicture) {
         sim.step();
         ASSERT_TRUE(render_screenshot(sim.runtime(), shot.string(), kShot, kShotH));
     }
-    paths::set_assets_dir(old_assets);
     const auto pic = read_picture(shot.string());
-    fs::remove_all(assets);
     ASSERT_TRUE(pic.has_value());
 
     int i = 0;

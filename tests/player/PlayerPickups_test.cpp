@@ -3,8 +3,8 @@
 
 #include "PlayerFixture.h"
 #include "engine/core/physics/physics.h"
-#include "engine/presentation/render/ParticleSystem.h"
 #include "engine/core/time.h"
+#include "engine/presentation/render/ParticleSystem.h"
 #include "support/case_name.h"
 
 namespace qel::test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/physics/physics.h"
-#include "engine/presentation/render/Sprite.h"
 #include "engine/core/runtime.h"
+#include "engine/presentation/render/Sprite.h"
 #include "player/Player.h"
 #include "player/PlayerAIM.h"
 #include "support/sim.h"

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "support/FakeAdNetwork.h"
-#include "support/RecordingAnalytics.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ScopedEnv.h"
 #include "support/sim.h"
 
 namespace {
@@ -85,9 +87,9 @@ TEST(AdsManager, StartUpConfiguresTheNetworkWithTheKeyFromSettings) {
 }
 
 TEST(AdsManager, EnvironmentOverridesTheApplicationKey) {
-    ::setenv("QELVARIN_AD_APP_KEY", "0a1b2c3d", 1);
+    std::optional<qel::test::ScopedEnv> key(std::in_place, "QELVARIN_AD_APP_KEY", "0a1b2c3d");
     Fixture f(kWrapperOnly);
-    ::unsetenv("QELVARIN_AD_APP_KEY");
+    key.reset();
     ASSERT_EQ(f.net().init_keys.size(), 1u);
     EXPECT_EQ(f.net().init_keys[0], "0a1b2c3d");
     EXPECT_FALSE(f.sim.logged("0a1b2c3d"));

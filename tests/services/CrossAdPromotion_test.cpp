@@ -11,12 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
-#include "engine/services/gif/GifPlayer.h"
-#include "engine/services/image/StillImage.h"
+#include "engine/core/focus_pause.h"
 #include "engine/core/prefs.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/core/focus_pause.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/services/image/StillImage.h"
 #include "services/GameData.h"
 #include "services/PromoFixture.h"
 #include "services/TestHttpServer.h"

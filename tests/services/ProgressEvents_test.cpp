@@ -4,17 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "support/FakeAdNetwork.h"
-#include "engine/services/analytics/JsonlAnalytics.h"
-#include "support/RecordingAnalytics.h"
 #include "engine/core/paths.h"
+#include "engine/services/analytics/JsonlAnalytics.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
+#include "support/ScopedAssets.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace {
@@ -89,18 +92,16 @@ TEST(ProgressEvents, SentWhereTheButtonsArePressed) {
 
 TEST(JsonlAnalytics, AppendsOneJsonLinePerEventInTheDataDirectory) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("qel_analytics_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string saved = qel::paths::data_dir();
-    qel::paths::set_data_dir(dir.string());
+    const qel::test::TempDir temp;
+    const fs::path dir = temp.path();
+    std::optional<qel::test::ScopedDataDir> saves(std::in_place, dir.string());
 
     qel::analytics::JsonlAnalytics sink;
     EXPECT_EQ(sink.path(), (dir / "analytics.jsonl").string());
     sink.initialize();
     sink.progression_event(ProgressionStatus::Complete, "Press Money Button", 1);
     sink.progression_event(ProgressionStatus::Fail, "Other \"quoted\"", -7);
-    qel::paths::set_data_dir(saved);
+    saves.reset();
 
     std::ifstream in(dir / "analytics.jsonl");
     std::vector<nlohmann::json> lines;

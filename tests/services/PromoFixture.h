@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/entity.h"
-#include "engine/services/gif/GifPlayer.h"
-#include "engine/services/image/StillImage.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/gif/GifPlayer.h"
+#include "engine/services/image/StillImage.h"
 #include "services/CrossAdPromotion.h"
 #include "services/TestHttpServer.h"
 #include "services/TestImages.h"

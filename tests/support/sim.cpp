@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_node.h"
+#include "engine/core/shared_reset.h"
 #include "support/FakeAdNetwork.h"
 #include "support/RecordingAnalytics.h"
-#include "engine/core/shared_reset.h"
 
 namespace qel::test {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -13,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/template.h"
+#include "engine/services/audio/AudioSource.h"
 
 namespace qel::test {
 

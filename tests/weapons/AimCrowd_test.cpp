@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/entity.h"
-#include "engine/core/scene.h"
 #include "engine/core/physics/physics.h"
+#include "engine/core/scene.h"
 #include "player/PlayerAIM.h"
-#include "weapons/Turret.h"
 #include "support/sim.h"
+#include "weapons/Turret.h"
 
 namespace qel::test {
 namespace {

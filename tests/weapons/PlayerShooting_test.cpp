@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
+#include "engine/presentation/render/Animator.h"
 #include "player/Player.h"
 #include "state/SharedState.h"
 #include "support/case_name.h"
@@ -75,6 +75,14 @@ struct Profile {
     float max_razbros;
 };
 
+// The six rows as the design gives them, written out on their own so a slip
+// in the game's table shows here.
+constexpr Profile kReference[] = {
+    {1, 0.2f, 12, 100, 0.7f, 1, 5, 8, 4, 3, 15, 16},   {2, 1.2f, 8, 30, 2.5f, 6, 30, 2, 12, 10, 6.5f, 20},
+    {3, 0.12f, 30, 120, 2, 3, 6, 3, 2, 5, 9, 17},      {4, 0.5f, 2, 40, 1.2f, 1.5f, 7, 15, 4, 3, 7, 20},
+    {5, 1.2f, 8, 30, 2.5f, 6, 30, 1, 12, 10, 6.5f, 20}, {6, 0.07f, 100, 200, 6, 5, 6, 3, 1.4f, 4, 8, 18},
+};
+
 class GunTable : public ::testing::TestWithParam<Profile> {};
 
 TEST_P(GunTable, StartUpLoadsTheChosenRowAndFillsMagazineAndAmmo) {
@@ -106,12 +114,7 @@ TEST_P(GunTable, StartUpLoadsTheChosenRowAndFillsMagazineAndAmmo) {
 
 INSTANTIATE_TEST_SUITE_P(
     SixGuns, GunTable,
-    ::testing::Values(Profile{1, 0.2f, 12, 100, 0.7f, 1, 5, 8, 4, 3, 15, 16},
-                      Profile{2, 1.2f, 8, 30, 2.5f, 6, 30, 2, 12, 10, 6.5f, 20},
-                      Profile{3, 0.12f, 30, 120, 2, 3, 6, 3, 2, 5, 9, 17},
-                      Profile{4, 0.5f, 2, 40, 1.2f, 1.5f, 7, 15, 4, 3, 7, 20},
-                      Profile{5, 1.2f, 8, 30, 2.5f, 6, 30, 1, 12, 10, 6.5f, 20},
-                      Profile{6, 0.07f, 100, 200, 6, 5, 6, 3, 1.4f, 4, 8, 18}),
+    ::testing::ValuesIn(kReference),
     [](const auto& info) { return case_name("Gun", info.param.gun); });
 
 TEST(PlayerShooting, GunOutsideTheTableKeepsLevelValuesAndStillCountsShots) {
@@ -216,8 +219,15 @@ TEST_P(AutomaticReload, LastShotStartsReloadAndMagazineRefillsOnceItRanOut) {
     EXPECT_EQ(PlayerShooting::curMagazine, c.magazine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Guns, AutomaticReload,
-                         ::testing::Values(ReloadCase{1, 12, 0.7f}, ReloadCase{4, 2, 1.2f}, ReloadCase{3, 30, 2.0f}),
+// What every row does in play: as many shots as its magazine holds, then a
+// reload as long as its row says.
+std::vector<ReloadCase> reload_cases() {
+    std::vector<ReloadCase> out;
+    for (const Profile& p : kReference) out.push_back({p.gun, p.Magazine, p.Reload});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, AutomaticReload, ::testing::ValuesIn(reload_cases()),
                          [](const auto& info) { return case_name("Gun", info.param.gun); });
 
 struct RldCase {

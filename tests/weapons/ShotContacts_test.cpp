@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "enemies/Enemy.h"
-#include "engine/core/runtime.h"
 #include "engine/core/physics/physics.h"
+#include "engine/core/runtime.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 #include "weapons/Bullet.h"

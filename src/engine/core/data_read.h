@@ -9,6 +9,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/data_node.h"
 #include "engine/core/entity.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
@@ -60,6 +61,23 @@ void read_value(const DataNode& j, E& out, LoadContext& ctx) {
     int v = 0;
     read_value(j, v, ctx);
     out = static_cast<E>(v);
+}
+
+// A setting read by name: an unknown name fails the load, saying which names
+// the setting takes. `what` names the setting in that message.
+template <class E, std::size_t N>
+void read_enum(const DataNode& j, E& out, const char* what, const EnumName<E> (&names)[N], LoadContext& ctx) {
+    std::string name;
+    read_value(j, name, ctx);
+    std::string known;
+    for (const EnumName<E>& n : names) {
+        if (name == n.name) {
+            out = n.value;
+            return;
+        }
+        known += std::string(known.empty() ? "" : ", ") + "'" + n.name + "'";
+    }
+    fail_load(ctx, std::string("unknown ") + what + " '" + name + "', expected one of " + known);
 }
 
 template <class C>

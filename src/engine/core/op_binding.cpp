@@ -1,9 +1,9 @@
 #include "engine/core/op_binding.h"
 
-#include "engine/core/json_node.h"
-#include "engine/core/json_read.h"
 #include "engine/core/data_read.h"
 #include "engine/core/entity.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
 #include "engine/core/load_context.h"
 #include "engine/core/log.h"
 #include "engine/core/schema.h"

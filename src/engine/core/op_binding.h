@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ref.h"
 #include "engine/core/data_node.h"
+#include "engine/core/ref.h"
 
 namespace qel {
 

@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include "engine/core/runtime.h"
+
 namespace qel::random {
 
 std::uint64_t Stream::below(std::uint64_t span) {
@@ -24,15 +26,9 @@ float Stream::range(float a, float b) {
     return a + (b - a) * t;
 }
 
-Stream& game() {
-    static Stream s{1};
-    return s;
-}
+Stream& game() { return Runtime::get().game_random(); }
 
-Stream& effects() {
-    static Stream s{~std::uint64_t{1}};
-    return s;
-}
+Stream& effects() { return Runtime::get().effects_random(); }
 
 void seed(std::uint64_t value) {
     game().seed(value);

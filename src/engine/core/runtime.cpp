@@ -7,7 +7,6 @@
 
 #include "engine/core/hidden_chars.h"
 #include "engine/core/json_node.h"
-#include "engine/core/template.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/physics/physics.h"
@@ -15,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/core/time_state.h"
 
@@ -23,10 +23,13 @@ namespace {
 Runtime* g_runtime = nullptr;
 }
 
-Runtime::Runtime(RuntimeOptions options) : templates_(std::make_unique<TemplateLibrary>()) {
+Runtime::Runtime(RuntimeOptions options)
+    : previous_(g_runtime),
+      time_(std::make_unique<time::detail::TimeState>()),
+      game_random_(options.seed),
+      effects_random_(~options.seed),
+      templates_(std::make_unique<TemplateLibrary>()) {
     g_runtime = this;
-    time::detail::state() = {};
-    random::seed(options.seed);
     prefs_ = options.prefs ? std::move(options.prefs) : make_memory_store();
     audio_ = options.audio ? std::move(options.audio) : std::make_unique<NullAudio>();
     std::string project_file =
@@ -37,7 +40,13 @@ Runtime::Runtime(RuntimeOptions options) : templates_(std::make_unique<TemplateL
 
 Runtime::~Runtime() {
     unload_scene();
-    if (g_runtime == this) g_runtime = nullptr;
+    if (g_runtime == this) {
+        g_runtime = previous_;
+        return;
+    }
+    // Dropped out of order: the one made after this one falls back past it.
+    for (Runtime* r = g_runtime; r; r = r->previous_)
+        if (r->previous_ == this) r->previous_ = previous_;
 }
 
 Runtime& Runtime::get() {
@@ -115,7 +124,7 @@ void Runtime::request_scene(int build_index) { pending_load_ = build_index; }
 void Runtime::request_scene(const std::string& name) { pending_load_ = name; }
 
 void Runtime::step(float real_dt) {
-    auto& ts = time::detail::state();
+    auto& ts = *time_;
     real_dt = std::max(0.0f, real_dt);
     ts.frame += 1;
     ts.unscaled_delta = real_dt;

@@ -1,7 +1,18 @@
 #pragma once
 // The runtime: one per process (tests make and drop their own). It owns the
-// project, the preference store, input, audio, templates, services and the
-// active scene, and runs one frame per step().
+// project, the preference store, input, audio, templates, services, the clock,
+// the random streams and the active scene, and runs one frame per step().
+//
+// The game's free calls (`scene()`, `time::delta()`, `random::range()`) reach
+// the current runtime: the one made last that still lives; dropping it makes
+// the one before current again. What stays process-wide, and why:
+// - the behaviour types (`types::`) and the scene formats, filled by static
+//   registration before any runtime exists;
+// - the entity handle table (`handles::`), so a handle kept past its runtime
+//   (a shared value) resolves to nothing rather than to another runtime's entity;
+// - the log (`log::`), which writes to the process's standard error and one file,
+//   and is written before the first runtime and after the last;
+// - the game's shared values, reset by `shared_state::reset_all()`.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,17 +24,21 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/audio_backend.h"
+#include "engine/core/data_node.h"
 #include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/prefs.h"
-#include "engine/core/data_node.h"
 #include "engine/core/project.h"
+#include "engine/core/random.h"
 
 namespace qel {
 
 class Entity;
 class Scene;
 class TemplateLibrary;
+namespace time::detail {
+struct TimeState;
+}
 
 // Per-frame work of the runtime itself (tweens, camera shake, overlays).
 class FrameSystem {
@@ -111,10 +126,19 @@ public:
     AudioClip find_clip(const std::string& name) const;
     TextureRef find_texture(const std::string& name) const;
 
+    // Read through engine/core/time.h and engine/core/random.h.
+    time::detail::TimeState& time_state() { return *time_; }
+    random::Stream& game_random() { return game_random_; }
+    random::Stream& effects_random() { return effects_random_; }
+
 private:
     void do_load(const std::variant<int, std::string>& which);
     void unload_scene();
 
+    Runtime* previous_ = nullptr;  // current again when this one goes
+    std::unique_ptr<time::detail::TimeState> time_;
+    random::Stream game_random_;
+    random::Stream effects_random_;
     Project project_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<AudioBackend> audio_;

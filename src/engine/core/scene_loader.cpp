@@ -4,10 +4,10 @@
 #include <deque>
 #include <filesystem>
 #include <limits>
-#include <sstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 

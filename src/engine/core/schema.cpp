@@ -1,5 +1,5 @@
-#include "engine/core/log.h"
 #include "engine/core/schema.h"
+#include "engine/core/log.h"
 
 namespace qel {
 namespace types {

@@ -1,6 +1,7 @@
 #pragma once
 // Reflection: each component class lists its settings and bindable operations
 // once, in `static void describe(Schema<T>&)`, and registers under its type name.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,8 +10,8 @@
 #include <typeinfo>
 
 #include "engine/core/component.h"
-#include "engine/core/ref.h"
 #include "engine/core/data_read.h"
+#include "engine/core/ref.h"
 
 namespace qel {
 
@@ -57,6 +58,15 @@ public:
                                   M& target = static_cast<T&>(c).*member;
                                   read_value(j, target, ctx);
                                   check_limit(target, limit, ctx);
+                              }};
+        return *this;
+    }
+    // A setting given by name in the data and kept as its enum value.
+    template <class E, class Owner, std::size_t N>
+    Schema& field(const char* name, E Owner::*member, const char* what, const EnumName<E> (&names)[N]) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
+        info_.fields[name] = {name, [member, what, &names](Component& c, const DataNode& j, LoadContext& ctx) {
+                                  read_enum(j, static_cast<T&>(c).*member, what, names, ctx);
                               }};
         return *this;
     }

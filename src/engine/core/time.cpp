@@ -1,14 +1,12 @@
 #include "engine/core/time.h"
 
+#include "engine/core/runtime.h"
 #include "engine/core/time_state.h"
 
 namespace qel::time {
 
 namespace detail {
-TimeState& state() {
-    static TimeState s;
-    return s;
-}
+TimeState& state() { return Runtime::get().time_state(); }
 }  // namespace detail
 
 float delta() {

@@ -7,13 +7,13 @@
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/presentation/Shake.h"
 #include "engine/presentation/ShapeOutline.h"
 #include "engine/presentation/render/Camera.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/TileGrid.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/presentation/Shake.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/ImmediateGui.h"
@@ -210,7 +210,7 @@ private:
         const Vec3 sc = s.entity().scale();
         const Vec2 at = view_.to_pixels(position.xy());
         const float grow = std::max(std::fabs(sc.x), std::fabs(sc.y));
-        const float outline = s.shape_kind() == shapes::Kind::Polygon ? reach_of(s.points) : 0.0f;
+        const float outline = s.shape == shapes::Kind::Polygon ? reach_of(s.points) : 0.0f;
         const float reach = (Vec2{s.offset.x * sc.x, s.offset.y * sc.y}.length() +
                              grow * (0.5f * s.size.length() + outline)) *
                                 view_.pixels_per_unit + 2.0f;
@@ -280,7 +280,7 @@ void Builder::world(Scene& scene, const Camera& cam) {
             float angle = -(e.rotation() + 0.0f) + std::atan2(view_.sin_r, view_.cos_r) / kDegToRad;
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 float lw = width_of(lines[i], line_px);
-                float x = t->alignment == "left" ? 0.0f : (t->alignment == "right" ? -lw : -lw * 0.5f);
+                float x = t->alignment == Align::Left ? 0.0f : (t->alignment == Align::Right ? -lw : -lw * 0.5f);
                 float y = -total * 0.5f + line_px * static_cast<float>(i);
                 text_line(lines[i], anchor.x + x, anchor.y + y, line_px, t->colour, angle, -x, -y);
             }
@@ -318,7 +318,7 @@ void Builder::sprite(const Sprite& s) {
         const Vec2 px[4] = {place({-h.x, h.y}), place({h.x, h.y}), place({h.x, -h.y}), place({-h.x, -h.y})};
         if (textured(s.texture, s.texture_rect, c, px, {s.flip_x, s.flip_y, s.flip_diagonal})) return;
     }
-    const shapes::Kind kind = s.shape_kind();
+    const shapes::Kind kind = s.shape;
     const float kx = std::fabs(sc.x) * view_.pixels_per_unit, ky = std::fabs(sc.y) * view_.pixels_per_unit;
     // Unturned on screen: neither the entity nor the camera turns it.
     const bool upright = angle == 0.0f && view_.sin_r == 0.0f && view_.cos_r == 1.0f;
@@ -432,7 +432,7 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
     float fill = img.fill_amount();
     std::vector<Vec2>& pts = points_;
     pts.clear();
-    if (img.fill_method == "radial") {
+    if (img.fill_method == Image::Fill::Radial) {
         if (fill <= 0.0f) {
             skip_rest = true;
             return;
@@ -446,7 +446,7 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         for (int i = 0; i <= steps; ++i) {
             float a = (start + sweep * static_cast<float>(i) / static_cast<float>(steps)) * kDegToRad;
             Vec2 dir{std::cos(a), std::sin(a)};
-            const bool circle = img.shape_kind() == shapes::Kind::Circle;
+            const bool circle = img.shape == shapes::Kind::Circle;
             float reach = circle ? 1.0f : box_reach(half, dir);
             Vec2 off = circle ? Vec2{dir.x * half.x, dir.y * half.y} : dir * reach;
             pts.push_back(mid + off);
@@ -460,10 +460,10 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         return;
     }
     ScreenRect fr = r;
-    if (img.fill_method == "horizontal") {
+    if (img.fill_method == Image::Fill::Horizontal) {
         fr.w = r.w * fill;
         if (img.fill_origin == 1) fr.x = r.x + r.w - fr.w;
-    } else if (img.fill_method == "vertical") {
+    } else if (img.fill_method == Image::Fill::Vertical) {
         fr.h = r.h * fill;
         if (img.fill_origin == 1) fr.y = r.y + r.h - fr.h;
     }
@@ -471,7 +471,7 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
         skip_rest = true;
         return;
     }
-    const shapes::Kind kind = img.shape_kind();
+    const shapes::Kind kind = img.shape;
     if (tex.empty() && kind != shapes::Kind::Polygon && fr == r) {
         DrawCommand& out = add(DrawKind::Flat);
         out.flats.push_back({kind, {r.x, H - (r.y + r.h)}, {r.w, r.h}, img.corner_radius * scale, c});
@@ -524,16 +524,16 @@ void Builder::text(const Entity& e, const Text& text, const ScreenRect& r, float
     }
     float total = line_px * static_cast<float>(lines.size());
     float top = H - (r.y + r.h);
-    if (text.vertical_alignment == "middle")
+    if (text.vertical_alignment == VerticalAlign::Middle)
         top += (r.h - total) * 0.5f;
-    else if (text.vertical_alignment == "bottom")
+    else if (text.vertical_alignment == VerticalAlign::Bottom)
         top += r.h - total;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float lw = width_of(lines[i], line_px);
         float x = r.x;
-        if (text.alignment == "center")
+        if (text.alignment == Align::Center)
             x += (r.w - lw) * 0.5f;
-        else if (text.alignment == "right")
+        else if (text.alignment == Align::Right)
             x += r.w - lw;
         text_line(lines[i], x, top + line_px * static_cast<float>(i), line_px, text.colour, 0.0f, 0.0f, 0.0f, &e, r);
     }

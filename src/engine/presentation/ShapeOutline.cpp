@@ -45,14 +45,6 @@ std::vector<Vec2> rounded_box(Vec2 half, float radius) {
 
 }  // namespace
 
-std::optional<Kind> kind_of(const std::string& name) {
-    if (name == "box") return Kind::Box;
-    if (name == "circle") return Kind::Circle;
-    if (name == "polygon") return Kind::Polygon;
-    if (name == "rounded_box") return Kind::RoundedBox;
-    return std::nullopt;
-}
-
 std::vector<Vec2> outline(Kind shape, Vec2 size, float corner_radius, const std::vector<Vec2>& points) {
     Vec2 half = size * 0.5f;
     if (shape == Kind::Circle) return ellipse(half);

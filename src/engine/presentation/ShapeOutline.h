@@ -1,17 +1,18 @@
 #pragma once
 // Flat shapes as outlines and triangle fans, for sprites and UI images.
-#include <optional>
-#include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 
 namespace qel::shapes {
 
-// A shape's name read once, where it is loaded: "box", "circle", "polygon",
-// "rounded_box"; nothing for any other name.
 enum class Kind { Box, Circle, Polygon, RoundedBox };
-std::optional<Kind> kind_of(const std::string& name);
+// The names a sprite's shape takes in the data; a UI image takes all but the polygon.
+inline constexpr EnumName<Kind> kNames[] = {
+    {"box", Kind::Box}, {"circle", Kind::Circle}, {"polygon", Kind::Polygon}, {"rounded_box", Kind::RoundedBox}};
+inline constexpr EnumName<Kind> kFlatNames[] = {
+    {"box", Kind::Box}, {"circle", Kind::Circle}, {"rounded_box", Kind::RoundedBox}};
 
 // Outline of a shape centred on the origin, counter-clockwise; a polygon
 // with fewer than three points is a box.

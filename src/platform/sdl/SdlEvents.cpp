@@ -6,8 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "platform/sdl_common/PointerEvents.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl_common/PointerEvents.h"
 
 namespace qel::platform {
 namespace {

@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/input_script.h"
 #include "engine/core/focus_pause.h"
+#include "engine/core/input_script.h"
 #include "platform/sdl_common/InputTranslator.h"
+#include "platform/sdl_common/SdlWindowBackend.h"
 
 namespace qel {
 class Runtime;
@@ -16,17 +17,17 @@ namespace qel::platform {
 
 class SdlWindow;
 
-class EventPump {
+class EventPump : public WindowEvents {
 public:
     explicit EventPump(SdlWindow& window);
-    ~EventPump();
+    ~EventPump() override;
     EventPump(const EventPump&) = delete;
     EventPump& operator=(const EventPump&) = delete;
 
     // The input events of this frame (not yet applied to the runtime's input);
     // size and focus changes reach the runtime at once.
-    std::vector<ScriptEvent> poll(Runtime& runtime);
-    bool close_requested() const { return close_requested_; }
+    std::vector<ScriptEvent> poll(Runtime& runtime) override;
+    bool close_requested() const override { return close_requested_; }
     // Sets the runtime's screen size from the drawable size.
     void sync_screen_size(Runtime& runtime);
 

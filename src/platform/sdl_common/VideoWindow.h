@@ -10,7 +10,7 @@ namespace qel::platform {
 
 class VideoWindow {
 public:
-    ~VideoWindow();
+    virtual ~VideoWindow();
     VideoWindow(const VideoWindow&) = delete;
     VideoWindow& operator=(const VideoWindow&) = delete;
 

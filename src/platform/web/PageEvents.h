@@ -10,6 +10,7 @@
 #include "engine/core/focus_pause.h"
 #include "engine/core/input_script.h"
 #include "platform/sdl_common/InputTranslator.h"
+#include "platform/sdl_common/SdlWindowBackend.h"
 
 namespace qel {
 class Runtime;
@@ -19,13 +20,13 @@ namespace qel::platform {
 
 class PageCanvas;
 
-class PageEvents {
+class PageEvents : public WindowEvents {
 public:
     explicit PageEvents(PageCanvas& canvas) : canvas_(canvas) {}
 
     // The input events of this frame (not yet applied to the runtime's input).
-    std::vector<ScriptEvent> poll(Runtime& runtime);
-    bool close_requested() const { return close_requested_; }
+    std::vector<ScriptEvent> poll(Runtime& runtime) override;
+    bool close_requested() const override { return close_requested_; }
 
 private:
     void hidden(Runtime& runtime);

@@ -5,11 +5,6 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
-#include "engine/services/audio/AudioSource.h"
-#include "platform/sdl_common/Raster.h"
-#include "platform/sdl_common/SdlAudio.h"
-#include "platform/sdl_common/SdlSystem.h"
 #include "platform/web/PageCanvas.h"
 #include "platform/web/PageCards.h"
 #include "platform/web/PageEvents.h"
@@ -68,58 +63,25 @@ void frame_callback() {
 
 namespace qel::platform {
 
-WebPlatform::WebPlatform() = default;
-
-WebPlatform::~WebPlatform() { close(); }
-
 bool WebPlatform::open(const PlatformConfig& config, std::string* error) {
-    canvas_ = PageCanvas::open(config.title, error);
-    if (!canvas_) return false;
-    raster_ = std::make_unique<Raster>(canvas_->renderer());
-    events_ = std::make_unique<PageEvents>(*canvas_);
+    std::unique_ptr<PageCanvas> canvas = PageCanvas::open(config.title, error);
+    if (!canvas) return false;
+    auto events = std::make_unique<PageEvents>(*canvas);
+    attach(std::move(canvas), std::move(events));
     return true;
 }
 
-void WebPlatform::close() {
-    raster_.reset();
-    events_.reset();
-    if (!canvas_) return;
-    canvas_.reset();
-    shutdown_sdl();
-}
-
-PolledInput WebPlatform::poll_input(Runtime& runtime) {
-    PolledInput in;
-    if (!events_) return in;
-    in.events = events_->poll(runtime);
-    in.close_requested = events_->close_requested();
-    if (in.close_requested) return in;
-    for (const ScriptEvent& e : in.events) apply_event(e, runtime.input());
-    return in;
-}
-
-void WebPlatform::present(const DrawList& frame) {
-    if (!raster_) return;
-    raster_->draw(frame);
-    canvas_->present();
-    if (!first_frame_shown_) {
-        first_frame_shown_ = true;
-        qel_mark_first_frame();
-        page_cards::first_frame_shown();
-    }
+void WebPlatform::frame_shown() {
+    if (first_frame_shown_) return;
+    first_frame_shown_ = true;
+    qel_mark_first_frame();
+    page_cards::first_frame_shown();
 }
 
 bool WebPlatform::save_screenshot(const DrawList&, const std::string& png_path) {
     log::warn("no screenshot in the browser (the page's own screenshot shows the canvas): " + png_path);
     return false;
 }
-
-int WebPlatform::screen_width() const { return canvas_ ? canvas_->pixel_width() : 0; }
-int WebPlatform::screen_height() const { return canvas_ ? canvas_->pixel_height() : 0; }
-float WebPlatform::pixel_density() const { return canvas_ ? canvas_->pixel_density() : 1.0f; }
-
-// The browser holds the sound back until the first touch or key; SDL resumes it then.
-std::unique_ptr<AudioBackend> WebPlatform::open_audio() { return SdlAudio::open(); }
 
 bool WebPlatform::open_url(const std::string& url) {
     if (qel_open_in_new_tab(url.c_str())) return true;
@@ -131,14 +93,6 @@ double WebPlatform::clock_seconds() { return emscripten_get_now() / 1000.0; }
 
 // The browser paces the frames; a pause here would only stall the page.
 void WebPlatform::sleep_seconds(double) {}
-
-PixelSize WebPlatform::text_size(const std::string& line, int font_pixels) {
-    return raster_ ? raster_->text_size(line, font_pixels) : PixelSize{};
-}
-
-std::optional<PixelSize> WebPlatform::texture_size(const std::string& asset, bool nearest) {
-    return raster_ ? raster_->texture_size(asset, nearest) : std::nullopt;
-}
 
 void WebPlatform::run_frames(std::function<bool()> frame) {
     frame_function() = std::move(frame);

@@ -8,38 +8,19 @@
 // SDL2_ttf and SDL2_mixer built for wasm. Screenshots are not written: the
 // page's own screenshot shows the canvas.
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "engine/Platform.h"
+#include "platform/sdl_common/SdlWindowBackend.h"
 
 namespace qel::platform {
 
-class PageEvents;
-class Raster;
-class PageCanvas;
-
-class WebPlatform : public Platform {
+class WebPlatform : public SdlWindowBackend {
 public:
-    WebPlatform();
-    ~WebPlatform() override;
-
     bool open(const PlatformConfig& config, std::string* error) override;
-    void close() override;
-    PolledInput poll_input(Runtime& runtime) override;
-    bool shows_frames() const override { return true; }
-    void present(const DrawList& frame) override;
     bool save_screenshot(const DrawList& frame, const std::string& png_path) override;
-    int screen_width() const override;
-    int screen_height() const override;
-    float pixel_density() const override;
-    std::unique_ptr<AudioBackend> open_audio() override;
     bool open_url(const std::string& url) override;
     double clock_seconds() override;
     void sleep_seconds(double seconds) override;
-
-    PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
 
     // Calls `frame` once per display refresh while it returns true, and
     // returns at once: the browser keeps calling after start-up has ended.
@@ -50,9 +31,8 @@ public:
     static std::string page_parameter(const std::string& name);
 
 private:
-    std::unique_ptr<PageCanvas> canvas_;
-    std::unique_ptr<PageEvents> events_;
-    std::unique_ptr<Raster> raster_;
+    void frame_shown() override;
+
     bool first_frame_shown_ = false;
 };
 

@@ -7,8 +7,9 @@
 
 #include "engine/core/physics/physics.h"
 #include "engine/core/random.h"
-#include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/presentation/render/Animator.h"
 #include "probes.h"
 #include "support/sim.h"
 
@@ -49,6 +50,7 @@ TEST(RandomStream, IntegersStayBelowTheUpperBoundAndFloatsWithinBoth) {
 }
 
 TEST(RandomStream, EffectsNeverChangeTheGamesNextNumber) {
+    Runtime runtime;
     random::seed(9);
     std::vector<int> plain;
     for (int i = 0; i < 5; ++i) plain.push_back(random::range(0, 1000));
@@ -60,6 +62,32 @@ TEST(RandomStream, EffectsNeverChangeTheGamesNextNumber) {
         with_effects.push_back(random::range(0, 1000));
     }
     EXPECT_EQ(with_effects, plain);
+}
+
+// A second runtime has its own clock and streams, and the first keeps its own
+// when the second goes.
+RuntimeOptions seeded(std::uint64_t seed) {
+    RuntimeOptions o;
+    o.seed = seed;
+    return o;
+}
+
+TEST(RandomStream, TwoRuntimesShareNoClockOrStream) {
+    Runtime first(seeded(5));
+    first.step(0.25f);
+    const double first_now = time::now();
+    const int first_next = [] {
+        Runtime probe(seeded(5));
+        return random::range(0, 1000000);
+    }();
+    {
+        Runtime second(seeded(6));
+        EXPECT_EQ(time::now(), 0.0) << "a new runtime starts its own clock";
+        second.step(1.0f);
+        random::range(0, 1000000);
+    }
+    EXPECT_EQ(time::now(), first_now) << "the first runtime's clock is its own again";
+    EXPECT_EQ(random::range(0, 1000000), first_next) << "the second runtime drew from its own stream";
 }
 
 // Four zones over one mover: every zone reports in the order the zones were made.

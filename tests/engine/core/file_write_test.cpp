@@ -15,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/analytics/JsonlAnalytics.h"
+#include "support/TempDir.h"
 
 namespace qel {
 namespace {
@@ -59,7 +60,8 @@ const Sink kSinks[] = {
 };
 
 TEST(AppendedLines, AShortWriteLeavesNoPartLine) {
-    const std::string path = (fs::temp_directory_path() / ("qel_append_" + std::to_string(::getpid()))).string();
+    const test::TempDir temp;
+    const std::string path = temp.file("appended");
     for (const Sink& sink : kSinks) {
         SCOPED_TRACE(sink.name);
         std::ofstream(path, std::ios::trunc) << "first line\n";
@@ -71,7 +73,6 @@ TEST(AppendedLines, AShortWriteLeavesNoPartLine) {
         EXPECT_EQ(after.back(), '\n');
         EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2);
     }
-    fs::remove(path);
 }
 
 TEST(AppendedLines, AFullDiskIsReportedOnce) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/entity.h"
-#include "engine/core/scene.h"
 #include "engine/core/physics/physics.h"
+#include "engine/core/scene.h"
 #include "engine/presentation/render/Sprite.h"
 #include "support/sim.h"
 

@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/scene_loader.h"
 #include "engine/core/probes.h"
+#include "engine/core/scene_loader.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -109,8 +108,8 @@ TEST(Loader, ErrorsNameFileEntityPathAndKey) {
 // A data file is read whole: its document, or an error naming the file and what is wrong with it.
 TEST(Loader, ADataFileIsItsDocumentOrAnErrorNamingIt) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("qel_json_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test::TempDir temp;
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "folder");
     // Past any stream buffer, so a reader that stops early is caught.
     std::string long_text(100'000, 'x');
@@ -142,7 +141,6 @@ TEST(Loader, ADataFileIsItsDocumentOrAnErrorNamingIt) {
             EXPECT_NE(std::string(e.what()).find(path.string() + ": " + c.error), std::string::npos) << e.what();
         }
     }
-    fs::remove_all(dir);
 }
 
 TEST(Loader, UnknownTypeAndUnknownEntityKeyAreErrors) {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/runtime.h"
 #include "engine/core/physics/physics.h"
+#include "engine/core/runtime.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
-#include "engine/core/physics/physics.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
+#include "engine/presentation/Shake.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -8,11 +8,11 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/physics/layer_trees.h"
+#include "engine/core/physics/trigger_sweep.h"
 #include "engine/core/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/physics/layer_trees.h"
-#include "engine/core/physics/trigger_sweep.h"
 
 namespace qel {
 
@@ -229,8 +229,13 @@ std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::ui
 
 // ---- Body
 
+namespace {
+constexpr EnumName<Body::Type> kBodyTypeNames[] = {
+    {"dynamic", Body::Type::Dynamic}, {"kinematic", Body::Type::Kinematic}, {"static", Body::Type::Static}};
+}  // namespace
+
 void Body::describe(Schema<Body>& s) {
-    s.field("body_type", &Body::body_type)
+    s.field("body_type", &Body::body_type, "body type", kBodyTypeNames)
         .field("mass", &Body::mass, Limit::Positive)
         .field("linear_damping", &Body::linear_damping, Limit::NonNegative)
         .field("angular_damping", &Body::angular_damping, Limit::NonNegative)
@@ -252,13 +257,10 @@ b2Body* native(void* p) { return static_cast<b2Body*>(p); }
 }  // namespace
 
 void Body::on_attach() {
-    if (body_type != "dynamic" && body_type != "kinematic" && body_type != "static")
-        log::warn("body on '" + entity().path() + "' has unknown type '" + body_type + "', using dynamic");
-    kind_ = body_type == "static" ? Kind::Static : (body_type == "kinematic" ? Kind::Kinematic : Kind::Dynamic);
     if (!pose_fits(entity())) return;
     PhysicsNative& pn = entity().scene().physics().native();
     b2BodyDef def;
-    def.type = kind_ == Kind::Static ? b2_staticBody : (kind_ == Kind::Kinematic ? b2_kinematicBody : b2_dynamicBody);
+    def.type = body_type == Type::Static ? b2_staticBody : (body_type == Type::Kinematic ? b2_kinematicBody : b2_dynamicBody);
     Vec3 p = entity().position();
     def.position.Set(p.x, p.y);
     def.angle = entity().rotation() * kDegToRad;
@@ -290,7 +292,7 @@ void Body::on_active_changed(bool active) {
 }
 
 void Body::refresh_mass() {
-    if (!native_ || kind_ != Kind::Dynamic) return;
+    if (!native_ || body_type != Type::Dynamic) return;
     b2Body* b = native(native_);
     b2MassData md;
     b->ResetMassData();
@@ -348,7 +350,7 @@ void Body::entity_moved() {
 }
 
 void Body::write_back() {
-    if (!native_ || kind_ == Kind::Static) return;
+    if (!native_ || body_type == Type::Static) return;
     b2Body* b = native(native_);
     if (!b->IsEnabled()) return;
     writing_back_ = true;

@@ -67,7 +67,8 @@ std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::ui
 
 class Body : public Component {
 public:
-    std::string body_type = "dynamic";  // dynamic, kinematic or static
+    enum class Type { Dynamic, Kinematic, Static };
+    Type body_type = Type::Dynamic;
     float mass = 1.0f;
     float linear_damping = 0.0f;
     float angular_damping = 0.05f;
@@ -94,11 +95,8 @@ public:
     void refresh_mass();
 
 private:
-    // body_type as read when attached: it is asked every physics step.
-    enum class Kind { Dynamic, Kinematic, Static };
     void* native_ = nullptr;
     bool writing_back_ = false;
-    Kind kind_ = Kind::Dynamic;
 };
 
 class Collider : public Component {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/core/runtime.h"
 #include "engine/core/json_node.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 

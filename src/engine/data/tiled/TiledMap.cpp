@@ -8,14 +8,14 @@
 #include <set>
 
 #include "engine/core/paths.h"
+#include "engine/core/physics/physics.h"
+#include "engine/core/picture_file.h"
+#include "engine/core/picture_header.h"
 #include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TileData.h"
 #include "engine/data/tiled/TiledProperties.h"
 #include "engine/data/tiled/TiledValues.h"
 #include "engine/data/tiled/TiledXml.h"
-#include "engine/core/physics/physics.h"
-#include "engine/core/picture_file.h"
-#include "engine/core/picture_header.h"
 
 namespace qel::tiled {
 

@@ -10,10 +10,11 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/schema.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/schema.h"
 #include "engine/core/template.h"
 #include "engine/data/tiled/NearName.h"
 #include "engine/data/tiled/TiledMap.h"
@@ -297,7 +298,26 @@ std::vector<std::string> TiledMap::object_faults() const {
     return out;
 }
 
+namespace {
+// The tag and layer of the wall boxes, as the project's "maps" settings name
+// them; untagged on layer 0 where it names none.
+struct WallMarks {
+    std::string tag;
+    int layer = 0;
+};
+WallMarks wall_marks(const Project& project) {
+    WallMarks out{project.setting_text("maps", "wall_tag"), 0};
+    if (const std::string name = project.setting_text("maps", "wall_layer"); !name.empty()) {
+        const std::optional<int> layer = project.layer_index(name);
+        if (!layer) throw LoadError("project setting maps.wall_layer: no layer is named '" + name + "'");
+        out.layer = *layer;
+    }
+    return out;
+}
+}  // namespace
+
 json TiledMap::scene_document(const std::string& scene_name) const {
+    const WallMarks walls = wall_marks(Runtime::get().project());
     std::set<std::string> names;
     json entities = json::array();
     for (std::size_t i = 0; i < wall_boxes_.size(); ++i) {
@@ -309,8 +329,8 @@ json TiledMap::scene_document(const std::string& scene_name) const {
         e["name"] = "Wall " + std::to_string(i + 1);
         e["position"] = numbers({b.centre.x, b.centre.y, 0.0f});
         e["components"] = json::array({std::move(collider)});
-        e["tag"] = "Wall";
-        e["layer"] = 0;
+        if (!walls.tag.empty()) e["tag"] = walls.tag;
+        e["layer"] = walls.layer;
         entities.push_back(std::move(e));
     }
     for (const std::string& w : object_warnings()) log::warn(w);

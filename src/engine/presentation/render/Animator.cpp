@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/json_node.h"
-#include "engine/core/json_read.h"
 #include "engine/core/data_read.h"
 #include "engine/core/entity.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
 #include "engine/core/load_context.h"
 #include "engine/presentation/render/Sprite.h"
 

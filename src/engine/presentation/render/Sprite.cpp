@@ -4,13 +4,11 @@
 
 #include "engine/core/json_node.h"
 #include "engine/core/json_read.h"
-#include "engine/core/entity.h"
-#include "engine/core/log.h"
 
 namespace qel {
 
 void Sprite::describe(Schema<Sprite>& s) {
-    s.field("shape", &Sprite::shape)
+    s.field("shape", &Sprite::shape, "shape", shapes::kNames)
         .field("size", &Sprite::size)
         .field("points", &Sprite::points)
         .field("colour", &Sprite::colour)
@@ -50,12 +48,6 @@ void Sprite::read_texture_rect(const DataNode& node, LoadContext& ctx) {
         if (v[i] < 0) fail_load(ctx, "a texture rectangle has no negative numbers");
     }
     texture_rect = {v[0], v[1], v[2], v[3]};
-}
-
-void Sprite::on_attach() {
-    const std::optional<shapes::Kind> kind = shapes::kind_of(shape);
-    if (!kind) log::warn("sprite on '" + entity().path() + "' has unknown shape '" + shape + "', drawn as a box");
-    shape_kind_ = kind.value_or(shapes::Kind::Box);
 }
 
 QEL_REGISTER_TYPE(Sprite);

@@ -29,7 +29,7 @@ Vec2 flipped_uv(Vec2 corner, Vec2 uv0, Vec2 uv1, bool flip_x, bool flip_y, bool 
 
 class Sprite : public Component {
 public:
-    std::string shape = "box";  // "box", "circle", "polygon", "rounded_box"
+    shapes::Kind shape = shapes::Kind::Box;
     Vec2 size{1.0f, 1.0f};      // world units before the entity's scale
     std::vector<Vec2> points;   // polygon corners, local units
     Colour colour;
@@ -52,14 +52,7 @@ public:
 
     void read_texture_rect(const DataNode& j, LoadContext& ctx);
 
-    // The shape as read when the sprite was attached.
-    shapes::Kind shape_kind() const { return shape_kind_; }
-    void on_attach() override;
-
     static void describe(Schema<Sprite>& s);
-
-private:
-    shapes::Kind shape_kind_ = shapes::Kind::Box;
 };
 
 }  // namespace qel

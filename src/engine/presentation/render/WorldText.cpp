@@ -7,7 +7,7 @@ void WorldText::describe(Schema<WorldText>& s) {
         .field("character_size", &WorldText::character_size)
         .field("font_size", &WorldText::font_size)
         .field("colour", &WorldText::colour)
-        .field("alignment", &WorldText::alignment)
+        .field("alignment", &WorldText::alignment, "alignment", kAlignNames)
         .field("sorting_order", &WorldText::sorting_order);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
+#include "engine/presentation/TextAlign.h"
 
 namespace qel {
 
@@ -19,7 +20,7 @@ public:
     float character_size = 1.0f;
     int font_size = 0;  // 0 means the default of 13
     Colour colour;
-    std::string alignment = "center";  // "left", "center", "right" about the entity's position
+    Align alignment = Align::Center;  // about the entity's position
     int sorting_order = 0;
 
     int effective_font_size() const { return font_size > 0 ? font_size : 13; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/runtime.h"
-#include "engine/presentation/ui/TouchTarget.h"
 #include "engine/presentation/ui/BannerStrip.h"
+#include "engine/presentation/ui/TouchTarget.h"
 
 namespace qel {
 

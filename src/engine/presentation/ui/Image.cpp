@@ -2,21 +2,27 @@
 
 #include <cmath>
 
-#include "engine/core/json_node.h"
-#include "engine/core/json_read.h"
 #include "engine/core/data_read.h"
 #include "engine/core/entity.h"
-#include "engine/core/log.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
 
 namespace qel {
+
+namespace {
+constexpr EnumName<Image::Fill> kFillNames[] = {{"none", Image::Fill::None},
+                                                {"horizontal", Image::Fill::Horizontal},
+                                                {"vertical", Image::Fill::Vertical},
+                                                {"radial", Image::Fill::Radial}};
+}  // namespace
 
 void Image::describe(Schema<Image>& s) {
     s.field("colour", &Image::colour)
         .field("texture", &Image::texture)
-        .field("shape", &Image::shape)
+        .field("shape", &Image::shape, "shape", shapes::kFlatNames)
         .field("corner_radius", &Image::corner_radius)
         .field("enabled", &Image::enabled_image)
-        .field("fill_method", &Image::fill_method)
+        .field("fill_method", &Image::fill_method, "fill method", kFillNames)
         .field("fill_origin", &Image::fill_origin)
         .field("fill_clockwise", &Image::fill_clockwise)
         .field("blocks_touches", &Image::blocks_touches)
@@ -36,15 +42,6 @@ void Image::read_fill_amount(const DataNode& node, LoadContext& ctx) {
 }
 
 bool Image::drawn() const { return enabled_image && entity().active(); }
-
-void Image::on_attach() {
-    if (fill_method != "none" && fill_method != "horizontal" && fill_method != "vertical" && fill_method != "radial")
-        log::warn("image on '" + entity().path() + "' has unknown fill method '" + fill_method + "', drawn unfilled");
-    const std::optional<shapes::Kind> kind = shapes::kind_of(shape);
-    if (!kind || kind == shapes::Kind::Polygon)
-        log::warn("image on '" + entity().path() + "' has unknown shape '" + shape + "', drawn as a box");
-    shape_kind_ = kind && kind != shapes::Kind::Polygon ? *kind : shapes::Kind::Box;
-}
 
 QEL_REGISTER_TYPE(Image);
 

@@ -15,11 +15,11 @@ class Image : public Component {
 public:
     Colour colour;
     TextureRef texture;          // drawn tinted by colour when set
-    std::string shape = "box";   // "box", "circle", "rounded_box"
+    shapes::Kind shape = shapes::Kind::Box;  // no polygon
     float corner_radius = 16.0f; // rounded_box, reference pixels
     bool enabled_image = true;   // data: "enabled"
-    // "none", "horizontal", "vertical", "radial"
-    std::string fill_method = "none";
+    enum class Fill { None, Horizontal, Vertical, Radial };
+    Fill fill_method = Fill::None;
     // horizontal: 0 from the left, 1 from the right; vertical: 0 from the
     // bottom, 1 from the top; radial: 0 bottom, 1 right, 2 top, 3 left.
     int fill_origin = 0;
@@ -33,15 +33,11 @@ public:
     // Shown on screen: enabled and its entity active.
     bool drawn() const;
 
-    // The shape as read when the image was attached.
-    shapes::Kind shape_kind() const { return shape_kind_; }
-    void on_attach() override;
     void read_fill_amount(const DataNode& j, LoadContext& ctx);
     static void describe(Schema<Image>& s);
 
 private:
     float fill_amount_ = 1.0f;
-    shapes::Kind shape_kind_ = shapes::Kind::Box;
 };
 
 }  // namespace qel

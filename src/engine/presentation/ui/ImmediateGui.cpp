@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/json_node.h"
-#include "engine/core/json_read.h"
 #include "engine/core/data_read.h"
 #include "engine/core/input.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
 #include "engine/core/load_context.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/UiInput.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.h"
 #include "engine/core/data_node.h"
+#include "engine/core/math.h"
 
 namespace qel {
 struct LoadContext;

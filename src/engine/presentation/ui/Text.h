@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
+#include "engine/presentation/TextAlign.h"
 
 namespace qel {
 
@@ -16,11 +17,10 @@ public:
     std::string text;
     int font_size = 14;
     Colour colour;
-    std::string alignment = "left";       // "left", "center", "right"
-    std::string vertical_alignment = "top";  // "top", "middle", "bottom"; data: "vertical"
-    bool enabled_text = true;             // data: "enabled"
+    Align alignment = Align::Left;
+    VerticalAlign vertical_alignment = VerticalAlign::Top;  // data: "vertical"
+    bool enabled_text = true;                              // data: "enabled"
 
-    void on_attach() override;
     static void describe(Schema<Text>& s);
 };
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/services/ads/SimulatedAdNetwork.h"
 #include "engine/core/runtime.h"
+#include "engine/services/ads/SimulatedAdNetwork.h"
 
 namespace qel::ads {
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace qel::ads {
@@ -19,6 +20,9 @@ struct AdError {
     std::int32_t code = 0;
     std::string description;
 };
+
+// Offerwall credits by name ("credits", "totalCredits").
+using AdCredits = std::map<std::string, int>;
 
 enum class BannerPosition { Top, Bottom };
 
@@ -38,55 +42,69 @@ private:
     std::vector<Handler> handlers_;
 };
 
+// Every event of the network, in its order: X(field, the network's name for it,
+// argument types...), types named in full. The ad wrapper subscribes
+// one handler of that name to each.
+#define QEL_AD_EVENTS(X) \
+    /* Banner */ \
+    X(banner_loaded, BannerAdLoadedEvent) \
+    X(banner_load_failed, BannerAdLoadFailedEvent, qel::ads::AdError) \
+    X(banner_clicked, BannerAdClickedEvent) \
+    X(banner_screen_presented, BannerAdScreenPresentedEvent) \
+    X(banner_screen_dismissed, BannerAdScreenDismissedEvent) \
+    X(banner_left_application, BannerAdLeftApplicationEvent) \
+    /* Interstitial */ \
+    X(interstitial_ready, InterstitialAdReadyEvent) \
+    X(interstitial_load_failed, InterstitialAdLoadFailedEvent, qel::ads::AdError) \
+    X(interstitial_show_succeeded, InterstitialAdShowSucceededEvent) \
+    X(interstitial_show_failed, InterstitialAdShowFailedEvent, qel::ads::AdError) \
+    X(interstitial_clicked, InterstitialAdClickedEvent) \
+    X(interstitial_opened, InterstitialAdOpenedEvent) \
+    X(interstitial_closed, InterstitialAdClosedEvent) \
+    X(interstitial_rewarded, InterstitialAdRewardedEvent) \
+    /* Demand-only interstitial (instance id) */ \
+    X(demand_only_interstitial_ready, InterstitialAdReadyDemandOnlyEvent, std::string) \
+    X(demand_only_interstitial_load_failed, InterstitialAdLoadFailedDemandOnlyEvent, std::string, qel::ads::AdError) \
+    X(demand_only_interstitial_show_succeeded, InterstitialAdShowSucceededDemandOnlyEvent, std::string) \
+    X(demand_only_interstitial_show_failed, InterstitialAdShowFailedDemandOnlyEvent, std::string, qel::ads::AdError) \
+    X(demand_only_interstitial_clicked, InterstitialAdClickedDemandOnlyEvent, std::string) \
+    X(demand_only_interstitial_opened, InterstitialAdOpenedDemandOnlyEvent, std::string) \
+    X(demand_only_interstitial_closed, InterstitialAdClosedDemandOnlyEvent, std::string) \
+    /* Rewarded video */ \
+    X(rewarded_video_availability_changed, RewardedVideoAvailabilityChangedEvent, bool) \
+    X(rewarded_video_rewarded, RewardedVideoAdRewardedEvent, qel::ads::AdReward) \
+    X(rewarded_video_opened, RewardedVideoAdOpenedEvent) \
+    X(rewarded_video_closed, RewardedVideoAdClosedEvent) \
+    X(rewarded_video_started, RewardedVideoAdStartedEvent) \
+    X(rewarded_video_ended, RewardedVideoAdEndedEvent) \
+    X(rewarded_video_show_failed, RewardedVideoAdShowFailedEvent, qel::ads::AdError) \
+    X(rewarded_video_clicked, RewardedVideoAdClickedEvent, qel::ads::AdReward) \
+    /* Demand-only rewarded video (instance id) */ \
+    X(demand_only_rewarded_video_opened, RewardedVideoAdOpenedDemandOnlyEvent, std::string) \
+    X(demand_only_rewarded_video_closed, RewardedVideoAdClosedDemandOnlyEvent, std::string) \
+    X(demand_only_rewarded_video_availability_changed, RewardedVideoAvailabilityChangedDemandOnlyEvent, std::string, bool) \
+    X(demand_only_rewarded_video_rewarded, RewardedVideoAdRewardedDemandOnlyEvent, std::string, qel::ads::AdReward) \
+    X(demand_only_rewarded_video_show_failed, RewardedVideoAdShowFailedDemandOnlyEvent, std::string, qel::ads::AdError) \
+    X(demand_only_rewarded_video_clicked, RewardedVideoAdClickedDemandOnlyEvent, std::string, qel::ads::AdReward) \
+    /* Offerwall */ \
+    X(offerwall_closed, OfferwallClosedEvent) \
+    X(offerwall_opened, OfferwallOpenedEvent) \
+    X(offerwall_show_failed, OfferwallShowFailedEvent, qel::ads::AdError) \
+    X(offerwall_credited, OfferwallAdCreditedEvent, qel::ads::AdCredits) \
+    X(offerwall_credits_failed, GetOfferwallCreditsFailedEvent, qel::ads::AdError) \
+    X(offerwall_available, OfferwallAvailableEvent, bool)
+
+// A handler's type for an event's arguments: small values by value, the rest by reference.
+template <class T>
+using AdArg = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+template <class... Args>
+using AdHandlerType = void(AdArg<Args>...);
+
+#define QEL_AD_EVENT_FIELD(field, name, ...) AdEvent<__VA_ARGS__> field;
 struct AdEvents {
-    // Banner
-    AdEvent<> banner_loaded;
-    AdEvent<AdError> banner_load_failed;
-    AdEvent<> banner_clicked;
-    AdEvent<> banner_screen_presented;
-    AdEvent<> banner_screen_dismissed;
-    AdEvent<> banner_left_application;
-    // Interstitial
-    AdEvent<> interstitial_ready;
-    AdEvent<AdError> interstitial_load_failed;
-    AdEvent<> interstitial_show_succeeded;
-    AdEvent<AdError> interstitial_show_failed;
-    AdEvent<> interstitial_clicked;
-    AdEvent<> interstitial_opened;
-    AdEvent<> interstitial_closed;
-    AdEvent<> interstitial_rewarded;
-    // Demand-only interstitial (instance id)
-    AdEvent<std::string> demand_only_interstitial_ready;
-    AdEvent<std::string, AdError> demand_only_interstitial_load_failed;
-    AdEvent<std::string> demand_only_interstitial_show_succeeded;
-    AdEvent<std::string, AdError> demand_only_interstitial_show_failed;
-    AdEvent<std::string> demand_only_interstitial_clicked;
-    AdEvent<std::string> demand_only_interstitial_opened;
-    AdEvent<std::string> demand_only_interstitial_closed;
-    // Rewarded video
-    AdEvent<bool> rewarded_video_availability_changed;
-    AdEvent<AdReward> rewarded_video_rewarded;
-    AdEvent<> rewarded_video_opened;
-    AdEvent<> rewarded_video_closed;
-    AdEvent<> rewarded_video_started;
-    AdEvent<> rewarded_video_ended;
-    AdEvent<AdError> rewarded_video_show_failed;
-    AdEvent<AdReward> rewarded_video_clicked;
-    // Demand-only rewarded video (instance id)
-    AdEvent<std::string> demand_only_rewarded_video_opened;
-    AdEvent<std::string> demand_only_rewarded_video_closed;
-    AdEvent<std::string, bool> demand_only_rewarded_video_availability_changed;
-    AdEvent<std::string, AdReward> demand_only_rewarded_video_rewarded;
-    AdEvent<std::string, AdError> demand_only_rewarded_video_show_failed;
-    AdEvent<std::string, AdReward> demand_only_rewarded_video_clicked;
-    // Offerwall
-    AdEvent<> offerwall_closed;
-    AdEvent<> offerwall_opened;
-    AdEvent<AdError> offerwall_show_failed;
-    AdEvent<std::map<std::string, int>> offerwall_credited;
-    AdEvent<AdError> offerwall_credits_failed;
-    AdEvent<bool> offerwall_available;
+    QEL_AD_EVENTS(QEL_AD_EVENT_FIELD)
 };
+#undef QEL_AD_EVENT_FIELD
 
 class AdNetwork {
 public:

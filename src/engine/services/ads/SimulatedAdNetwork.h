@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "engine/services/ads/AdNetwork.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/services/ads/AdNetwork.h"
 
 namespace qel {
 class Project;

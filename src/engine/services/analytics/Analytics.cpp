@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/services/analytics/JsonlAnalytics.h"
 #include <nlohmann/json.hpp>
+#include "engine/services/analytics/JsonlAnalytics.h"
 
-#include "engine/core/log.h"
 #include "engine/core/json_node.h"
+#include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/project.h"
 #include "engine/core/runtime.h"

@@ -4,10 +4,10 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/image/BackgroundJob.h"
-#include "engine/services/net/HttpClient.h"
 #include "engine/core/time.h"
 #include "engine/presentation/ui/RawImage.h"
+#include "engine/services/image/BackgroundJob.h"
+#include "engine/services/net/HttpClient.h"
 
 namespace qel {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
-#include "engine/services/gif/GifDecoder.h"
 #include "engine/core/ref.h"
 #include "engine/core/schema.h"
+#include "engine/services/gif/GifDecoder.h"
 
 namespace qel {
 

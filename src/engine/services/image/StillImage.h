@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/gif/GifDecoder.h"
 #include "engine/core/picture_header.h"
+#include "engine/services/gif/GifDecoder.h"
 
 namespace qel::gif {
 

@@ -62,30 +62,17 @@ std::size_t HttpClient::on_body(char* data, std::size_t size, std::size_t count,
 }
 
 HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& options) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = url;
-    request->options_ = options;
-    if (!address_fetchable(url)) {
-        request->error_ = "only http and https addresses without control characters are fetched";
-        request->done_ = true;
-        return request;
-    }
-    if (!timeout_allowed(options.timeout_seconds)) {
-        request->error_ = timeout_refusal(options.timeout_seconds);
-        request->done_ = true;
-        return request;
-    }
+    HttpRequestPtr request = HttpRequest::start(url, options);
+    if (request->done()) return request;
     if (!multi_) {
-        request->error_ = "the network library is not available";
-        request->done_ = true;
+        request->fail("the network library is not available");
         return request;
     }
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->easy = curl_->easy_init();
     if (!t->easy) {
-        request->error_ = "cannot create a request";
-        request->done_ = true;
+        request->fail("cannot create a request");
         return request;
     }
     CURL* e = t->easy;
@@ -110,9 +97,8 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
     for (const Restriction& r : restrictions) {
         if (r.result == CURLE_OK) continue;
         curl_->easy_cleanup(e);
-        request->error_ = std::string("the network library does not take ") + r.name + " (" +
-                          curl_->easy_strerror(r.result) + "), so nothing is fetched";
-        request->done_ = true;
+        request->fail(std::string("the network library does not take ") + r.name + " (" +
+                          curl_->easy_strerror(r.result) + "), so nothing is fetched");
         return request;
     }
     curl_->easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -130,8 +116,7 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
     if (curl_->multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
         curl_->easy_cleanup(e);
         curl_->slist_free_all(t->headers);
-        request->error_ = "cannot start the request";
-        request->done_ = true;
+        request->fail("cannot start the request");
         return request;
     }
     transfers_[e] = std::move(t);
@@ -147,19 +132,14 @@ void HttpClient::finish(void* easy, int curl_code) {
     curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status_ = status;
     const auto code = static_cast<CURLcode>(curl_code);
-    if (r.over_cap_ || code == CURLE_FILESIZE_EXCEEDED) {
-        r.error_ = "response body over " + std::to_string(r.options_.max_body_bytes) + " bytes";
-        r.body_.clear();
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        r.error_ = "timeout after " + std::to_string(static_cast<long>(r.options_.timeout_seconds * 1000.0f)) + " ms";
-        r.body_.clear();
-    } else if (code != CURLE_OK) {
-        r.error_ = t.error_buffer[0] ? std::string(t.error_buffer) : std::string(curl_->easy_strerror(code));
-        r.body_.clear();
-    } else if (status >= 400) {
-        r.error_ = "HTTP " + std::to_string(status);
-    }
-    r.done_ = true;
+    if (r.over_cap_ || code == CURLE_FILESIZE_EXCEEDED)
+        r.refuse_body_over_cap();
+    else if (code == CURLE_OPERATION_TIMEDOUT)
+        r.time_out();
+    else if (code != CURLE_OK)
+        r.fail(t.error_buffer[0] ? std::string(t.error_buffer) : std::string(curl_->easy_strerror(code)));
+    else
+        r.answered(status);
     curl_->multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     curl_->easy_cleanup(t.easy);
     curl_->slist_free_all(t.headers);

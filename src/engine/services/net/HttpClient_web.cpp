@@ -84,19 +84,8 @@ HttpClient& HttpClient::get() {
 }
 
 HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& options) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = url;
-    request->options_ = options;
-    if (!address_fetchable(url)) {
-        request->error_ = "only http and https addresses without control characters are fetched";
-        request->done_ = true;
-        return request;
-    }
-    if (!timeout_allowed(options.timeout_seconds)) {
-        request->error_ = timeout_refusal(options.timeout_seconds);
-        request->done_ = true;
-        return request;
-    }
+    HttpRequestPtr request = HttpRequest::start(url, options);
+    if (request->done()) return request;
     auto t = std::make_unique<Transfer>();
     t->request = request;
     t->started_ms = emscripten_get_now();
@@ -111,8 +100,7 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
     attr.onprogress = on_progress;
     emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
     if (!fetch) {
-        request->error_ = "cannot start the request";
-        request->done_ = true;
+        request->fail("cannot start the request");
         return request;
     }
     t->fetch = fetch;
@@ -132,17 +120,16 @@ void HttpClient::finish(void* key, int timed_out) {
     const bool over_cap = f->totalBytes > cap || f->dataOffset + f->numBytes > cap;
     r.status_ = f->status;
     if (timed_out) {
-        r.error_ = "timeout after " + std::to_string(static_cast<long>(r.options_.timeout_seconds * 1000.0f)) + " ms";
+        r.time_out();
     } else if (over_cap) {
-        r.error_ = "response body over " + std::to_string(cap) + " bytes";
+        r.refuse_body_over_cap();
     } else if (r.status_ == 0) {
-        r.error_ = "network error: no answer from the server";
+        r.fail("network error: no answer from the server");
     } else {
         if (f->data) r.body_.assign(f->data, static_cast<std::size_t>(f->numBytes));
         // The browser counts a final 3xx as a failure; the desktop client does not.
-        if (r.status_ >= 400) r.error_ = "HTTP " + std::to_string(r.status_);
+        r.answered(r.status_);
     }
-    r.done_ = true;
     release(f);
     transfers_.erase(it);
 }

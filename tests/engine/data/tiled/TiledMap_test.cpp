@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "enemies/Enemy.h"
 #include "engine/core/json_node.h"
 #include "engine/core/physics/physics.h"
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/TileGrid.h"
-#include "engine/core/scene_loader.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/GameController.h"
 #include "level/SpawnerPoint.h"
 #include "level/UI.h"
-#include "enemies/Enemy.h"
 #include "player/Player.h"
 #include "support/sim.h"
 

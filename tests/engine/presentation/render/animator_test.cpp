@@ -4,10 +4,10 @@
 
 #include "engine/core/template.h"
 
+#include "../presentation_probe.h"
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/presentation/render/Sprite.h"
-#include "engine/core/scene_loader.h"
-#include "../presentation_probe.h"
 #include "support/sim.h"
 
 namespace qel::test {

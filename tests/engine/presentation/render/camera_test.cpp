@@ -1,8 +1,8 @@
 // The main camera and the mapping between screen pixels and the world.
 #include <gtest/gtest.h>
 
-#include "engine/presentation/render/Camera.h"
 #include "engine/presentation/Shake.h"
+#include "engine/presentation/render/Camera.h"
 #include "support/sim.h"
 
 namespace qel::test {

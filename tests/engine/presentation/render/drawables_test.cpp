@@ -1,9 +1,9 @@
-// Drawable settings read from data, with their defaults; unknown shapes are reported.
+// Drawable settings read from data, with their defaults; unknown names refuse the scene.
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/Text.h"
 #include "support/sim.h"
 
@@ -20,12 +20,12 @@ TEST(Drawables, SettingsFromDataAndDefaults) {
         {"name": "Money", "components": [{"type": "RectTransform"},
             {"type": "Text", "text": "120", "font_size": 60, "alignment": "right", "vertical": "middle"}]}]})");
     auto* wall = sim.get("Wall").get_component<Sprite>();
-    EXPECT_EQ(wall->shape, "polygon");
+    EXPECT_EQ(wall->shape, shapes::Kind::Polygon);
     ASSERT_EQ(wall->points.size(), 3u);
     EXPECT_EQ(wall->points[2], (Vec2{0, 1}));
     EXPECT_EQ(wall->sorting_order, -2);
     auto* plain = sim.get("Plain").get_component<Sprite>();
-    EXPECT_EQ(plain->shape, "box");
+    EXPECT_EQ(plain->shape, shapes::Kind::Box);
     EXPECT_EQ(plain->size, (Vec2{1, 1}));
     EXPECT_TRUE(plain->visible);
     auto* wt = sim.get("Plain").get_component<WorldText>();
@@ -38,8 +38,8 @@ TEST(Drawables, SettingsFromDataAndDefaults) {
     auto* money = sim.get("Money").get_component<Text>();
     EXPECT_EQ(money->text, "120");
     EXPECT_EQ(money->font_size, 60);
-    EXPECT_EQ(money->alignment, "right");
-    EXPECT_EQ(money->vertical_alignment, "middle");
+    EXPECT_EQ(money->alignment, Align::Right);
+    EXPECT_EQ(money->vertical_alignment, VerticalAlign::Middle);
     EXPECT_FALSE(sim.logged("unknown"));
 }
 
@@ -73,20 +73,31 @@ TEST(Drawables, SpriteTakesAPartOfItsTextureAndAnOffset) {
 TEST(Drawables, UnknownNamesAreReported) {
     struct Case {
         const char* component;
+        const char* key;
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"type": "Sprite", "shape": "star"})", "unknown shape 'star'"},
-        {R"({"type": "Image", "shape": "star"})", "unknown shape 'star'"},
-        {R"({"type": "Image", "fill_method": "diagonal"})", "unknown fill method 'diagonal'"},
-        {R"({"type": "Text", "alignment": "justify"})", "unknown alignment 'justify'"},
-        {R"({"type": "Text", "vertical": "center"})", "unknown vertical alignment 'center'"},
+        {R"({"type": "Sprite", "shape": "star"})", "Sprite.shape", "unknown shape 'star'"},
+        {R"({"type": "Image", "shape": "star"})", "Image.shape", "unknown shape 'star'"},
+        {R"({"type": "Image", "shape": "polygon"})", "Image.shape", "unknown shape 'polygon'"},
+        {R"({"type": "Image", "fill_method": "diagonal"})", "Image.fill_method", "unknown fill method 'diagonal'"},
+        {R"({"type": "Text", "alignment": "justify"})", "Text.alignment", "unknown alignment 'justify'"},
+        {R"({"type": "Text", "vertical": "center"})", "Text.vertical", "unknown vertical alignment 'center'"},
+        {R"({"type": "WorldText", "alignment": "centre"})", "WorldText.alignment", "unknown alignment 'centre'"},
+        {R"({"type": "Body", "body_type": "Static"})", "Body.body_type", "unknown body type 'Static'"},
     };
     for (const Case& c : cases) {
         Sim sim(1.0f / 60.0f, false);
-        sim.load_json(std::string(R"({"name": "S", "entities": [{"name": "E", "components": [{"type": "RectTransform"}, )") +
-                      c.component + "]}]}");
-        EXPECT_TRUE(sim.logged(c.expected)) << c.component;
+        try {
+            sim.load_json(std::string(R"({"name": "S", "entities": [{"name": "E", "components": [{"type": "RectTransform"}, )") +
+                          c.component + "]}]}");
+            ADD_FAILURE() << c.component << ": loaded";
+        } catch (const LoadError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.expected), std::string::npos) << m;
+            EXPECT_NE(m.find(std::string("key '") + c.key + "'"), std::string::npos) << m;
+            EXPECT_NE(m.find("entity 'E'"), std::string::npos) << m;
+        }
     }
 }
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../presentation_probe.h"
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/BackKey.h"
-#include "../presentation_probe.h"
 #include "support/sim.h"
 
 namespace qel::test {

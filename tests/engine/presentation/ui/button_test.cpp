@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/time.h"
 #include "engine/core/template.h"
+#include "engine/core/time.h"
 
+#include "../presentation_probe.h"
 #include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/UiInput.h"
-#include "../presentation_probe.h"
 #include "support/sim.h"
 
 namespace qel::test {

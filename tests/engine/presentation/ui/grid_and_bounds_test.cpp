@@ -8,12 +8,12 @@
 #include <string>
 
 #include "engine/NullPlatform.h"
+#include "engine/presentation/ui/BannerStrip.h"
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/GridLayout.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/UiInput.h"
-#include "engine/presentation/ui/BannerStrip.h"
 #include "support/sim.h"
 
 namespace qel::test {

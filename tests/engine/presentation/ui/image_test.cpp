@@ -36,7 +36,7 @@ TEST(Image, DataSettingsAreReadAndClamped) {
          "colour": [0, 1, 0, 0.3], "blocks_touches": true}]}]})");
     Image* img = sim.get("Gauge").get_component<Image>();
     EXPECT_FLOAT_EQ(img->fill_amount(), 1.0f);
-    EXPECT_EQ(img->fill_method, "radial");
+    EXPECT_EQ(img->fill_method, Image::Fill::Radial);
     EXPECT_EQ(img->fill_origin, 2);
     EXPECT_FALSE(img->image_enabled());
     EXPECT_FALSE(img->drawn());

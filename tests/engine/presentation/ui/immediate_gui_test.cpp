@@ -2,9 +2,9 @@
 // that began and ended inside the rectangle.
 #include <gtest/gtest.h>
 
+#include "../presentation_probe.h"
 #include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/ImmediateGui.h"
-#include "../presentation_probe.h"
 #include "support/sim.h"
 
 namespace qel::test {

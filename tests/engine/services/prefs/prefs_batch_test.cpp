@@ -18,30 +18,14 @@
 #include "engine/core/prefs.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "support/ReadOnlyFile.h"
+#include "support/TempDir.h"
 
 namespace qel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Dir {
-public:
-    Dir() {
-        path_ = fs::temp_directory_path() /
-                ("qel-batch-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~Dir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using Dir = test::TempDir;
 
 std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,5 +1,5 @@
-#include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/log.h"
 #include "engine/services/prefs/SqlitePrefs.h"
 #include "support/TempDir.h"
 
