@@ -13,7 +13,7 @@ SOAK_FRAMES ?= 60000
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check web-test
+.PHONY: run test test-release replay-check bench soak soak-sanitize fuzz deps build clean sounds web web-run web-check web-test
 
 deps:
 	./tools/install-deps.sh
@@ -30,10 +30,18 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Random play over every scene under the sanitizers for SOAK_FRAMES frames; fails on
-# a sanitizer report, an error in the log or resident memory growing past a bound.
-# A small quarantine keeps freed memory from counting as growth.
+# Random play over every scene for SOAK_FRAMES frames on the optimised build
+# without sanitizers, whose resident memory is the game's own; fails on an error
+# in the log or resident memory growing past a bound. `make soak-sanitize` plays
+# the same under the sanitizers and fails on their reports; it shows resident
+# memory but does not judge it (the sanitizers' bookkeeping grows with the run).
 soak: deps
+	cmake -S . -B $(TEST_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_SANITIZE=OFF -DQEL_WERROR=$(WERROR)
+	cmake --build $(TEST_RELEASE_DIR) -j $(JOBS) --target qel_soak
+	SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SOAK_FRAMES=$(SOAK_FRAMES) $(TEST_RELEASE_DIR)/qel_soak
+
+# A small quarantine keeps freed memory from piling up in the sanitizer's pool.
+soak-sanitize: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target qel_soak
 	SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SOAK_FRAMES=$(SOAK_FRAMES) \
