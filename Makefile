@@ -7,6 +7,7 @@ REPLAY := tests/data/level3_fight.rec
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 WERROR ?= OFF
 SANITIZE ?= ON
 SOAK_FRAMES ?= 60000
@@ -78,7 +79,7 @@ bench: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_FUZZ=ON -DQEL_TESTS=OFF -DQEL_WERROR=$(WERROR)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" ./tools/run-fuzz.sh $(FUZZ_DIR)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS=$(FUZZ_JOBS) ./tools/run-fuzz.sh $(FUZZ_DIR)
 
 # The browser build: libraries from Debian's sources, built once into a cache
 # outside the tree (tools/install-web-deps.sh), then the game to wasm, then its

@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/core/log.h"
+#include "engine/services/audio/ClipHeader.h"
 
 namespace qel::platform {
 namespace {
@@ -57,6 +58,11 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     if (failed_.count(path)) return nullptr;
+    if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty()) {
+        log::warn("cannot load sound " + path + ": " + fault);
+        failed_[path] = true;
+        return nullptr;
+    }
     Mix_Chunk* c = Mix_LoadWAV(path.c_str());
     if (!c) {
         log::warn("cannot load sound " + path + ": " + Mix_GetError());
