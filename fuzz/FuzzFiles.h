@@ -14,7 +14,9 @@ namespace qel::fuzz {
 inline const std::filesystem::path& scratch() {
     static const std::filesystem::path dir = [] {
         namespace fs = std::filesystem;
-        const fs::path d = fs::temp_directory_path() / ("qel-fuzz-" + std::to_string(::getpid()));
+        // In memory where there is such a folder: the store syncs every commit to disk.
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path d = base / ("qel-fuzz-" + std::to_string(::getpid()));
         fs::remove_all(d);
         fs::create_directories(d);
         std::atexit([] { std::filesystem::remove_all(scratch()); });
