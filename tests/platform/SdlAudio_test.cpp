@@ -107,7 +107,8 @@ std::string sound_file(const char* form, const char* kind, const std::vector<std
 }
 
 // A header that declares more than the file holds is refused before the
-// mixer's loader allocates what it declares; padded odd chunks still play.
+// mixer's loader allocates what it declares; padded odd chunks still play; a
+// file too short for any format is refused without leaving it open.
 TEST_F(SdlAudioTest, ClipsWhoseChunksRunPastTheFileAreRefusedByName) {
     ScopedEnv env("SDL_AUDIODRIVER", "dummy");
     auto audio = SdlAudio::open();
@@ -118,18 +119,19 @@ TEST_F(SdlAudioTest, ClipsWhoseChunksRunPastTheFileAreRefusedByName) {
     struct Case {
         const char* name;
         std::string bytes;
-        const char* fault;  // empty: plays
+        const char* fault;  // null: plays
     };
     const Case cases[] = {
-        {"plain.wav", sound_file("RIFF", "WAVE", {{"fmt ", fmt}, {"data", samples}}), ""},
-        {"odd_chunk.wav", sound_file("RIFF", "WAVE", {{"fmt ", fmt}, {"LIST", "abc"}, {"data", samples}}), ""},
+        {"plain.wav", sound_file("RIFF", "WAVE", {{"fmt ", fmt}, {"data", samples}}), nullptr},
+        {"odd_chunk.wav", sound_file("RIFF", "WAVE", {{"fmt ", fmt}, {"LIST", "abc"}, {"data", samples}}), nullptr},
         {"data_4gb.wav", sound_file("RIFF", "WAVE", {{"fmt ", fmt}, {"data", samples}}, "data", 0xffffff56u),
-         "chunk 'data' declares 4294967126 bytes"},
+         "chunk 'data' declares 4294967126 bytes, past the end of the file"},
         {"fmt_past_end.wav", sound_file("RIFF", "WAVE", {{"fmt ", fmt}, {"data", samples}}, "fmt ", 1u << 30),
-         "chunk 'fmt ' declares"},
+         "chunk 'fmt ' declares 1073741824 bytes, past the end of the file"},
         {"sound_past_end.aiff", sound_file("FORM", "AIFF", {{"COMM", std::string(18, '\1')}, {"SSND", samples}}, "SSND",
                                            0x7fffffffu),
-         "chunk 'SSND' declares"},
+         "chunk 'SSND' declares 2147483647 bytes, past the end of the file"},
+        {"tag_only.wav", "\xe7IFF", "cannot load sound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,14 +139,13 @@ TEST_F(SdlAudioTest, ClipsWhoseChunksRunPastTheFileAreRefusedByName) {
         const std::string path = std::string(QEL_TEST_OUTPUT_DIR) + "/" + c.name;
         std::ofstream(path, std::ios::binary) << c.bytes;
         audio->play_one_shot({c.name, path}, 1.0f);
-        if (std::string(c.fault).empty()) {
+        if (!c.fault) {
             EXPECT_TRUE(warnings_.empty()) << warnings_.front();
             continue;
         }
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_NE(warnings_[0].find(c.name), std::string::npos) << warnings_[0];
         EXPECT_NE(warnings_[0].find(c.fault), std::string::npos) << warnings_[0];
-        EXPECT_NE(warnings_[0].find("past the end of the file"), std::string::npos) << warnings_[0];
     }
 }
 

@@ -63,7 +63,10 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
         failed_[path] = true;
         return nullptr;
     }
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    // Closed here on every path: the mixer leaves a file open when it is too short for a format's tag.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* c = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file) SDL_RWclose(file);
     if (!c) {
         log::warn("cannot load sound " + path + ": " + Mix_GetError());
         failed_[path] = true;
