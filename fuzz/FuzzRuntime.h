@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/ads/FakeAdNetwork.h"
-#include "engine/services/analytics/RecordingAnalytics.h"
-#include "engine/services/audio/audio.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
-#include "engine/data/json_node.h"
-#include "engine/data/template.h"
+#include "engine/core/json_node.h"
+#include "engine/core/template.h"
 
 namespace qel::fuzz {
 

@@ -1,7 +1,7 @@
 // The project file: read into the build list and layer matrix, or refused with a load error.
 #include "FuzzRuntime.h"
-#include "engine/data/project.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/project.h"
+#include "engine/core/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const nlohmann::json doc = qel::fuzz::parse(data, size);

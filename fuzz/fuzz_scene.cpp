@@ -1,6 +1,6 @@
 // Scene documents: built and run for two frames, or refused with a load error.
 #include "FuzzRuntime.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const nlohmann::json doc = qel::fuzz::parse(data, size);

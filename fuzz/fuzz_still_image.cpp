@@ -1,6 +1,6 @@
 // Still pictures (PNG, JPEG, GIF) through the header check and the platform's decoder.
 #include "FuzzRuntime.h"
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;

@@ -1,7 +1,7 @@
 // Templates: added and spawned into an empty scene, or refused with a load error.
 #include "FuzzRuntime.h"
 #include "engine/core/scene.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const nlohmann::json tree = qel::fuzz::parse(data, size);

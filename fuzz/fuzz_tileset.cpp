@@ -2,7 +2,7 @@
 // real format, parsed and asked for every tile's picture.
 #include "FuzzRuntime.h"
 #include "engine/core/paths.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 
 namespace qel {
 class Platform;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 
 namespace qel::app {
 namespace {

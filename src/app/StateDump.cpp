@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/file_write.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "state/PrefKeys.h"
 #include "state/SharedState.h"
 

@@ -20,7 +20,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "platform/web/PageStore.h"
 #include "platform/web/WebPlatform.h"
 

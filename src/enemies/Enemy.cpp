@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/core/runtime.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
 #include "player/Player.h"
 #include "state/SharedState.h"

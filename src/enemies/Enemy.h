@@ -6,7 +6,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/ref.h"
 #include "engine/core/schema.h"
 

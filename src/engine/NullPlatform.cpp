@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/core/log.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 
 namespace qel {
 

@@ -4,6 +4,7 @@
 // picture loads; input comes only from scripts.
 #include "engine/Platform.h"
 #include "engine/presentation/DrawListBuilder.h"
+#include "engine/presentation/FixedMetrics.h"
 
 namespace qel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 #include "engine/presentation/DrawList.h"
 
 namespace qel {

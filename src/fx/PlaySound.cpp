@@ -1,6 +1,6 @@
 #include "fx/PlaySound.h"
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "state/SharedState.h"

@@ -1,6 +1,6 @@
 #include "fx/UITextTypeWriter.h"
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/presentation/ui/Text.h"

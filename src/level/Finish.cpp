@@ -5,7 +5,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "level/GameController.h"
 #include "state/PrefKeys.h"
 

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "enemies/Enemy.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/presentation/tween.h"
+#include "engine/presentation/Tween.h"
 #include "engine/presentation/ui/Image.h"
 #include "level/UI.h"
 #include "player/Player.h"

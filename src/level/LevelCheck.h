@@ -11,6 +11,8 @@ class Runtime;
 namespace qel::level {
 
 // Every problem of the map file, one line each; none when it is playable.
-std::vector<std::string> check_level(Runtime& runtime, const std::string& path);
+// Objects the level leaves out are added to `warnings` when it is given.
+std::vector<std::string> check_level(Runtime& runtime, const std::string& path,
+                                     std::vector<std::string>* warnings = nullptr);
 
 }  // namespace qel::level

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 #include "menu/MainMenuAnim.h"
 
 #include "engine/core/log.h"
-#include "engine/presentation/tween.h"
+#include "engine/presentation/Tween.h"
 
 void MainMenuAnim::start() { instance = qel::Ref<MainMenuAnim>(this); }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/Image.h"

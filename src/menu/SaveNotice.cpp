@@ -7,7 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/shared_reset.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 void SaveNotice::describe(qel::Schema<SaveNotice>&) {}
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "menu/MainMenuController.h"
 #include "state/PrefKeys.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/ref.h"
 #include "engine/core/schema.h"
 #include "state/SharedState.h"

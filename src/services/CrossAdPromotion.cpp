@@ -4,10 +4,10 @@
 
 #include "engine/core/entity.h"
 #include "engine/services/gif/GifPlayer.h"
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 #include "engine/core/log.h"
 #include "engine/services/net/HttpClient.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"

@@ -1,6 +1,6 @@
 #include "services/GameData.h"
 
-#include "engine/data/json_record.h"
+#include "engine/core/json_record.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 
 namespace qel::app {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "state/SharedState.h"
 
 namespace qel::app {

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "enemies/Enemy.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "state/SharedState.h"
 #include "support/case_name.h"
 #include "support/sim.h"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/core/runtime.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 #include "engine/core/schema.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"

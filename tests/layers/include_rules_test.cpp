@@ -76,5 +76,38 @@ TEST(IncludeRules, IncludesUpwardsAndPastTheRuntimeAreFound) {
     EXPECT_EQ(layer_violations(tree), expected);
 }
 
+TEST(IncludeRules, RuntimeFoldersThatPointBackUpAreFound) {
+    SourceTree tree = {
+        {"engine/internal.h", includes({})},
+        {"engine/Platform.h", includes({"engine/presentation/DrawList.h", "engine/core/input.h"})},
+        {"engine/core/input.h", includes({"engine/internal.h"})},
+        {"engine/core/scene.cpp", includes({"engine/core/physics/world.h", "engine/data/map.h"})},
+        {"engine/core/physics/world.h", includes({"engine/core/input.h"})},
+        {"engine/core/runtime.h", includes({"engine/services/prefs/prefs.h", "engine/Platform.h"})},
+        {"engine/presentation/DrawList.h", includes({"engine/core/input.h"})},
+        {"engine/presentation/Canvas.cpp", includes({"engine/services/ads/Banner.h"})},
+        {"engine/data/map.h", includes({"engine/presentation/DrawList.h", "engine/core/input.h"})},
+        {"engine/services/ads/Banner.h", includes({"engine/presentation/DrawList.h", "engine/data/map.h"})},
+        {"engine/services/prefs/prefs.h", includes({})},
+        {"engine/extras/Thing.h", includes({"engine/core/input.h"})},
+    };
+    const std::string up = ": a runtime folder includes only its own and lower ones: core < presentation < data < services";
+    std::vector<std::string> expected = {
+        "engine/core/runtime.h includes engine/services/prefs/prefs.h" + up,
+        "engine/core/runtime.h includes engine/Platform.h" + up,
+        "engine/core/scene.cpp includes engine/data/map.h" + up,
+        "engine/extras/Thing.h includes engine/core/input.h: every runtime folder has a place in the order core < "
+        "presentation < data < services",
+        "engine/presentation/Canvas.cpp includes engine/services/ads/Banner.h" + up,
+    };
+    EXPECT_EQ(layer_violations(tree), expected);
+    // The same tree with the two arrows turned the right way up keeps the order.
+    tree["engine/core/runtime.h"] = includes({"engine/core/input.h"});
+    tree["engine/core/scene.cpp"] = includes({"engine/core/physics/world.h"});
+    tree["engine/presentation/Canvas.cpp"] = includes({"engine/core/input.h"});
+    tree.erase("engine/extras/Thing.h");
+    EXPECT_TRUE(layer_violations(tree).empty());
+}
+
 }  // namespace
 }  // namespace qel::test

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/services/audio/audio.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/services/audio/AudioSource.h"
+#include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "level/LevelFixture.h"
 #include "state/PrefKeys.h"

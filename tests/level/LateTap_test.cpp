@@ -10,7 +10,7 @@
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/UiInput.h"
-#include "engine/services/ads/FakeAdNetwork.h"
+#include "support/FakeAdNetwork.h"
 #include "level/GameController.h"
 #include "player/Player.h"
 #include "state/SharedState.h"

@@ -85,7 +85,8 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
         std::vector<std::string> expected;  // all within one reported line
     };
     const Case cases[] = {
-        {"unknown template", [](json& m) { objects(m)[2]["type"] = "Enemy Ninja"; }, {"object 3", "Enemy Ninja"}},
+        {"misspelt template", [](json& m) { objects(m)[2]["type"] = "Enemy Mele"; },
+         {"object 3", "'Enemy Mele'", "did you mean 'Enemy Melee'"}},
         {"unknown property",
          [](json& m) { objects(m)[1]["properties"].push_back(prop("Kils", "int", 3)); },
          {"object 2", "'Kils'"}},
@@ -100,13 +101,33 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
          [](json& m) { objects(m)[5]["properties"][1]["value"] = 43; },
          {"object 6", "'trigger'", "43"}},
         {"broken layer", [](json& m) { m["layers"][0]["data"].erase(0); }, {"layer 'floor'", "'data'"}},
+        {"finish on the player start without a quota",
+         [](json& m) {
+             objects(m)[1]["x"] = 48;
+             objects(m)[1]["properties"][0]["value"] = 0;
+         },
+         {"object 2", "covers the player start", "'Kills' 0", "won at once"}},
+        {"finish overlapping the player start", [](json& m) { objects(m)[1]["x"] = 60; },
+         {"object 2", "covers the player start"}},
+        {"door without a gate", [](json& m) { objects(m)[4]["properties"] = json::array(); },
+         {"object 5", "'trigger'", "no gate", "open from the start"}},
+        {"missing tileset image",
+         [](json& m) {
+             m["tilesets"][0] = {{"firstgid", 1}, {"name", "stones"}, {"image", "stones.png"}, {"imagewidth", 64},
+                                 {"imageheight", 32}, {"tilewidth", 32}, {"tileheight", 32}, {"columns", 2},
+                                 {"tilecount", 2}};
+         },
+         {"tileset 'stones'", "'stones.png' is missing", "flat colours"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         json map = playable();
         c.spoil(map);
         const std::vector<std::string> problems = level::check_level(sim_.runtime(), write(map));
-        ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+        if (problems.size() != 1u) {
+            ADD_FAILURE() << "expected one problem, got " << ::testing::PrintToString(problems);
+            continue;
+        }
         for (const std::string& part : c.expected) EXPECT_NE(problems[0].find(part), std::string::npos) << problems[0];
         EXPECT_NE(problems[0].find("probe.tmj"), std::string::npos) << problems[0];
     }
@@ -114,14 +135,14 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
 
 TEST_F(LevelCheckTest, EveryFaultOfAMapIsListed) {
     json map = playable();
-    objects(map)[2]["type"] = "Enemy Ninja";
+    objects(map)[2]["type"] = "Enemy Mele";
     objects(map)[3]["y"] = -50;
     objects(map)[4]["properties"][0]["value"] = 42;
     objects(map)[1]["properties"].push_back(prop("Kils", "int", 3));
     objects(map).erase(0);
     const std::string path = write(map);
     const std::vector<std::string> problems = level::check_level(sim_.runtime(), path);
-    const char* expected[] = {"Enemy Ninja", "object 4: lies outside", "no object with id 42", "'Kils'",
+    const char* expected[] = {"Enemy Mele", "object 4: lies outside", "no object with id 42", "'Kils'",
                               "player start"};
     EXPECT_EQ(problems.size(), std::size(expected)) << ::testing::PrintToString(problems);
     for (const char* part : expected) {
@@ -143,6 +164,34 @@ TEST_F(LevelCheckTest, EveryFaultOfAMapIsListed) {
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(app::print_level_check(path, {}, quiet), 0);
     std::fclose(quiet);
+}
+
+// Objects of no template's class (a note, another game's objects) are left
+// out with a warning each; the level stays playable.
+TEST_F(LevelCheckTest, ObjectsOfNoTemplateAreSkippedWithAWarningEach) {
+    json map = playable();
+    objects(map).push_back(obj(7, "", 16, 16));
+    objects(map).push_back(obj(8, "Coin", 16, 48));
+    objects(map).push_back(obj(9, "Sticker Knight", 16, 80, json::array({prop("speed", "float", 2)})));
+    const std::string path = write(map);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(level::check_level(sim_.runtime(), path, &warnings), std::vector<std::string>{});
+    const char* expected[] = {"object 7: skipped, it has no class", "object 8: skipped, no template is named 'Coin'",
+                              "object 9: skipped, no template is named 'Sticker Knight'"};
+    ASSERT_EQ(warnings.size(), std::size(expected)) << ::testing::PrintToString(warnings);
+    for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+    EXPECT_EQ(sim_.runtime().scene().find("Coin 8"), nullptr) << "a skipped object becomes no entity";
+
+    // The command lists them and still calls the map playable.
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(app::print_level_check(path, {}, out, warnings), 0);
+    std::rewind(out);
+    std::string printed;
+    for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) printed += static_cast<char>(ch);
+    std::fclose(out);
+    EXPECT_NE(printed.find("warning: " + warnings[1]), std::string::npos) << printed;
+    EXPECT_NE(printed.find("playable"), std::string::npos) << printed;
 }
 
 // Every shipped level passes the check.

@@ -5,7 +5,7 @@
 
 #include "enemies/Enemy.h"
 #include "engine/core/runtime.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/LevelFixture.h"

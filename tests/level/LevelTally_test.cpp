@@ -7,7 +7,7 @@
 
 #include "engine/NullPlatform.h"
 #include "engine/core/runtime.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/presentation/ui/Text.h"
 #include "enemies/Enemy.h"

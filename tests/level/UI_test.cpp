@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
 #include "engine/presentation/ui/Image.h"
 #include "level/LevelFixture.h"

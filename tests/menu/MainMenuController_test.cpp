@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/services/analytics/RecordingAnalytics.h"
+#include "support/RecordingAnalytics.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/Image.h"

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
+#include "engine/core/json_node.h"
 #include "engine/core/paths.h"
-#include "engine/data/project.h"
+#include "engine/core/project.h"
 
 namespace qel::test::menu {
 namespace {

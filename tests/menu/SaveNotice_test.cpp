@@ -9,7 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MenuFixture.h"
 #include "support/sim.h"
 

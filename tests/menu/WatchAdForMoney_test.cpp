@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/services/ads/FakeAdNetwork.h"
-#include "engine/services/analytics/RecordingAnalytics.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "engine/presentation/ui/Text.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"

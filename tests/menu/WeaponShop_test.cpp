@@ -10,7 +10,8 @@
 
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/Text.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/services/ads/SimulatedAdFixture.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 
 namespace qel::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/App.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 
 namespace qel::platform {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/core/runtime.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 #include "level/UI.h"
 #include "menu/MainMenuController.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "player/Player.h"
 #include "state/PrefKeys.h"
 #include "support/sim.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/presentation/ShapeOutline.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/ShapeCache.h"
 

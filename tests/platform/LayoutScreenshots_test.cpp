@@ -11,7 +11,7 @@
 
 #include "engine/core/time.h"
 #include "engine/presentation/DrawListBuilder.h"
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "support/LayoutScreens.h"
 

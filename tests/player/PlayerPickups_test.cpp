@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/core/time.h"
 #include "support/case_name.h"

@@ -2,7 +2,7 @@
 // figure, its aim and gun, its death and its corpse.
 #include <gtest/gtest.h>
 
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/core/runtime.h"
 #include "player/Player.h"

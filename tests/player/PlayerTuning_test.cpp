@@ -2,7 +2,7 @@
 // touch should both move the figure at roughly 3 to 4 units per second.
 #include <gtest/gtest.h>
 
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "player/Player.h"
 #include "support/case_name.h"
 #include "support/sim.h"

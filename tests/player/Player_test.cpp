@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "engine/physics/physics.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/physics/physics.h"
+#include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "state/PrefKeys.h"
 #include "support/case_name.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/services/ads/FakeAdNetwork.h"
-#include "engine/services/analytics/RecordingAnalytics.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"
 #include "support/sim.h"

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/services/ads/FakeAdNetwork.h"
+#include "support/FakeAdNetwork.h"
 #include "engine/services/analytics/JsonlAnalytics.h"
-#include "engine/services/analytics/RecordingAnalytics.h"
+#include "support/RecordingAnalytics.h"
 #include "engine/core/paths.h"
 #include "level/GameController.h"
 #include "menu/MainMenuController.h"

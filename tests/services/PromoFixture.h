@@ -14,7 +14,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/services/gif/GifPlayer.h"
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
 #include "services/CrossAdPromotion.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 #include "platform/sdl_common/SdlStillImageDecoder.h"
 
 namespace qel::test {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -20,6 +21,11 @@ const std::set<std::string> kGameUpper = {"level", "menu", "player", "weapons", 
 // Third-party headers that only the runtime and the backends may include.
 const char* const kThirdParty[] = {"nlohmann/", "box2d/", "SDL", "sqlite3", "curl/", "gif_lib",
                                    "zlib.h", "zstd.h", "pugixml", "openssl/"};
+// The runtime's folders from the bottom up: a folder includes only its own and
+// those below it. The internal guard sits under all of them, the platform
+// contract (the files at the runtime's root) above all of them.
+const std::vector<std::string> kRuntimeOrder = {"core", "presentation", "data", "services"};
+const char* const kRuntimeGuard = "engine/internal.h";
 // Backends share the rasteriser folder; they never include each other.
 const char* const kSharedPlatformFolder = "sdl_common";
 
@@ -33,6 +39,18 @@ std::string second_part(const std::string& path) {
 }
 
 std::string unit_of(const std::string& path) { return fs::path(path).replace_extension().string(); }
+
+bool at_runtime_root(const std::string& path) { return path.find('/', path.find('/') + 1) == std::string::npos; }
+
+// The place of a runtime file in kRuntimeOrder; -1 for the guard, the size of
+// the order for the root, and nothing for a folder the order leaves out.
+std::optional<int> runtime_rank(const std::string& path) {
+    if (path == kRuntimeGuard) return -1;
+    if (at_runtime_root(path)) return static_cast<int>(kRuntimeOrder.size());
+    auto it = std::find(kRuntimeOrder.begin(), kRuntimeOrder.end(), second_part(path));
+    if (it == kRuntimeOrder.end()) return std::nullopt;
+    return static_cast<int>(it - kRuntimeOrder.begin());
+}
 
 bool is_game(const std::string& path) { return kGameFolders.count(first_part(path)) > 0; }
 
@@ -140,6 +158,12 @@ std::vector<std::string> layer_violations(const SourceTree& tree) {
             const std::string target = first_part(inc);
             if (layer == "engine" && target != "engine") {
                 report(path, inc, "the runtime includes nothing above it");
+            } else if (layer == "engine") {
+                std::optional<int> from = runtime_rank(path), to = runtime_rank(inc);
+                if (!from || !to)
+                    report(path, inc, "every runtime folder has a place in the order core < presentation < data < services");
+                else if (*to > *from)
+                    report(path, inc, "a runtime folder includes only its own and lower ones: core < presentation < data < services");
             } else if (layer == "platform") {
                 if (target != "engine" && target != "platform")
                     report(path, inc, "a platform backend includes only the runtime");

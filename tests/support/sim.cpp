@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/services/ads/FakeAdNetwork.h"
-#include "engine/services/analytics/RecordingAnalytics.h"
+#include "engine/core/json_node.h"
+#include "support/FakeAdNetwork.h"
+#include "support/RecordingAnalytics.h"
 #include "engine/core/shared_reset.h"
 
 namespace qel::test {

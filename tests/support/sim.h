@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 
 namespace qel::test {
 

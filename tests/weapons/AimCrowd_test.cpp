@@ -8,7 +8,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "player/PlayerAIM.h"
 #include "weapons/Turret.h"
 #include "support/sim.h"

@@ -12,7 +12,7 @@
 
 #include "enemies/Enemy.h"
 #include "engine/core/runtime.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "state/SharedState.h"
 #include "support/sim.h"
 #include "weapons/Bullet.h"

@@ -13,7 +13,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "engine/core/op_binding.h"
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
-#include "engine/data/data_read.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
+#include "engine/core/data_read.h"
 #include "engine/core/entity.h"
-#include "engine/data/load_context.h"
+#include "engine/core/load_context.h"
 #include "engine/core/log.h"
 #include "engine/core/schema.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/data/data_node.h"
+#include "engine/core/data_node.h"
 
 namespace qel {
 

@@ -5,16 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/data/template.h"
-#include "engine/services/audio/audio.h"
+#include "engine/core/json_node.h"
+#include "engine/core/template.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/physics/physics.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/physics/physics.h"
+#include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
 #include "engine/core/time_state.h"
 

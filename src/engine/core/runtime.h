@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/core/assets.h"
-#include "engine/services/audio/audio.h"
+#include "engine/core/audio_backend.h"
 #include "engine/core/input.h"
 #include "engine/core/math.h"
-#include "engine/services/prefs/prefs.h"
-#include "engine/data/data_node.h"
-#include "engine/data/project.h"
+#include "engine/core/prefs.h"
+#include "engine/core/data_node.h"
+#include "engine/core/project.h"
 
 namespace qel {
 

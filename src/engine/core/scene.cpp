@@ -7,10 +7,10 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
-#include "engine/data/scene_loader.h"
-#include "engine/data/template.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/template.h"
 #include "engine/core/time.h"
 
 namespace qel {

@@ -10,7 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/data/data_read.h"
+#include "engine/core/data_read.h"
 
 namespace qel {
 

@@ -97,6 +97,9 @@ struct PixelSize {
     int height = 0;
 };
 
+// A line of text is this many times its font's pixel size high.
+constexpr float kLineHeightPerFontPixel = 1.17f;
+
 // What the platform knows of text and pictures, for the layout done here.
 class AssetMetrics {
 public:

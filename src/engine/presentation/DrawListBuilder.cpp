@@ -12,7 +12,7 @@
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/ImmediateGui.h"
@@ -21,9 +21,6 @@
 
 namespace qel {
 namespace {
-
-// A line of text is this many times its font's pixel size high.
-constexpr float kLineHeightPerFontPixel = 1.17f;
 
 using shapes::box_reach;
 using shapes::centroid;
@@ -516,9 +513,9 @@ void Builder::canvases(Scene& scene) {
 }
 
 void Builder::gui() {
-    for (const gui::DrawCommand& cmd : gui::draw_list()) {
+    for (const gui::Widget& cmd : gui::draw_list()) {
         ScreenRect rect{cmd.rect.x, cmd.rect.y, cmd.rect.w, cmd.rect.h};
-        if (cmd.kind == gui::DrawKind::Box || cmd.kind == gui::DrawKind::Button) {
+        if (cmd.kind == gui::WidgetKind::Box || cmd.kind == gui::WidgetKind::Button) {
             Colour fill = cmd.held ? tint(cmd.fill, {0.7f, 0.7f, 0.7f, 1.0f}) : cmd.fill;
             DrawCommand& c = add(DrawKind::Box);
             c.rect = rect;
@@ -531,7 +528,7 @@ void Builder::gui() {
         if (cmd.font_size <= 0)
             if (const float lw = width_of(cmd.text, line_px); lw > cmd.rect.w && lw > 0.0f)
                 line_px = std::max(1.0f, line_px * cmd.rect.w / lw);
-        if (cmd.kind == gui::DrawKind::Button) {
+        if (cmd.kind == gui::WidgetKind::Button) {
             float lw = width_of(cmd.text, line_px);
             text_line(cmd.text, rect.x + (rect.w - lw) * 0.5f, rect.y + (rect.h - line_px) * 0.5f, line_px,
                       cmd.text_colour);
@@ -553,17 +550,6 @@ float text_width(AssetMetrics& metrics, const std::string& line, float h) {
     PixelSize s = metrics.text_size(line, font_pixels_for(h));
     return s.height > 0 ? static_cast<float>(s.width) * h / static_cast<float>(s.height) : 0.0f;
 }
-
-PixelSize FixedMetrics::text_size(const std::string& line, int font_pixels) {
-    // Counts characters, not bytes: continuation bytes of UTF-8 add no width.
-    int characters = 0;
-    for (unsigned char ch : line)
-        if ((ch & 0xC0) != 0x80) ++characters;
-    return {static_cast<int>(std::lround(0.55f * static_cast<float>(font_pixels * characters))),
-            static_cast<int>(std::lround(kLineHeightPerFontPixel * static_cast<float>(font_pixels)))};
-}
-
-std::optional<PixelSize> FixedMetrics::texture_size(const std::string&, bool) { return std::nullopt; }
 
 DrawList build_draw_list(Runtime& runtime, AssetMetrics& metrics, int width, int height) {
     DrawList list;

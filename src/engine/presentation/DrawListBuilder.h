@@ -17,11 +17,4 @@ void build_draw_list(Runtime& runtime, AssetMetrics& metrics, int width, int hei
 // The width of one line of text drawn `line_height` pixels high.
 float text_width(AssetMetrics& metrics, const std::string& line, float line_height);
 
-// Metrics without a font or pictures: a fixed advance per character, and no texture loads.
-class FixedMetrics : public AssetMetrics {
-public:
-    PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
-};
-
 }  // namespace qel

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
-#include "engine/services/audio/audio.h"
-#include "platform/headless/Screenshot.h"
+#include "engine/services/audio/AudioSource.h"
+#include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/SdlAudio.h"
 #include "platform/sdl_common/SdlSystem.h"

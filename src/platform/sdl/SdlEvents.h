@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/InputScript.h"
-#include "engine/core/FocusPause.h"
+#include "engine/core/input_script.h"
+#include "engine/core/focus_pause.h"
 #include "platform/sdl_common/InputTranslator.h"
 
 namespace qel {

@@ -1,9 +1,9 @@
 #include "platform/sdl/SdlPlatform.h"
 
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_common/PngEncode.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/input.h"
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 
 namespace qel::platform {
 

@@ -38,6 +38,11 @@ bool upright_quad(const DrawVertex* v, PixelQuad& out) {
     return out.w > 0.0f && out.h > 0.0f;
 }
 
+bool turned_picture(const DrawVertex* v) {
+    // Along the quad's horizontal edge from corner 0 to 1 the picture's u stands still.
+    return v[0].uv.x == v[1].uv.x && v[0].uv.y != v[1].uv.y;
+}
+
 bool PixelQuad::whole_pixels() const { return whole(x) && whole(y) && whole(w) && whole(h); }
 
 bool QuadCache::Key::operator==(const Key& o) const {
@@ -90,7 +95,10 @@ SDL_Texture* QuadCache::render(SDL_Texture* source, const DrawVertex* v, float x
                         {v[i].colour.r, v[i].colour.g, v[i].colour.b, v[i].colour.a},
                         {v[i].uv.x, v[i].uv.y}};
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        if (SDL_RenderGeometry(renderer_, source, local, 6, nullptr, 0) == 0 &&
+        const bool drawn = turned_picture(v) ? SDL_RenderGeometry(renderer_, source, local, 3, nullptr, 0) == 0 &&
+                                                   SDL_RenderGeometry(renderer_, source, local + 3, 3, nullptr, 0) == 0
+                                             : SDL_RenderGeometry(renderer_, source, local, 6, nullptr, 0) == 0;
+        if (drawn &&
             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0) {
             opaque = true;
             for (std::size_t i = 3; i < pixels.size(); i += 4)

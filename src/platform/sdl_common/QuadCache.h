@@ -24,6 +24,11 @@ struct PixelQuad {
 // Six vertices that make the two triangles of an upright quad, all of one
 // colour; where it lies.
 bool upright_quad(const DrawVertex* v, PixelQuad& out);
+// An upright quad (as upright_quad found it) whose picture runs along the other
+// axis (a tile turned a quarter, or mirrored about its diagonal). SDL's
+// software renderer copies a quad as a rectangle with at most a mirror, so
+// such quads go to it one triangle at a time.
+bool turned_picture(const DrawVertex* v);
 
 class QuadCache {
 public:

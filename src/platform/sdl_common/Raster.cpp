@@ -18,8 +18,6 @@ namespace {
 
 // Cached text and pixel textures not drawn for this many frames are freed.
 constexpr std::uint64_t kEvictAfterFrames = 120;
-// A line of text is this many times its font's pixel size high.
-constexpr float kLineHeightPerFontPixel = 1.17f;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
@@ -84,7 +82,12 @@ void Raster::shapes(const DrawCommand& c) {
                 flush();
                 fill(quad, v[i].colour);
             } else if (flush(), !quads_.draw(tex, &v[i], quad, frame_)) {
-                for (std::size_t k = i; k < i + 6; ++k) run.push_back(to_sdl(v[k]));
+                // A turned picture goes one triangle a call (see turned_picture).
+                const std::size_t step = turned_picture(&v[i]) ? 3 : 6;
+                for (std::size_t k = i; k < i + 6; k += step) {
+                    for (std::size_t j = k; j < k + step; ++j) run.push_back(to_sdl(v[j]));
+                    if (step == 3) flush();
+                }
             }
             i += 6;
             continue;

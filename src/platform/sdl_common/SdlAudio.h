@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 
 struct Mix_Chunk;
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 
 namespace qel::platform {
 

@@ -6,8 +6,8 @@
 // (the browser slows it): that is logged once.
 #include <vector>
 
-#include "engine/core/FocusPause.h"
-#include "engine/core/InputScript.h"
+#include "engine/core/focus_pause.h"
+#include "engine/core/input_script.h"
 #include "platform/sdl_common/InputTranslator.h"
 
 namespace qel {

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/core/log.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 namespace qel::platform {
 namespace {

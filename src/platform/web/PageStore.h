@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 namespace qel::platform {
 

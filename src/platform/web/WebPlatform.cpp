@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/SdlAudio.h"
 #include "platform/sdl_common/SdlSystem.h"

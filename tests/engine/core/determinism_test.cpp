@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/random.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/core/runtime.h"

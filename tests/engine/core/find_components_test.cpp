@@ -7,7 +7,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/scene.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
 #include "support/sim.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/core/probes.h"
 #include "support/sim.h"
 

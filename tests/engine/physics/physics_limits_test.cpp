@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/physics/physics.h"
-#include "engine/data/scene_loader.h"
-#include "engine/data/template.h"
+#include "engine/core/physics/physics.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/template.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/probes.h"
 #include "support/sim.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/runtime.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -10,7 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "support/sim.h"
 
 namespace qel::test {

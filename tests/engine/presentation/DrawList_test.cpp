@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/presentation/DrawListBuilder.h"
+#include "engine/presentation/FixedMetrics.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "support/sim.h"
 

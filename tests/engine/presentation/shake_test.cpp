@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
 #include "support/sim.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
-#include "engine/presentation/tween.h"
+#include "engine/presentation/Tween.h"
 #include "support/sim.h"
 
 namespace qel::test {

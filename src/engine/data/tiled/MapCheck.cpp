@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/runtime.h"
-#include "engine/data/json_node.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/json_node.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 
 namespace qel::tiled {
@@ -18,6 +18,19 @@ std::string place(Vec2 p) {
     return text;
 }
 
+// The level would draw these tiles as flat colours: a designer wants to know.
+void missing_images(const TiledMap& map, const std::string& path, std::vector<std::string>& problems) {
+    for (const Tileset& set : map.tilesets()) {
+        auto check = [&](const std::string& image, const std::string& file) {
+            if (!file.empty() && !std::filesystem::is_regular_file(file))
+                problems.push_back(path + ": tileset '" + set.name + "': image '" + image + "' is missing (looked for " +
+                                   file + "); its tiles would be drawn as flat colours");
+        };
+        check(set.image, set.image_path);
+        for (const auto& [id, tile] : set.images) check(tile.image, tile.path);
+    }
+}
+
 }  // namespace
 
 MapCheck check_map(Runtime& runtime, const std::string& path) {
@@ -25,7 +38,9 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
     try {
         TiledMap map = TiledMap::inspect(path, out.problems);
         out.read = true;
+        out.warnings = map.object_warnings();
         for (const MapObject& o : map.objects()) {
+            if (!map.skip_reason(o).empty()) continue;
             out.objects.push_back({o.id, o.type, o.name, o.name.empty() ? o.type + " " + std::to_string(o.id) : o.name});
             if (!map.inside(o))
                 out.problems.push_back(path + ": layer '" + o.layer + "': object " + std::to_string(o.id) +
@@ -33,6 +48,7 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
                                        std::to_string(map.width()) + " x " + std::to_string(map.height()));
         }
         for (std::string& p : map.object_faults()) out.problems.push_back(std::move(p));
+        missing_images(map, path, out.problems);
         if (!out.problems.empty()) return out;
         runtime.load_scene_document(data_node(map.scene_document(std::filesystem::path(path).stem().string())), path);
         map.place_scaffold(runtime.scene());

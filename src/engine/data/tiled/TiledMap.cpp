@@ -7,12 +7,12 @@
 #include <set>
 
 #include "engine/core/paths.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TileData.h"
 #include "engine/data/tiled/TiledProperties.h"
 #include "engine/data/tiled/TiledValues.h"
 #include "engine/data/tiled/TiledXml.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 
 namespace qel::tiled {
 
@@ -378,7 +378,6 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         obj.name = at.text(o, "name", "");
         obj.type = at.text(o, "type", "");
         if (obj.type.empty()) obj.type = at.text(o, "class", "");
-        if (obj.type.empty()) fault(at.message("property 'type': names no template"));
         float x = at.number(o, "x", 0.0f), y = at.number(o, "y", 0.0f);
         const float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
         if (o.contains("gid")) y -= h;  // tile objects hang from their bottom-left corner

@@ -144,6 +144,11 @@ public:
     // The faults that would refuse each object, all of them: unknown
     // templates and properties, repeated names.
     std::vector<std::string> object_faults() const;
+    // Why an object is left out of the scene (no class, or a class that is
+    // no template's and near none: a note, another game's object), or empty.
+    std::string skip_reason(const MapObject& o) const;
+    // One line for each object left out, as "file: object N: skipped, why".
+    std::vector<std::string> object_warnings() const;
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;

@@ -7,11 +7,13 @@
 #include <set>
 
 #include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/schema.h"
-#include "engine/data/scene_loader.h"
-#include "engine/data/template.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/template.h"
+#include "engine/data/tiled/NearName.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledProperties.h"
 
@@ -161,8 +163,13 @@ void TiledMap::lay_out_tiles() {
 // Empty when the object can be built; else why not. Fills the tree when given.
 std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
     const std::string where = file_ + ": " + obj_where(o.id) + ": ";
-    const Template* t = Runtime::get().templates().find(o.type);
-    if (!t) return where + "property 'type': no template named '" + o.type + "'";
+    const TemplateLibrary& templates = Runtime::get().templates();
+    const Template* t = templates.find(o.type);
+    if (!t) {
+        const std::optional<std::string> meant = near_name(o.type, templates.names());
+        return where + "property 'type': no template named '" + o.type + "'" +
+               (meant ? "; did you mean '" + *meant + "'?" : "");
+    }
     std::vector<const TypeInfo*> comps;
     root_component_types(t->definition(), comps);
 
@@ -232,11 +239,27 @@ std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
     return {};
 }
 
+std::string TiledMap::skip_reason(const MapObject& o) const {
+    if (o.type == kScaffoldType) return {};
+    if (o.type.empty()) return "it has no class";
+    const TemplateLibrary& templates = Runtime::get().templates();
+    if (templates.find(o.type) || near_name(o.type, templates.names())) return {};
+    return "no template is named '" + o.type + "'";
+}
+
+std::vector<std::string> TiledMap::object_warnings() const {
+    std::vector<std::string> out;
+    for (const MapObject& o : objects_)
+        if (std::string why = skip_reason(o); !why.empty())
+            out.push_back(file_ + ": " + obj_where(o.id) + ": skipped, " + why);
+    return out;
+}
+
 std::vector<std::string> TiledMap::object_faults() const {
     std::vector<std::string> out;
     std::set<std::string> names;
     for (const MapObject& o : objects_) {
-        if (o.type.empty() || o.type == kScaffoldType) continue;
+        if (o.type == kScaffoldType || !skip_reason(o).empty()) continue;
         const std::string n = entity_name(o);
         if (n.find('/') != std::string::npos || !names.insert(n).second)
             out.push_back(file_ + ": " + obj_where(o.id) + ": property 'name': '" + n + "' is repeated or holds '/'");
@@ -280,8 +303,9 @@ json TiledMap::scene_document(const std::string& scene_name) const {
         }
         entities.push_back(std::move(e));
     }
+    for (const std::string& w : object_warnings()) log::warn(w);
     for (const MapObject& o : objects_) {
-        if (o.type == kScaffoldType) continue;
+        if (o.type == kScaffoldType || !skip_reason(o).empty()) continue;
         const std::string n = entity_name(o);
         if (n.find('/') != std::string::npos || !names.insert(n).second)
             fail(obj_where(o.id), "property 'name': '" + n + "' is repeated or holds '/'");

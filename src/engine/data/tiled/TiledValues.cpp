@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 
 namespace qel::tiled {
 

@@ -5,7 +5,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 
 namespace qel::tiled {
 

@@ -3,7 +3,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 
 namespace qel {
 

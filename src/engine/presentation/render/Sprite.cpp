@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 

@@ -1,7 +1,7 @@
 #include "engine/presentation/ui/Button.h"
 
 #include "engine/core/entity.h"
-#include "engine/data/load_context.h"
+#include "engine/core/load_context.h"
 #include "engine/presentation/ui/UiInput.h"
 
 namespace qel {

@@ -4,7 +4,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/TouchTarget.h"
-#include "engine/services/ads/BannerStrip.h"
+#include "engine/presentation/ui/BannerStrip.h"
 
 namespace qel {
 

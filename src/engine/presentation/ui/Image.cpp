@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
-#include "engine/data/data_read.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
+#include "engine/core/data_read.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
-#include "engine/data/data_read.h"
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
+#include "engine/core/data_read.h"
 #include "engine/core/input.h"
-#include "engine/data/load_context.h"
+#include "engine/core/load_context.h"
 #include "engine/core/runtime.h"
 #include "engine/presentation/ui/UiInput.h"
 
@@ -56,8 +56,8 @@ bool button(const Rect& rect, const std::string& text, const Style* style) {
             held = true;
         }
     }
-    DrawCommand cmd;
-    cmd.kind = DrawKind::Button;
+    Widget cmd;
+    cmd.kind = WidgetKind::Button;
     cmd.rect = rect;
     cmd.text = text;
     cmd.fill = tinted(s.background, st.tint, st.background_tint);
@@ -70,8 +70,8 @@ bool button(const Rect& rect, const std::string& text, const Style* style) {
 
 void label(const Rect& rect, const std::string& text) {
     auto& st = UiInput::install().gui_state();
-    DrawCommand cmd;
-    cmd.kind = DrawKind::Label;
+    Widget cmd;
+    cmd.kind = WidgetKind::Label;
     cmd.rect = rect;
     cmd.text = text;
     cmd.fill = Colour{0.0f, 0.0f, 0.0f, 0.0f};
@@ -81,8 +81,8 @@ void label(const Rect& rect, const std::string& text) {
 
 void box(const Rect& rect, Colour c) {
     auto& st = UiInput::install().gui_state();
-    DrawCommand cmd;
-    cmd.kind = DrawKind::Box;
+    Widget cmd;
+    cmd.kind = WidgetKind::Box;
     cmd.rect = rect;
     cmd.fill = tinted(c, st.tint, st.background_tint);
     st.commands.push_back(std::move(cmd));
@@ -93,6 +93,6 @@ Colour colour() { return UiInput::install().gui_state().tint; }
 void set_background_colour(Colour c) { UiInput::install().gui_state().background_tint = c; }
 void set_content_colour(Colour c) { UiInput::install().gui_state().content_tint = c; }
 
-const std::vector<DrawCommand>& draw_list() { return UiInput::install().gui_state().commands; }
+const std::vector<Widget>& draw_list() { return UiInput::install().gui_state().commands; }
 
 }  // namespace qel::gui

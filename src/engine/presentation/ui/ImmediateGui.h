@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/data/data_node.h"
+#include "engine/core/data_node.h"
 
 namespace qel {
 struct LoadContext;
@@ -34,10 +34,10 @@ struct Style {
 };
 void read_value(const DataNode& j, Style& out, LoadContext& ctx);
 
-enum class DrawKind { Box, Button, Label };
+enum class WidgetKind { Box, Button, Label };
 
-struct DrawCommand {
-    DrawKind kind = DrawKind::Box;
+struct Widget {
+    WidgetKind kind = WidgetKind::Box;
     Rect rect;
     std::string text;
     Colour fill;         // box and button background, tinted
@@ -59,6 +59,6 @@ void set_background_colour(Colour c);
 void set_content_colour(Colour c);
 
 // This frame's commands, in call order.
-const std::vector<DrawCommand>& draw_list();
+const std::vector<Widget>& draw_list();
 
 }  // namespace qel::gui

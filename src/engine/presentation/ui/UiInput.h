@@ -47,7 +47,7 @@ public:
 
     // Immediate-mode UI state of this frame.
     struct GuiState {
-        std::vector<gui::DrawCommand> commands;
+        std::vector<gui::Widget> commands;
         Colour tint;
         Colour background_tint;
         Colour content_tint;

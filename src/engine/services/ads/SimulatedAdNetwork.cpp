@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/services/ads/BannerStrip.h"
+#include "engine/core/json_node.h"
+#include "engine/presentation/ui/BannerStrip.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/data/project.h"
+#include "engine/core/project.h"
 #include "engine/presentation/ui/ImmediateGui.h"
 #include "engine/presentation/ui/UiInput.h"
 

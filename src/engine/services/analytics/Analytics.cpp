@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/data/json_node.h"
+#include "engine/core/json_node.h"
 #include "engine/core/paths.h"
-#include "engine/data/project.h"
+#include "engine/core/project.h"
 #include "engine/core/runtime.h"
 
 namespace qel::analytics {

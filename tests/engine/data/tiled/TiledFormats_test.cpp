@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/data/json_node.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/json_node.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/presentation/render/Sprite.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/data/json_node.h"
-#include "engine/physics/physics.h"
+#include "engine/core/json_node.h"
+#include "engine/core/physics/physics.h"
 #include "engine/presentation/render/Sprite.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "level/Door.h"
 #include "level/Finish.h"
 #include "level/GameController.h"
@@ -248,8 +248,7 @@ TEST(TiledMap, ATileIdFarPastItsTilesetHasNoPicture) {
 
 TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
     Sim sim;
-    json no_type = small_map(json::array({object(7, "", 48, 48)}));
-    json bad_template = small_map(json::array({object(8, "No Such Thing", 48, 48)}));
+    json bad_template = small_map(json::array({object(8, "Finsh", 48, 48)}));
     json bad_ref = small_map(json::array({object(9, "Door", 48, 48, json::array({property("trigger", "object", 42)}))}));
     json bad_field = small_map(json::array({object(10, "Finish", 48, 48, json::array({property("Kils", "int", 3)}))}));
     json bad_comp = small_map(
@@ -267,8 +266,7 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         return m;
     };
     const RefusedMap cases[] = {
-        {"no type", no_type, {"levels/Test.tmj", "object 7", "'type'"}},
-        {"unknown template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "No Such Thing"}},
+        {"misspelt template", bad_template, {"levels/Test.tmj", "object 8", "'type'", "'Finsh'", "did you mean 'Finish'"}},
         {"dangling reference", bad_ref, {"levels/Test.tmj", "object 9", "'trigger'", "42"}},
         {"unknown field", bad_field, {"levels/Test.tmj", "object 10", "'Kils'"}},
         {"wrong component", bad_comp, {"levels/Test.tmj", "object 11", "'Door.trigger'"}},
@@ -280,6 +278,24 @@ TEST(TiledMap, MalformedMapsAreRefusedNamingFileObjectAndProperty) {
         {"tileset huge tiles", inline_tileset({{"tilewidth", 1 << 30}}), {"levels/Test.tmj", "'tilewidth'"}},
     };
     expect_refused(cases);
+}
+
+// Objects the game has no template for (no class, a note, another game's
+// class) stay out of the scene, with one warning each; the rest builds.
+TEST(TiledMap, ObjectsOfNoTemplateAreLeftOutWithAWarningEach) {
+    Sim sim;
+    const TiledMap map = parse(small_map(json::array({object(7, "", 48, 48), object(8, "Palm Tree", 48, 48),
+                                                       object(9, "Finish", 80, 48)})));
+    const std::vector<std::string> warnings = map.object_warnings();
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("levels/Test.tmj: object 7: skipped, it has no class"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("object 8: skipped, no template is named 'Palm Tree'"), std::string::npos) << warnings[1];
+    EXPECT_TRUE(map.object_faults().empty()) << ::testing::PrintToString(map.object_faults());
+    std::vector<std::string> templates;
+    const json document = map.scene_document("Probe");
+    for (const json& e : document["entities"])
+        if (e.contains("template")) templates.push_back(e["template"]);
+    EXPECT_EQ(templates, std::vector<std::string>{"Finish"});
 }
 
 // A value of the wrong type or out of range in a map names the file, the layer

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 
 #include "engine/presentation/render/Animator.h"
 #include "engine/presentation/render/Sprite.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "../presentation_probe.h"
 #include "support/sim.h"
 

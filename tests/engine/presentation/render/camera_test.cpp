@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/presentation/render/Camera.h"
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 #include "support/sim.h"
 
 namespace qel::test {

@@ -3,7 +3,7 @@
 
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/Text.h"
 #include "support/sim.h"
 

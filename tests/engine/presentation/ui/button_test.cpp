@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/time.h"
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/UiInput.h"
 #include "../presentation_probe.h"

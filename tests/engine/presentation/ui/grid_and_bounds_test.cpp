@@ -11,7 +11,7 @@
 #include "engine/presentation/ui/GridLayout.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/UiInput.h"
-#include "engine/services/ads/BannerStrip.h"
+#include "engine/presentation/ui/BannerStrip.h"
 #include "support/sim.h"
 
 namespace qel::test {

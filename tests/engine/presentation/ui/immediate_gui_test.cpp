@@ -2,7 +2,7 @@
 // that began and ended inside the rectangle.
 #include <gtest/gtest.h>
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/presentation/ui/ImmediateGui.h"
 #include "../presentation_probe.h"
 #include "support/sim.h"
@@ -88,12 +88,12 @@ TEST(ImmediateGui, CallsRecordThisFramesDrawList) {
     f.sim.step();
     const auto& list = gui::draw_list();
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].kind, gui::DrawKind::Button);
+    EXPECT_EQ(list[0].kind, gui::WidgetKind::Button);
     EXPECT_EQ(list[0].text, "Play");
     EXPECT_FLOAT_EQ(list[0].rect.w, 640.0f);
     // The default background tinted by the colour set before the call.
     EXPECT_FLOAT_EQ(list[0].fill.g, gui::Style{}.background.g * 0.5f);
-    EXPECT_EQ(list[1].kind, gui::DrawKind::Label);
+    EXPECT_EQ(list[1].kind, gui::WidgetKind::Label);
     EXPECT_EQ(list[1].text, "money");
     f.sim.step(3);
     EXPECT_EQ(gui::draw_list().size(), 2u) << "the list starts over every frame";

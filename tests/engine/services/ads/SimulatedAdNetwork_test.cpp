@@ -83,7 +83,7 @@ TEST(SimulatedAdNetwork, TheCloseButtonTakesATouch) {
     f.seconds(1.1f);
     // The countdown and the close button are drawn while the game stands still.
     bool drew_close = false;
-    for (const auto& cmd : qel::gui::draw_list()) drew_close |= cmd.kind == qel::gui::DrawKind::Button && cmd.text == "X";
+    for (const auto& cmd : qel::gui::draw_list()) drew_close |= cmd.kind == qel::gui::WidgetKind::Button && cmd.text == "X";
     EXPECT_TRUE(drew_close);
     // Close button: top-right corner (screen fractions, lower-left origin).
     f.sim.tap(0.95f, 0.85f);
@@ -142,7 +142,7 @@ TEST(SimulatedAdNetwork, BannerIsAStripWhileShown) {
     EXPECT_TRUE(f.net->banner_visible());
     auto strip_drawn = [] {
         for (const auto& cmd : qel::gui::draw_list())
-            if (cmd.kind == qel::gui::DrawKind::Box && cmd.rect.y + cmd.rect.h >= 599.0f && cmd.rect.w >= 799.0f &&
+            if (cmd.kind == qel::gui::WidgetKind::Box && cmd.rect.y + cmd.rect.h >= 599.0f && cmd.rect.w >= 799.0f &&
                 cmd.rect.y > 300.0f)
                 return true;
         return false;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 #include "services/TestImages.h"
 
 using qel::gif::GifLimits;

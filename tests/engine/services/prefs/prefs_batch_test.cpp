@@ -17,7 +17,8 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 namespace qel {
 namespace {

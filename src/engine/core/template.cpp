@@ -1,11 +1,11 @@
-#include "engine/data/template.h"
+#include "engine/core/template.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 
 namespace qel {
 

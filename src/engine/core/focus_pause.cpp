@@ -1,4 +1,4 @@
-#include "engine/core/FocusPause.h"
+#include "engine/core/focus_pause.h"
 
 #include "engine/core/runtime.h"
 

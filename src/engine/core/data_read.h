@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/assets.h"
-#include "engine/data/data_node.h"
+#include "engine/core/data_node.h"
 #include "engine/core/entity.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"

@@ -1,4 +1,4 @@
-#include "engine/core/InputScript.h"
+#include "engine/core/input_script.h"
 
 #include "engine/core/file_write.h"
 #include "engine/core/log.h"

@@ -1,9 +1,39 @@
-#include "engine/data/data_read.h"
+#include "engine/core/data_read.h"
 
-#include "engine/data/json_node.h"
-#include "engine/data/json_read.h"
+#include <sstream>
+
+#include "engine/core/json_node.h"
+#include "engine/core/json_read.h"
+#include "engine/core/load_context.h"
+#include "engine/core/scene_loader.h"
 
 namespace qel {
+
+namespace {
+std::string describe_number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+}  // namespace
+
+[[noreturn]] void fail_load(LoadContext& ctx, const std::string& message) {
+    std::string where = ctx.file;
+    if (!ctx.entity_path.empty()) where += ": entity '" + ctx.entity_path + "'";
+    if (!ctx.key.empty()) where += ": key '" + ctx.key + "'";
+    throw LoadError(where + ": " + message);
+}
+
+void check_limit(float v, Limit limit, LoadContext& ctx) {
+    if (limit == Limit::Positive && !(v > 0.0f)) fail_load(ctx, "expected a number above 0, found " + describe_number(v));
+    if (limit == Limit::NonNegative && !(v >= 0.0f))
+        fail_load(ctx, "expected a number from 0 up, found " + describe_number(v));
+}
+
+void check_limit(Vec2 v, Limit limit, LoadContext& ctx) {
+    check_limit(v.x, limit, ctx);
+    check_limit(v.y, limit, ctx);
+}
 
 void read_value(const DataNode& j, int& out, LoadContext& ctx) { read_value(json_of(j), out, ctx); }
 void read_value(const DataNode& j, float& out, LoadContext& ctx) { read_value(json_of(j), out, ctx); }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/data_node.h"
+#include "engine/core/data_node.h"
 
 namespace qel {
 

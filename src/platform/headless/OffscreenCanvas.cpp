@@ -1,4 +1,4 @@
-#include "platform/headless/Screenshot.h"
+#include "platform/headless/OffscreenCanvas.h"
 
 #include <algorithm>
 

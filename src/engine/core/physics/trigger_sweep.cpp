@@ -1,4 +1,4 @@
-#include "engine/physics/trigger_sweep.h"
+#include "engine/core/physics/trigger_sweep.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "engine/data/project.h"
+#include "engine/core/project.h"
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/json_node.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/json_node.h"
+#include "engine/core/scene_loader.h"
 
 namespace qel {
 

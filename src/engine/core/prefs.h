@@ -59,11 +59,6 @@ std::unique_ptr<PrefStore> make_memory_store();
 // In memory because the real store could not be used; reason says why, in
 // words for the player.
 std::unique_ptr<PrefStore> make_unsaved_store(std::string reason);
-// SQLite file at path (created if missing). A file that is not a valid store is
-// moved aside with a warning and a fresh store is started in its place. A store
-// that cannot be used is never touched again: the run keeps its values in memory.
-std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path);
-
 // The int read of a float value, shared by both stores: truncates toward zero
 // like a C cast, but saturates at the int range and reads NaN as 0 (the bare
 // cast is undefined there).

@@ -1,5 +1,4 @@
-#include "engine/core/log.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -15,6 +14,8 @@
 #include <set>
 #include <system_error>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace qel {
 namespace {

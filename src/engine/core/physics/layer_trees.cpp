@@ -1,4 +1,4 @@
-#include "engine/physics/layer_trees.h"
+#include "engine/core/physics/layer_trees.h"
 
 namespace qel {
 

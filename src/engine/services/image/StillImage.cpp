@@ -1,4 +1,4 @@
-#include "engine/services/gif/ImageDecoder.h"
+#include "engine/services/image/StillImage.h"
 
 namespace qel::gif {
 

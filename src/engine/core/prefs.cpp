@@ -1,4 +1,4 @@
-#include "engine/services/prefs/prefs.h"
+#include "engine/core/prefs.h"
 
 #include <climits>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/data/data_node.h"
+#include "engine/core/data_node.h"
 
 namespace qel {
 

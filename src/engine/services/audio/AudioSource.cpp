@@ -1,13 +1,9 @@
-#include "engine/services/audio/audio.h"
+#include "engine/services/audio/AudioSource.h"
 
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
 
 namespace qel {
-
-void NullAudio::play_one_shot(const AudioClip& clip, float volume) { one_shots_.push_back({clip.name, volume}); }
-void NullAudio::play_music(const AudioClip& clip, float) { music_ = clip.name; }
-void NullAudio::stop_music() { music_.clear(); }
 
 namespace audio {
 void set_paused(bool paused) { Runtime::get().audio().set_paused(paused); }

@@ -1,4 +1,4 @@
-#include "engine/presentation/shake.h"
+#include "engine/presentation/Shake.h"
 
 #include <algorithm>
 #include <cmath>

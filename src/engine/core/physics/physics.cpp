@@ -1,4 +1,4 @@
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
-#include "engine/data/project.h"
+#include "engine/core/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/physics/layer_trees.h"
-#include "engine/physics/trigger_sweep.h"
+#include "engine/core/physics/layer_trees.h"
+#include "engine/core/physics/trigger_sweep.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "engine/data/json_record.h"
+#include "engine/core/json_record.h"
 
 #include <nlohmann/json.hpp>
 

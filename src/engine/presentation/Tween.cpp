@@ -1,4 +1,4 @@
-#include "engine/presentation/tween.h"
+#include "engine/presentation/Tween.h"
 
 #include <algorithm>
 #include <memory>
