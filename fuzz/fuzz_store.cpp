@@ -5,7 +5,7 @@
 
 #include "FuzzFiles.h"
 #include "FuzzRuntime.h"
-#include "engine/services/prefs/prefs.h"
+#include "engine/services/prefs/SqlitePrefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qel::fuzz::runtime();

@@ -4,7 +4,7 @@
 // and its objects are checked, or it is refused with a load error.
 #include "FuzzFiles.h"
 #include "FuzzRuntime.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

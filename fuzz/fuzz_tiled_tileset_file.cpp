@@ -5,7 +5,7 @@
 
 #include "FuzzFiles.h"
 #include "FuzzRuntime.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 
 #include "FuzzFiles.h"
 #include "FuzzRuntime.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_loader.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledXml.h"
 
