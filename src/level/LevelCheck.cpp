@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/tiled/MapCheck.h"
-#include "engine/physics/physics.h"
+#include "engine/core/physics/physics.h"
 #include "enemies/Enemy.h"
 #include "level/Door.h"
 #include "level/Finish.h"

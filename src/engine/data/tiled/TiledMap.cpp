@@ -106,6 +106,10 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
     std::vector<Patch> patches;
     std::set<int> ids;
     m.read_layers(at.array(map, "layers"), at, Inherited{}, patches, ids, folder);
+    // Files of old editors have objects without ids: they get the next free ones.
+    int next_id = ids.empty() ? 1 : *ids.rbegin() + 1;
+    for (MapObject& o : m.objects_)
+        if (o.id == 0) ids.insert(o.id = next_id++);
     m.place_patches(patches, infinite);
     // Object references must name objects of this map.
     for (const MapObject& o : m.objects_)
@@ -369,10 +373,12 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (!objects[i].is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
         MapObject obj;
-        obj.id = in.at("objects[" + std::to_string(i) + "]").whole(objects[i], "id", 0, 0,
-                                                                    std::numeric_limits<int>::max());
-        const TiledValues at = in.at(obj_where(obj.id));
-        if (obj.id <= 0 || !ids.insert(obj.id).second) at.fail("property 'id': missing or repeated");
+        const TiledValues item = in.at("objects[" + std::to_string(i) + "]");
+        // No id at all: one is given once every layer is read.
+        const bool has_id = objects[i].contains("id");
+        obj.id = item.whole(objects[i], "id", 0, 0, std::numeric_limits<int>::max());
+        const TiledValues at = has_id ? in.at(obj_where(obj.id)) : item;
+        if (has_id && (obj.id <= 0 || !ids.insert(obj.id).second)) at.fail("property 'id': repeated or not positive");
         const json o = objects[i].contains("template") ? with_template(objects[i], at, folder) : objects[i];
         obj.layer = layer_name;
         obj.name = at.text(o, "name", "");
@@ -380,13 +386,19 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         if (obj.type.empty()) obj.type = at.text(o, "class", "");
         float x = at.number(o, "x", 0.0f), y = at.number(o, "y", 0.0f);
         const float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
-        if (o.contains("gid")) y -= h;  // tile objects hang from their bottom-left corner
-        x += w * 0.5f + from.offset.x;
-        y += h * 0.5f + from.offset.y;
+        const float turn = at.number(o, "rotation", 0.0f);
+        // The centre, turned with the object about its origin as the editor turns
+        // it: the top-left corner, or the bottom-left for a tile object (pixels, y down).
+        const Vec2 to_centre{w * 0.5f, o.contains("gid") ? -h * 0.5f : h * 0.5f};
+        const float rad = turn * 3.14159265358979f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        x += to_centre.x * c - to_centre.y * s + from.offset.x;
+        y += to_centre.x * s + to_centre.y * c + from.offset.y;
+        if (w > 0.0f && h > 0.0f && !o.value("point", false))
+            obj.drawn_cells = {w / static_cast<float>(tile_width_), h / static_cast<float>(tile_height_)};
         if (!within_world(x / static_cast<float>(tile_width_))) at.fail_key("x", "the object lies outside the world");
         if (!within_world(y / static_cast<float>(tile_height_))) at.fail_key("y", "the object lies outside the world");
         obj.position = {x, y};  // pixels until the cells are placed
-        obj.rotation = -at.number(o, "rotation", 0.0f);
+        obj.rotation = -turn;
         obj.properties = read_properties(o, at);
         for (const Property& p : obj.properties)
             if (p.type == "object" && !p.value.is_number_integer())

@@ -47,6 +47,7 @@ struct MapObject {
     std::string layer;
     Vec2 position;     // world units, the object's centre for rectangles
     float rotation = 0.0f;  // degrees, counter-clockwise
+    Vec2 drawn_cells;       // the drawn size in cells; zero for a point
     std::vector<Property> properties;
     const Property* property(const std::string& name) const;
 };
@@ -147,7 +148,8 @@ public:
     // Why an object is left out of the scene (no class, or a class that is
     // no template's and near none: a note, another game's object), or empty.
     std::string skip_reason(const MapObject& o) const;
-    // One line for each object left out, as "file: object N: skipped, why".
+    // One line for each object left out ("file: object N: skipped, why") and
+    // for each drawn object whose 'scale' property overrides its drawn size.
     std::vector<std::string> object_warnings() const;
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/entity.h"
@@ -52,6 +53,42 @@ void root_component_types(const json& def, std::vector<const TypeInfo*>& out, in
     if (def.contains("template") && def["template"].is_string())
         if (const Template* base = Runtime::get().templates().find(def["template"].get<std::string>()))
             root_component_types(base->definition(), out, depth + 1);
+}
+
+// The size of a component that gives its entity an extent, if it is one.
+std::optional<Vec2> extent(const json& c, bool colliders) {
+    const std::string type = c.is_object() ? c.value("type", "") : "";
+    auto positive = [](float v) { return v > 0.0f ? v : 1.0f; };
+    if (colliders && type == "CircleCollider") {
+        const json r = c.value("radius", json(0.5));
+        const float d = r.is_number() ? 2.0f * r.get<float>() : 1.0f;
+        return Vec2{positive(d), positive(d)};
+    }
+    if (type != (colliders ? "BoxCollider" : "Sprite")) return std::nullopt;
+    const json s = c.value("size", json::array({1, 1}));
+    if (!s.is_array() || s.size() < 2 || !s[0].is_number() || !s[1].is_number()) return Vec2{1.0f, 1.0f};
+    return Vec2{positive(s[0].get<float>()), positive(s[1].get<float>())};
+}
+
+// A template's size at scale 1, in cells: its root's first collider (else
+// sprite), else its first child's, else its base template's; else one cell.
+Vec2 unit_size(const json& def, int depth = 0) {
+    if (depth > 8 || !def.is_object()) return {1.0f, 1.0f};
+    auto first = [](const json& node) -> std::optional<Vec2> {
+        if (!node.is_object() || !node.contains("components") || !node["components"].is_array()) return std::nullopt;
+        for (bool colliders : {true, false})
+            for (const json& c : node["components"])
+                if (std::optional<Vec2> e = extent(c, colliders)) return e;
+        return std::nullopt;
+    };
+    if (std::optional<Vec2> own = first(def)) return *own;
+    if (def.contains("children") && def["children"].is_array())
+        for (const json& child : def["children"])
+            if (std::optional<Vec2> e = first(child)) return *e;
+    if (def.contains("template") && def["template"].is_string())
+        if (const Template* base = Runtime::get().templates().find(def["template"].get<std::string>()))
+            return unit_size(base->definition(), depth + 1);
+    return {1.0f, 1.0f};
 }
 
 Colour default_colour(const std::string& kind, unsigned gid) {
@@ -232,6 +269,11 @@ std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
         settings[comp][field] = value;
     }
     if (!faults.empty() || !tree) return faults;
+    // What is drawn is what plays: the drawn size scales the template, unless a 'scale' says otherwise.
+    if (o.drawn_cells.x > 0.0f && !entity_basics.contains("scale")) {
+        const Vec2 unit = unit_size(t->definition());
+        entity_basics["scale"] = numbers({o.drawn_cells.x / unit.x, o.drawn_cells.y / unit.y});
+    }
     *tree = {{"name", entity_name(o)}, {"template", o.type}, {"position", {o.position.x, o.position.y, 0.0f}}};
     if (o.rotation != 0.0f) (*tree)["rotation"] = o.rotation;
     for (auto& [k, v] : entity_basics.items()) (*tree)[k] = v;
@@ -249,9 +291,12 @@ std::string TiledMap::skip_reason(const MapObject& o) const {
 
 std::vector<std::string> TiledMap::object_warnings() const {
     std::vector<std::string> out;
-    for (const MapObject& o : objects_)
+    for (const MapObject& o : objects_) {
         if (std::string why = skip_reason(o); !why.empty())
             out.push_back(file_ + ": " + obj_where(o.id) + ": skipped, " + why);
+        else if (o.drawn_cells.x > 0.0f && o.property("scale"))
+            out.push_back(file_ + ": " + obj_where(o.id) + ": property 'scale': given as well as a drawn size; 'scale' wins");
+    }
     return out;
 }
 

@@ -298,6 +298,74 @@ TEST(TiledMap, ObjectsOfNoTemplateAreLeftOutWithAWarningEach) {
     EXPECT_EQ(templates, std::vector<std::string>{"Finish"});
 }
 
+// A drawn object plays at the size it is drawn, relative to its template's own
+// size, and turns about the corner the editor turns it about.
+TEST(TiledMap, DrawnObjectsPlayAtTheirDrawnSizeTurnedAboutTheirOrigin) {
+    Sim sim;
+    auto drawn = [](int id, const std::string& type, float x, float y, float w, float h, float turn = 0.0f) {
+        json o = object(id, type, x, y);
+        o["width"] = w;
+        o["height"] = h;
+        o["rotation"] = turn;
+        return o;
+    };
+    json tile_object = drawn(7, "Gate", 32, 64, 32, 32);
+    tile_object["gid"] = 1;
+    json both = drawn(8, "Gate", 160, 32, 32, 64);
+    both["properties"] = json::array({property("scale", "string", "[1, 5]")});
+    struct Case {
+        const char* what;
+        json object;
+        std::string entity;
+        json scale;  // null: none set
+        Vec2 centre;
+    };
+    const Case cases[] = {
+        {"a gate drawn three cells tall", drawn(1, "Gate", 32, 0, 32, 96), "Gate 1", {1, 3}, {1.5f, 2.5f}},
+        {"a door two cells tall (its parts are one cell)", drawn(2, "Door", 64, 32, 32, 64), "Door 2", {1, 2}, {2.5f, 2.0f}},
+        {"a finish drawn at its own size of two cells", drawn(3, "Finish", 96, 32, 64, 64), "Finish 3", {1, 1}, {4.0f, 2.0f}},
+        {"a gate turned a quarter clockwise about its top-left", drawn(4, "Gate", 128, 32, 32, 96, 90), "Gate 4",
+         {1, 3}, {2.5f, 2.5f}},
+        {"a point keeps its template's size", object(5, "Gate", 48, 48), "Gate 5", nullptr, {1.5f, 2.5f}},
+        {"a tile object hangs from its bottom-left", tile_object, "Gate 7", {1, 1}, {1.5f, 2.5f}},
+        {"a 'scale' wins over the drawn size", both, "Gate 8", "[1, 5]", {5.5f, 2.0f}},
+    };
+    json objects = json::array();
+    for (const Case& c : cases) objects.push_back(c.object);
+    const TiledMap map = parse(small_map(objects));
+    const json document = map.scene_document("Probe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json found;
+        for (const json& e : document["entities"])
+            if (e.value("name", "") == c.entity) found = e;
+        ASSERT_FALSE(found.is_null());
+        if (c.scale.is_null())
+            EXPECT_FALSE(found.contains("scale")) << found.dump();
+        else if (c.scale.is_string())
+            EXPECT_EQ(found["scale"], json::parse(c.scale.get<std::string>())) << found.dump();
+        else
+            EXPECT_EQ(found["scale"], c.scale) << found.dump();
+        EXPECT_NEAR(found["position"][0].get<float>(), c.centre.x, 1e-4f) << found.dump();
+        EXPECT_NEAR(found["position"][1].get<float>(), c.centre.y, 1e-4f) << found.dump();
+    }
+    const std::vector<std::string> warnings = map.object_warnings();
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("object 8: property 'scale'"), std::string::npos) << warnings[0];
+}
+
+// Old editors wrote objects without ids: they get the next free ids.
+TEST(TiledMap, ObjectsWithoutIdsGetFreeOnes) {
+    Sim sim;
+    json no_id = object(0, "Gate", 48, 48);
+    no_id.erase("id");
+    const TiledMap map = parse(small_map(json::array({no_id, object(4, "Gate", 80, 48), no_id})));
+    std::vector<int> ids;
+    for (const auto& o : map.objects()) ids.push_back(o.id);
+    EXPECT_EQ(ids, (std::vector<int>{5, 4, 6}));
+    EXPECT_TRUE(map.object_faults().empty()) << ::testing::PrintToString(map.object_faults());
+}
+
 // A value of the wrong type or out of range in a map names the file, the layer
 // or object, the index or key, and what was expected.
 TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
