@@ -1,8 +1,11 @@
 #pragma once
 // For readers that take a file: a folder of this fuzz process where each
-// input is written before it is read, removed when the process ends.
+// input is written before it is read. libFuzzer ends a run without the exit
+// handlers, so each process clears the folders of those that have gone.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,10 +19,17 @@ inline const std::filesystem::path& scratch() {
         namespace fs = std::filesystem;
         // In memory where there is such a folder: the store syncs every commit to disk.
         const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        const fs::path d = base / ("qel-fuzz-" + std::to_string(::getpid()));
+        const std::string prefix = "qel-fuzz-";
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(base, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
+        const fs::path d = base / (prefix + std::to_string(::getpid()));
         fs::remove_all(d);
         fs::create_directories(d);
-        std::atexit([] { std::filesystem::remove_all(scratch()); });
         return d;
     }();
     return dir;
