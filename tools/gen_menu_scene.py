@@ -39,6 +39,7 @@ def ui(name, pos, comps, children=None, active=True):
 
 
 def image(colour, texture=None, shape="rounded_box", blocks=False, enabled=True):
+    """A UI image; a texture draws as a plain box."""
     c = {"type": "Image", "colour": colour, "shape": shape}
     if texture:
         c["texture"] = texture
@@ -72,9 +73,28 @@ def ctl(target_op, arg=None, target="Menu", component="MainMenuController"):
     return bind(target, component, target_op, **({"int": arg} if arg is not None else {}))
 
 
-def big_button(name, pos, size, colour, caption, binding, font=60, pivot=(0.5, 0.5), extra=None):
+def big_button(name, pos, size, colour, caption, binding, font=60, pivot=(0.5, 0.5), extra=None, anchor=(0.5, 0.5),
+               bindings=None):
     children = [label("Label", caption, font, box=size)]
-    return ui(name, pos, [rt(size, pivot=pivot), image(colour), button(binding)], children + (extra or []))
+    return ui(name, pos, [rt(size, anchor, pivot=pivot), image(colour), button(*(bindings or [binding]))],
+              children + (extra or []))
+
+
+def across(size, pos=(0, 0), max_width=None):
+    """Stretched across the parent's width, less -size[0], up to max_width; centred in height."""
+    r = rt(size, (0, 0.5), (1, 0.5))
+    if max_width:
+        r["max_size"] = [max_width, 0]
+    return r
+
+
+def back_key(*bindings):
+    """What Escape does while this element is shown."""
+    return {"type": "BackKey", "on_back": list(bindings)}
+
+
+def cell(index):
+    return {"type": "GridCell", "index": index}
 
 
 # ---------------------------------------------------------------- main menu
@@ -85,74 +105,107 @@ GUN_NAMES = ["Pistol", "Kar", "AK", "Shotgun", "Sniper", "Machine gun"]
 PICTURE_FIELDS = ["Pistol", "Kar", "AK", "SHotgun", "Sniper", "Machinegun"]
 # Gate thresholds: the overlay of gun k goes once LEVELS reaches this value.
 GATE_LEVELS = {2: 2, 3: 4, 4: 5, 5: 6, 6: 7}
-GUN_X = [-625, -375, -125, 125, 375, 625]
-GUN_Y = -140
 GUN_SIZE = (230, 270)
-MAIN_IN_X = -724
 OUT_X = {"main": -2370, "setting": -2000, "level": -2200, "weapon": 2350}
+BOTTOM_IN_Y = -518
 BOTTOM_OUT_Y = -719
+BOTTOM_SIZE = (420, 150)
 MONEY_REWARD = 50
+PANEL_Y = 85
 
 
 def main_screen():
     """The three main buttons; the balance and the ad and promotion buttons
     ride on the play button so they slide with the main screen. They stay on
     the left so that they are off screen, on any screen shape, when it is out."""
-    rel = lambda x, y: (x - MAIN_IN_X, y - 150)
     riders = [
-        ui("MoneyBox", rel(-760, 475), [rt((330, 96)), image([0, 0, 0, 0.55])],
-           [ui("MoneyText", (0, 0), [rt((310, 96)), text("$0", 60, GOLD)])]),
-        ui("WatchAdsToGetMoneyBtn", rel(-760, 365), [rt((360, 96)), image(GREEN), button(ctl("WatchAdToGetMoney"))],
-           [label("Label", "WATCH AD +$%d" % MONEY_REWARD, 38, box=(360, 96))], active=False),
-        ui("MoreGamesBtn", rel(-724, -370), [rt((420, 100)), image(GREY),
-                                            button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveIn"))],
-           [label("Label", "MORE GAMES", 44, box=(420, 100))]),
+        # Opaque: the yard's sprites behind it must not show through the digits.
+        ui("MoneyBox", (410, 0), [rt((380, 110)), image([0.06, 0.07, 0.06, 1])],
+           [ui("MoneyText", (0, 0), [rt((360, 110)), text("$0", 60, GOLD)])]),
+        ui("WatchAdsToGetMoneyBtn", (410, -170), [rt((380, 150)), image(GREEN), button(ctl("WatchAdToGetMoney"))],
+           [label("Label", "WATCH AD +$%d" % MONEY_REWARD, 38, box=(360, 150))], active=False),
+        ui("MoreGamesBtn", (410, -340), [rt((380, 150)), image(GREY),
+                                        button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveIn"))],
+           [label("Label", "MORE GAMES", 44, box=(380, 150))]),
     ]
-    size = (420, 140)
+    size = (380, 150)
+    # Anchored a little below the middle; the pivot left of the rectangle puts
+    # its left edge 425 reference pixels left of the centre at x -724.
+    anchor, pivot = (0.5, 0.36), (-0.7868, 0.5)
     return [
-        big_button("PlayBtn", (OUT_X["main"], 150), size, ORANGE, "PLAY", ctl("LevelSelection"), 72, extra=riders),
-        big_button("SettingsBtn", (OUT_X["main"], -20), size, BLUE, "SETTINGS", ctl("SettingBtn")),
-        big_button("QuitBtn", (OUT_X["main"], -190), size, RED, "QUIT", ctl("QuitBtn")),
+        big_button("PlayBtn", (OUT_X["main"], 170), size, ORANGE, "PLAY", ctl("LevelSelection"), 72, pivot,
+                   riders, anchor),
+        big_button("SettingsBtn", (OUT_X["main"], 0), size, BLUE, "SETTINGS", ctl("SettingBtn"), 60, pivot,
+                   anchor=anchor),
+        big_button("QuitBtn", (OUT_X["main"], -170), size, RED, "QUIT", ctl("QuitBtn"), 60, pivot, anchor=anchor),
     ]
 
 
-def panel(name, x, title, children):
-    return ui(name, (x, 40), [rt((1600, 940)), image(PANEL)],
-              [ui("Header", (0, 390), [rt((1400, 120)), text(title, 84, GOLD)])] + children)
+def panel(name, x, title, max_width, grid, children, back):
+    """A panel that fills the canvas above the bottom row up to max_width and
+    lays its controls out in a grid of as many columns as the width holds."""
+    r = rt((-60, -210), (0, 0), (1, 1))
+    r["max_size"] = [max_width, 1500]
+    header = ui("Header", (0, -20), [rt((-40, 120), (0, 1), (1, 1), (0.5, 1)), text(title, 84, GOLD)])
+    return ui(name, (x, PANEL_Y), [r, image(PANEL), dict({"type": "GridLayout"}, **grid), back_key(back)],
+              [header] + children)
 
 
 def setting_panel():
-    frame_w, frame_h = 480, 270
-    preview = ui("TouchZonePreview", (200, -40), [rt((frame_w, frame_h)), image([0.1, 0.12, 0.15, 1], shape="box")], [
-        # 2 x joystickSize scale on a rectangle of half the frame's width and 3/4 of its height
-        # shows the zone's exact share of the screen; the lower-left corner stays put.
-        ui("Joy", (0, 0), [rt((frame_w * 0.5, frame_h * 0.75), anchor=(0, 0), pivot=(0, 0)),
-                           image([0.3, 0.8, 1.0, 0.55], shape="box")]),
-        label("Caption", "touch zone", 34, (0, -175), (480, 60), [0.75, 0.8, 0.85, 1]),
+    frame_w, frame_h, screen_h = 480, 270, 200
+    preview = ui("TouchZonePreview", (0, 0), [rt((frame_w, frame_h)), image([0.1, 0.12, 0.15, 1], shape="box"),
+                                              cell(3)], [
+        # A wide screen under the caption band. 2 x joystickSize scale on a
+        # rectangle of half its width and 3/4 of its height shows the zone's
+        # share of the screen; at the largest size the zone's 1.05 of the
+        # height still ends below the caption.
+        ui("Screen", (0, 0), [rt((frame_w, screen_h), (0, 0), pivot=(0, 0)),
+                              image([0.14, 0.17, 0.21, 1], shape="box")], [
+            ui("Joy", (0, 0), [rt((frame_w // 2, screen_h * 3 // 4), anchor=(0, 0), pivot=(0, 0)),
+                               image([0.3, 0.8, 1.0, 0.55], shape="box")]),
+        ]),
+        label("Caption", "touch zone", 34, (0, 105), (480, 60), [0.75, 0.8, 0.85, 1]),
     ])
-    sound = ui("SoundButton", (-420, 140), [rt((420, 180)), image(CARD), button(ctl("SoundBtn"))], [
+    sound = ui("SoundButton", (0, 0), [rt((420, 180)), image(CARD), button(ctl("SoundBtn")), cell(0)], [
         ui("SoundOn", (-120, 0), [rt((120, 120)), image(WHITE, "menu_sound_on")]),
         ui("SoundOff", (-120, 0), [rt((120, 120)), image(WHITE, "menu_sound_off", enabled=False)]),
         label("Label", "SOUND", 56, (60, 0), (260, 120)),
     ])
-    joy_btn = ui("TouchZoneButton", (-420, -80), [rt((420, 180)), image(CARD), button(ctl("JoyStickSize"))], [
-        label("Label", "BIGGER\nTOUCH ZONE", 46, box=(400, 170)),
+    # The controller writes the size into the caption.
+    joy_btn = ui("TouchZoneButton", (0, 0), [rt((420, 180)), image(CARD), button(ctl("JoyStickSize")), cell(1)], [
+        label("Label", "TOUCH ZONE 50 %", 40, box=(400, 170)),
     ])
-    reset = ui("ResetButton", (-420, -300), [rt((420, 150)), image(RED), button(ctl("ResetBtn"))], [
-        label("Label", "RESET PROGRESS", 44, box=(400, 150)),
+    # Asks first: the dialog names what a reset takes.
+    reset = ui("ResetButton", (0, 0), [rt((420, 160)), image(RED),
+                                       button(bind("Canvas/ResetConfirmPanel", "Dialog", "Open"), ctl("Click")),
+                                       cell(2)], [
+        label("Label", "RESET PROGRESS", 44, box=(400, 160)),
     ])
-    return panel("SettingPanel", OUT_X["setting"], "SETTINGS", [sound, joy_btn, reset, preview])
+    grid = {"cell": [480, 280], "spacing": [40, 24], "max_columns": 2, "padding_top": 160, "padding_bottom": 20,
+            "padding_side": 30}
+    return panel("SettingPanel", OUT_X["setting"], "SETTINGS", 1400, grid, [sound, joy_btn, reset, preview],
+                 ctl("SettingBackBtn"))
 
 
 def level_panel():
     buttons = []
     for n in range(1, LEVEL_COUNT + 1):
-        col, row = (n - 1) % 5, (n - 1) // 5
-        buttons.append(ui("L%d" % n, (-560 + 280 * col, 140 - 300 * row),
-                          [rt((240, 240)), image(ORANGE), button(ctl("Level1Selection", n))],
+        path = "Canvas/LevelPanel/L%d" % n
+        buttons.append(ui("L%d" % n, (0, 0),
+                          [rt((240, 240)), image(ORANGE),
+                           button(ctl("Level1Selection", n), bind(path, "LockedLevelHint", "Tap")), cell(n - 1),
+                           {"type": "LockedLevelHint", "level": n, "hint": "Canvas/LevelPanel/Hint",
+                            "covers": "Canvas/LevelPanel/Header"}],
                           [label("Number", str(n), 110, box=(240, 200)),
-                           label("Caption", "LEVEL", 36, (0, -85), (240, 60))]))
-    return panel("LevelPanel", OUT_X["level"], "SELECT LEVEL", buttons)
+                           label("Caption", "LEVEL", 36, (0, -85), (240, 60)),
+                           ui("Lock", (90, 90), [rt((50, 50)), image(WHITE, "menu_lock")], active=False)]))
+    # Shown in the header's place for a moment by a tap on a locked level.
+    hint = ui("Hint", (0, -20), [rt((-40, 120), (0, 1), (1, 1), (0.5, 1)), text("BEAT LEVEL 1", 84, WHITE)],
+              active=False)
+    grid = {"cell": [240, 240], "spacing": [30, 30], "max_columns": 5, "padding_top": 160, "padding_bottom": 20,
+            "padding_side": 30}
+    return panel("LevelPanel", OUT_X["level"], "SELECT LEVEL", 1600, grid, buttons + [hint],
+                 ctl("LevelSelectionBack"))
 
 
 def gun_button(k):
@@ -170,51 +223,83 @@ def gun_button(k):
         ui("Picture", (0, 40), [rt((210, 105)), image(WHITE, "menu_gun_%d" % k)]),
         # 2 and 3: marks of the chosen gun
         ui("ChosenBar", (0, h / 2 + 14), [rt((w, 16)), image(GOLD, shape="box")]),
-        ui("ChosenLabel", (0, -h / 2 - 34), [rt((w + 40, 50)), text("EQUIPPED", 36, GOLD)]),
-        label("Name", GUN_NAMES[k - 1], 32, (0, -30), (w, 50)),
+        ui("ChosenLabel", (0, -165), [rt((w, 50)), text("EQUIPPED", 36, GOLD)]),
+        label("Name", GUN_NAMES[k - 1], 32, (0, -40), (w, 44)),
     ]
     comps = [rt(GUN_SIZE), image(CARD), {"type": "WeaponPrice", "GunNum": k, "GunPrice": price},
              {"type": "Button", "on_click": bindings}]
     if k != 1:
         # Under the price tag; shows once the tag is hidden for an owned gun.
         comps.append(text("OWNED", 40, [0.45, 0.85, 0.5, 1], "center", "bottom"))
-    return ui("a%d" % k, (GUN_X[k - 1], GUN_Y), comps, children)
+    comps.append(cell(k - 1))
+    return ui("a%d" % k, (0, 0), comps, children)
 
 
 def gate(k):
     active = k != 1  # gun 1 has no gate
     need = GATE_LEVELS.get(k, 1) - 1
-    return ui("a%dR%d" % (k, k), (GUN_X[k - 1], GUN_Y), [rt(GUN_SIZE), image([0.05, 0.06, 0.08, 0.94], blocks=True)], [
-        ui("Lock", (0, 55), [rt((90, 90)), image(WHITE, "menu_lock")]),
-        label("Need", "BEAT\nLEVEL %d" % need, 38, (0, -60), (GUN_SIZE[0], 110), [0.9, 0.9, 0.9, 1]),
+    return ui("a%dR%d" % (k, k), (0, 0), [rt(GUN_SIZE), image([0.05, 0.06, 0.08, 0.94], blocks=True), cell(k - 1)], [
+        ui("Lock", (0, 104), [rt((56, 56)), image(WHITE, "menu_lock")]),
+        label("Need", "BEAT\nLEVEL %d" % need, 34, (0, 36), (GUN_SIZE[0], 80), [0.9, 0.9, 0.9, 1]),
     ], active=active)
 
 
 def weapon_panel():
-    pictures = [ui(PICTURE_FIELDS[k - 1], (0, 195), [rt((520, 260)), image(WHITE, "menu_gun_%d" % k, enabled=k == 1)])
+    pictures = [ui(PICTURE_FIELDS[k - 1], (0, -150), [rt((440, 220), (0.5, 1), pivot=(0.5, 1)),
+                                                      image(WHITE, "menu_gun_%d" % k, enabled=k == 1)])
                 for k in range(1, 7)]
-    money = ui("MoneyBox", (620, 390), [rt((300, 90)), image([0, 0, 0, 0.55])],
-               [ui("MoneyText", (0, 0), [rt((290, 90)), text("$0", 56, GOLD)])])
+    money = ui("MoneyBox", (-30, -30), [rt((240, 90), (1, 1), pivot=(1, 1)), image([0, 0, 0, 0.55])],
+               [ui("MoneyText", (0, 0), [rt((230, 90)), text("$0", 56, GOLD)])])
     guns = [gun_button(k) for k in range(1, 7)]
     gates = [gate(k) for k in range(1, 7)]
-    return ui("WeaponPanel", (OUT_X["weapon"], 40), [rt((1600, 940)), image(PANEL)],
-              [ui("Header", (-200, 390), [rt((1000, 120)), text("CHOOSE YOUR GUN", 76, GOLD)]), money]
-              + pictures + guns + gates)
+    r = rt((-60, -210), (0, 0), (1, 1))
+    r["max_size"] = [1600, 1500]
+    # Six cards stand 6 across, 3 + 3 or 2 x 3, never with one left alone.
+    grid = {"type": "GridLayout", "cell": [230, 380], "spacing": [20, 20], "max_columns": 6, "padding_top": 380,
+            "padding_bottom": 10, "padding_side": 30, "balance_rows": True}
+    # Escape goes back as the BACK button does: the level panel slides in again.
+    return ui("WeaponPanel", (OUT_X["weapon"], PANEL_Y),
+              [r, image(PANEL), grid, back_key(bind("Menu", "MainMenuAnim", "WeaponSelectionOut"))],
+              [ui("Header", (30, -30), [rt((640, 110), (0, 1), pivot=(0, 1)), text("CHOOSE YOUR GUN", 54, GOLD)]),
+               money] + pictures + guns + gates)
 
 
-def bottom_button(name, x, colour, caption, binding):
-    # The pivot below the rectangle keeps it clear of a bottom banner at y -518
-    # (bottom edge 90 px up) and wholly below the screen at y -719.
-    return big_button(name, (x, BOTTOM_OUT_Y), (420, 110), colour, caption, binding, 56, pivot=(0.5, -0.62))
+def bottom_button(name, anchor_x, colour, caption, binding):
+    # The pivot below the rectangle puts its bottom edge 20 px above the
+    # canvas's bottom at y -518 and the whole of it below the canvas at y -719.
+    pivot = (0.5, -(-BOTTOM_IN_Y + 20) / BOTTOM_SIZE[1])
+    return big_button(name, (0, BOTTOM_OUT_Y), BOTTOM_SIZE, colour, caption, binding, 56, pivot,
+                      anchor=(anchor_x, 0))
 
 
-def dialog(name, message, detail, buttons):
-    return ui(name, (0, 0), [stretch(), image([0, 0, 0, 0.6], shape="box", blocks=True)], [
-        ui("Box", (0, 0), [rt((900, 480)), image([0.13, 0.16, 0.2, 1])], [
-            label("Message", message, 70, (0, 140), (860, 110), GOLD),
-            label("Detail", detail, 40, (0, 40), (860, 80), [0.85, 0.88, 0.92, 1]),
+def dialog(name, message, detail, buttons, back, detail_y=40, detail_h=80, extra=()):
+    return ui(name, (0, 0), [stretch(), image([0, 0, 0, 0.6], shape="box", blocks=True), *extra, back_key(*back)], [
+        ui("Box", (0, 0), [across((-60, 480), max_width=900), image([0.13, 0.16, 0.2, 1])], [
+            ui("Message", (0, 150), [across((-40, 110)), text(message, 70, GOLD)]),
+            ui("Detail", (0, detail_y), [across((-40, detail_h)), text(detail, 40, [0.85, 0.88, 0.92, 1])]),
         ] + buttons),
     ], active=False)
+
+
+def dialog_button(name, x, colour, caption, *bindings):
+    return big_button(name, (x, -140), (300, 150), colour, caption, None, bindings=list(bindings))
+
+
+def dialogs():
+    confirm = "Canvas/ResetConfirmPanel"
+    return [
+        dialog("AreYouSurePanel", "Buy this gun?", "The price is taken from your balance.", [
+            dialog_button("Yes", -200, GREEN, "YES", ctl("AreYouSureYES")),
+            dialog_button("No", 200, RED, "NO", ctl("AreYouSureNO"))], [ctl("AreYouSureNO")]),
+        dialog("NotEnoughMoneyPanel", "Not enough money", "Win levels or watch a video to earn more.", [
+            dialog_button("Okay", 0, BLUE, "OK", ctl("NotEnoughMoneyOkayBtn"))], [ctl("NotEnoughMoneyOkayBtn")],
+            detail_h=110),
+        # YES is the reset itself; NO and Escape only close the question.
+        dialog("ResetConfirmPanel", "Reset all progress?", "Your money, unlocked levels\nand bought guns will be lost.", [
+            dialog_button("Yes", -200, RED, "YES", ctl("ResetBtn")),
+            dialog_button("No", 200, GREY, "NO", bind(confirm, "Dialog", "Close"), ctl("Click"))],
+            [bind(confirm, "Dialog", "Close")], detail_y=25, detail_h=110, extra=[{"type": "Dialog"}]),
+    ]
 
 
 STORY = ("Three nights ago the outpost went silent. Command sent one soldier. "
@@ -225,10 +310,12 @@ INTRO_PATH = [(0.0, 0, 0), (1.5, 4, 1), (5.0, 16, 2), (9.0, 30, -1), (13.0, 44, 
 
 
 def cut_scene():
+    story = rt((-80, 200), (0, 0), (1, 0))
+    story["max_size"] = [1600, 0]
     return ui("CutScene", (0, 0), [stretch()], [
-        ui("TopBar", (0, 0), [rt((0, 170), (0, 1), (1, 1), (0.5, 1)), image([0, 0, 0, 1], shape="box")]),
+        ui("TopBar", (0, 0), [rt((0, 230), (0, 1), (1, 1), (0.5, 1)), image([0, 0, 0, 1], shape="box")]),
         ui("BottomBar", (0, 0), [rt((0, 300), (0, 0), (1, 0), (0.5, 0)), image([0, 0, 0, 1], shape="box")]),
-        ui("Story", (0, 190), [rt((1600, 200), (0.5, 0), pivot=(0.5, 0.5)),
+        ui("Story", (0, 190), [story,
                                text("", 46, WHITE, "center", "middle"),
                                {"type": "AudioSource"},
                                {"type": "UITextTypeWriter", "playOnAwake": False, "delayBetweenChars": 0.07,
@@ -248,17 +335,18 @@ def world():
             e["rotation"] = rot
         ents.append(e)
 
-    sprite("Ground", (24, 0), (90, 20), [0.16, 0.2, 0.14, 1], order=-10)
+    # Tall enough to fill an upright screen behind the main buttons.
+    sprite("Ground", (24, 0), (90, 40), [0.16, 0.2, 0.14, 1], order=-10)
     sprite("Road", (24, -2.2), (90, 1.6), [0.24, 0.24, 0.22, 1], order=-9)
     for i, x in enumerate(range(-10, 60, 4)):
         sprite("RoadMark%d" % i, (x, -2.2), (1.4, 0.15), [0.75, 0.72, 0.5, 1], order=-8)
     # the yard: crates and a soldier beside the main screen's right half
     for i, (x, y, s) in enumerate([(4.5, 0.9, 1.2), (5.7, 0.9, 1.0), (5.1, 2.0, 0.9)]):
         sprite("Crate%d" % i, (x, y), (s, s), [0.5, 0.36, 0.2, 1], order=-2)
-    title = {"name": "Title", "position": [1.2, 3.9], "components": [
+    title = {"name": "Title", "position": [0, 3.9], "components": [
         {"type": "WorldText", "text": "QELVARIN", "character_size": 0.15, "font_size": 100, "colour": GOLD,
          "sorting_order": 5}]}
-    subtitle = {"name": "Subtitle", "position": [1.2, 2.75], "components": [
+    subtitle = {"name": "Subtitle", "position": [0, 2.75], "components": [
         {"type": "WorldText", "text": "Clear the outpost. Reach the extraction point.", "character_size": 0.046,
          "font_size": 100, "colour": [0.85, 0.9, 0.95, 1], "sorting_order": 5}]}
     ents.extend([title, subtitle])
@@ -291,7 +379,7 @@ def camera():
                  {"time": INTRO_LENGTH, "target": ".", "component": "ScriptOnCameraAnim", "op": "StartGame"},
              ]}
     return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -3], "components": [
-        {"type": "Camera", "size": 5.4, "background": [0.08, 0.1, 0.09, 1]},
+        {"type": "Camera", "size": 5.4, "background": [0.08, 0.1, 0.09, 1], "keep_width_of_aspect": 1.25},
         {"type": "Animator", "clips": [idle, intro]},
         {"type": "ScriptOnCameraAnim"},
     ]}
@@ -299,21 +387,23 @@ def camera():
 
 def cross_promotion():
     # The panel waits below the screen until the promotion button moves it in.
-    panel = ui("AdPanel", (0, -1400), [rt((900, 640)), image([0.1, 0.12, 0.16, 0.98], blocks=True)], [
+    r = rt((-60, 640), (0, 0.5), (1, 0.5))
+    r["max_size"] = [900, 0]
+    panel = ui("AdPanel", (0, -2600), [r, image([0.1, 0.12, 0.16, 0.98], blocks=True)], [
         ui("AdTitle", (0, 260), [rt((860, 90)), text("More games", 56, GOLD)]),
         ui("AdImage", (0, -10), [rt((800, 420)), {"type": "RawImage", "preserve_aspect": True}, {"type": "GifPlayer", "target": "Canvas/AdPanel/AdImage"},
                                  button(bind("CrossPromo", "CrossAdPromotion", "StoreURL"))]),
-        ui("Close", (400, 290), [rt((90, 90)), image(RED), button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveOut"))],
-           [label("X", "X", 56, box=(90, 90))]),
+        ui("Close", (370, 260), [rt((150, 150)), image(RED), button(bind("CrossPromo", "CrossAdPromotion", "PanelMoveOut"))],
+           [label("X", "X", 56, box=(150, 150))]),
     ])
-    return [panel, ui("AdPosition", (0, 0), [rt((10, 10))]), ui("AdStartPosition", (0, -1400), [rt((10, 10))])]
+    return [panel, ui("AdPosition", (0, 0), [rt((10, 10))]), ui("AdStartPosition", (0, -2600), [rt((10, 10))])]
 
 
 def controller():
     c = {"type": "MainMenuController",
          "MainMenuPanel": "Canvas/PlayBtn", "SettingPanel": "Canvas/SettingPanel",
          "LevelPanel": "Canvas/LevelPanel", "WeaponPanel": "Canvas/WeaponPanel",
-         "joy": "Canvas/SettingPanel/TouchZonePreview/Joy",
+         "joy": "Canvas/SettingPanel/TouchZonePreview/Screen/Joy",
          "SoundOn": "Canvas/SettingPanel/SoundButton/SoundOn",
          "SoundOff": "Canvas/SettingPanel/SoundButton/SoundOff",
          "moneytext": "Canvas/PlayBtn/MoneyBox/MoneyText",
@@ -330,6 +420,9 @@ def controller():
         c["a%dR%d" % (k, k)] = "Canvas/WeaponPanel/a%dR%d" % (k, k)
         c["price%d" % k] = PRICES[k - 1]
         c[PICTURE_FIELDS[k - 1]] = "Canvas/WeaponPanel/" + PICTURE_FIELDS[k - 1]
+    c["AreYouSureMessage"] = "Canvas/AreYouSurePanel/Box/Message"
+    c["AreYouSureDetail"] = "Canvas/AreYouSurePanel/Box/Detail"
+    c["JoyStickSizeText"] = "Canvas/SettingPanel/TouchZoneButton/Label"
     mover = {"type": "MainMenuAnim", "PlayBtn": "Canvas/PlayBtn", "SettingsBtn": "Canvas/SettingsBtn",
              "QuitBtn": "Canvas/QuitBtn", "SettingPanel": "Canvas/SettingPanel",
              "SettingPanelBackBtn": "Canvas/SettingPanelBackBtn", "LevelPanel": "Canvas/LevelPanel",
@@ -342,26 +435,22 @@ def main_menu():
     canvas_children = (
         main_screen()
         + [setting_panel(), level_panel(), weapon_panel(),
-           bottom_button("SettingPanelBackBtn", -640, GREY, "BACK", ctl("SettingBackBtn")),
-           bottom_button("LevelPanelBackBtn", -640, GREY, "BACK", ctl("LevelSelectionBack")),
-           bottom_button("WeaponBackBtn", -640, GREY, "BACK",
-                         bind("Menu", "MainMenuAnim", "WeaponSelectionOut")),
-           bottom_button("WeaponPlayBtn", 640, ORANGE, "START", ctl("StartBtn")),
+           bottom_button("SettingPanelBackBtn", 0.5, GREY, "BACK", ctl("SettingBackBtn")),
+           bottom_button("LevelPanelBackBtn", 0.5, GREY, "BACK", ctl("LevelSelectionBack")),
+           bottom_button("WeaponBackBtn", 0.27, GREY, "BACK", bind("Menu", "MainMenuAnim", "WeaponSelectionOut")),
+           bottom_button("WeaponPlayBtn", 0.73, ORANGE, "START", ctl("StartBtn")),
            cut_scene(),
-           ui("SkipBtn", (-40, -40), [rt((260, 110), (1, 1), pivot=(1, 1)), image([0, 0, 0, 0.6]),
+           ui("SkipBtn", (-40, -40), [rt((260, 150), (1, 1), pivot=(1, 1)), image([0, 0, 0, 0.6]),
                                       button(ctl("SkipBtnFunction"))],
-              [label("Label", "SKIP", 50, (-40, 0), (160, 110)),
+              [label("Label", "SKIP", 50, (-40, 0), (160, 150)),
                ui("Arrow", (80, 0), [rt((70, 70)), image(WHITE, "menu_skip")])], active=False)]
         + cross_promotion()
-        + [dialog("AreYouSurePanel", "Buy this gun?", "The price is taken from your balance.", [
-               big_button("Yes", (-200, -140), (300, 120), GREEN, "YES", ctl("AreYouSureYES")),
-               big_button("No", (200, -140), (300, 120), RED, "NO", ctl("AreYouSureNO"))]),
-           dialog("NotEnoughMoneyPanel", "Not enough money", "Win levels or watch a video to earn more.", [
-               big_button("Okay", (0, -140), (300, 120), BLUE, "OK", ctl("NotEnoughMoneyOkayBtn"))]),
-           # Filled and shown only in a run whose progress cannot be saved.
+        + dialogs()
+        + [  # Filled and shown only in a run whose progress cannot be saved.
            ui("SaveNotice", (0, 16), [rt((1000, 110), (0.5, 0), pivot=(0.5, 0)), image([0.45, 0.05, 0.05, 0.85]),
                                       text("", 34), {"type": "SaveNotice"}])])
-    canvas = {"name": "Canvas", "layer": "UI", "components": [{"type": "Canvas", "sorting_order": 10}, stretch()],
+    canvas = {"name": "Canvas", "layer": "UI",
+              "components": [{"type": "Canvas", "sorting_order": 10, "clear_of_banner": True}, stretch()],
               "children": canvas_children}
     entities = [
         camera(),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes data/scenes/LevelScaffold.json, the part every level shares: camera,
-HUD, panels, level controller, ad wrapper and music. Run once; the JSON is the
-source of truth afterwards and may be edited by hand."""
+HUD, panels, level controller, ad wrapper and music. Change this and run it
+again rather than editing the JSON, so the two agree."""
 import json
 import os
 
@@ -10,11 +10,25 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "data", "scenes", "LevelScaf
 DARK = [0.05, 0.06, 0.08, 0.85]
 PANEL = [0.12, 0.14, 0.18, 0.96]
 WHITE = [1, 1, 1, 1]
+GOLD = [1.0, 0.84, 0.3, 1]
 
 
 def rect(amin, amax, pivot, size, pos):
     return {"pos": pos, "rt": {"type": "RectTransform", "anchor_min": amin, "anchor_max": amax,
                                "pivot": pivot, "size": size}}
+
+
+def box(size, pos=(0, 0), max_width=None):
+    """Stretched across the width (less `size[0]`, negative) up to max_width, centred in height."""
+    r = rect([0, 0.5], [1, 0.5], [0.5, 0.5], list(size), list(pos))
+    if max_width:
+        r["rt"]["max_size"] = [max_width, 0]
+    return r
+
+
+def back_key(*clicks):
+    """What Escape does while this panel is shown; none at all holds the key."""
+    return {"type": "BackKey", "on_back": list(clicks)}
 
 
 def node(name, r, comps=(), children=(), active=True, layer="UI"):
@@ -54,6 +68,21 @@ def button(name, label, r, clicks, colour=(0.25, 0.45, 0.75, 1), shape="rounded_
                 [node("Label", fill_all(), [text(label, label_size)])])
 
 
+def device_button(name, y, label, label_size, op, colour, device, count=False):
+    """The turret or mine button: dimmed by DeviceButton while there is nothing to deploy."""
+    path = "Canvas/HUD/" + name
+    look = {"type": "DeviceButton", "device": device, "face": path, "label": path + "/Label"}
+    children = [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 1], [0, 14], [0, -6]), colour),
+                node("Label", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 16 if count else 0]),
+                     [text(label, label_size)])]
+    if count:
+        look["count"] = path + "/Count"
+        children.append(node("Count", centred([150, 40], (0, -36)), [text("0 LEFT", 28)]))
+    return node(name, rect([1, 0], [1, 0], [1, 0], [150, 150], [-85, y]), [
+        image([0.35, 0.35, 0.4, 0.5], "circle"), {"type": "Button", "on_click": [bind(UI_, "UI", op)]}, look
+    ], children)
+
+
 def gauge(name, r, colour, method="horizontal", shape="box", origin=0, back=DARK):
     """A back plate with the fill image as child named Fill."""
     return node(name, r, [image(back, shape)],
@@ -66,6 +95,56 @@ GC = "GameController"
 
 def backdrop():
     return image([0, 0, 0, 0.6], blocks_touches=True)
+
+
+def touch_zone():
+    """The lower-left steering area (its size follows the setting): JSize
+    stretches it to the zone the player reads, (0, 0) to (c, 1.5 c). Its top
+    and right edges are drawn in light over shade; the centre marks where
+    steering is measured from."""
+    def edge(name, amin, amax, pivot, size, colour):
+        return node(name, rect(amin, amax, pivot, size, [0, 0]), [image(colour)])
+    shade, light = [0, 0, 0, 0.45], [1, 1, 1, 0.6]
+    return node("TouchZone", rect([0, 0], [0.5, 0.75], [0, 0], [0, 0], [0, 0]),
+                [image([1, 1, 1, 0.07], "rounded_box"), {"type": "JSize"}], [
+        node("Knob", centred([160, 160]), [image([1, 1, 1, 0.22], "circle")]),
+        edge("EdgeTopShade", [0, 1], [1, 1], [0.5, 1], [0, 10], shade),
+        edge("EdgeRightShade", [1, 0], [1, 1], [1, 0.5], [10, 0], shade),
+        edge("EdgeTop", [0, 1], [1, 1], [0.5, 1], [0, 4], light),
+        edge("EdgeRight", [1, 0], [1, 1], [1, 0.5], [4, 0], light),
+        node("Centre", centred([36, 36]), [image([1, 1, 1, 0.65], "circle")]),
+    ])
+
+
+def tally():
+    """Kills against the quota and the money held; the level's sums on the victory and game-over boxes."""
+    return node("Tally", rect([0, 1], [0, 1], [0, 1], [600, 44], [40, -176]), [
+        {"type": "LevelTally", "KillsText": "Canvas/HUD/Tally/Kills", "MoneyText": "Canvas/HUD/Tally/Money",
+         "SummaryText": "Canvas/CompletePanel/CompletePanelBG/Summary",
+         "GameOverSummaryText": "Canvas/GameOverPanel/GameOverPanelBG/Summary"}
+    ], [
+        node("Kills", rect([0, 0], [0, 1], [0, 0.5], [320, 0], [0, 0]), [text("KILLS 0", 34, align="left")]),
+        node("Money", rect([0, 0], [0, 1], [0, 0.5], [260, 0], [340, 0]), [text("$0", 34, GOLD, align="left")]),
+    ])
+
+
+def damage_flash():
+    """Red edges that flash on a hit; the hit is heard through the canvas's sound source."""
+    def edge(name, amin, amax, pivot, size):
+        return node(name, rect(amin, amax, pivot, size, [0, 0]), [image([0.9, 0.05, 0.05, 0], enabled=False)])
+    return node("DamageFlash", fill_all(), [
+        {"type": "DamageFlash", "duration": 0.35, "weakest": 0.3, "strongest": 0.85, "audio": "Canvas",
+         "hitSound": "hit_player"}
+    ], [
+        edge("Top", [0, 1], [1, 1], [0.5, 1], [0, 36]),
+        edge("Bottom", [0, 0], [1, 0], [0.5, 0], [0, 36]),
+        edge("Left", [0, 0], [0, 1], [0, 0.5], [36, 0]),
+        edge("Right", [1, 0], [1, 1], [1, 0.5], [36, 0]),
+    ])
+
+
+def top_left(size, pos):
+    return rect([0, 1], [0, 1], [0, 1], size, pos)
 
 
 hud = node("HUD", fill_all(), [
@@ -82,93 +161,89 @@ hud = node("HUD", fill_all(), [
      "CompletePanelBGCharacter": "Canvas/CompletePanel/CompletePanelBGCharacter",
      "audio": "Canvas",
      "clickSound": "click",
-     "VictorySound": "victory"}
+     "VictorySound": "victory"},
+    back_key(bind(UI_, "UI", "PauseBtn")),
 ], [
-    # Touch zone: the lower-left steering area (its size follows the setting).
-    # JSize stretches it to the zone the player reads: (0, 0) to (c, 1.5 c).
-    node("TouchZone", rect([0, 0], [0.5, 0.75], [0, 0], [0, 0], [0, 0]),
-         [image([1, 1, 1, 0.035], "rounded_box"), {"type": "JSize"}],
-         [node("Knob", centred([160, 160]), [image([1, 1, 1, 0.22], "circle")])]),
-    gauge("HPGauge", rect([0, 1], [0, 1], [0, 1], [560, 36], [40, -40]), [0.85, 0.2, 0.2, 1]),
-    node("HPLabel", rect([0, 1], [0, 1], [0, 1], [200, 36], [610, -40]), [text("HP", 32, align="left")]),
-    gauge("AmmoGauge", rect([0, 1], [0, 1], [0, 1], [560, 24], [40, -92]), [0.9, 0.75, 0.2, 1]),
-    node("AmmoLabel", rect([0, 1], [0, 1], [0, 1], [200, 30], [610, -88]), [text("AMMO", 28, align="left")]),
-    gauge("ReloadGauge", rect([1, 0], [1, 0], [1, 0], [280, 24], [-80, 384]), [0.35, 0.8, 0.95, 1]),
-    node("ReloadLabel", rect([1, 0], [1, 0], [1, 0], [280, 30], [-80, 412]), [text("MAGAZINE", 26)]),
-    node("FireBtn", rect([1, 0], [1, 0], [1, 0], [280, 280], [-80, 80]), [
-        image([0.8, 0.25, 0.2, 0.9], "circle"),
+    touch_zone(),
+    gauge("HPGauge", top_left([480, 36], [40, -40]), [0.85, 0.2, 0.2, 1]),
+    node("HPLabel", top_left([200, 48], [530, -40]), [text("HP", 40, align="left")]),
+    gauge("AmmoGauge", top_left([480, 24], [40, -92]), [0.9, 0.75, 0.2, 1]),
+    node("AmmoLabel", top_left([200, 44], [530, -84]), [text("AMMO", 36, align="left")]),
+    gauge("ReloadGauge", top_left([480, 24], [40, -140]), [0.35, 0.8, 0.95, 1]),
+    node("ReloadLabel", top_left([240, 36], [530, -134]), [text("MAGAZINE", 30, align="left")]),
+    node("FireBtn", rect([1, 0], [1, 0], [1, 0], [240, 240], [-40, 40]), [
+        image([0.8, 0.25, 0.2, 0.45], "circle"),
         {"type": "Button",
          "on_pointer_down": [bind(UI_, "UI", "OnPointerDown")],
          "on_pointer_up": [bind(UI_, "UI", "OnPointerUp")]}
     ], [
-        gauge("Cooldown", centred([300, 300]), [1, 1, 1, 0.3], "radial", "circle", 2, back=[0, 0, 0, 0]),
+        gauge("Cooldown", centred([240, 240]), [1, 1, 1, 0.3], "radial", "circle", 2, back=[0, 0, 0, 0]),
         node("Label", fill_all(), [text("FIRE", 56)]),
     ]),
-    button("ReloadBtn", "R", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 80]),
-           [bind(UI_, "UI", "ReloadBtn")], shape="circle", label_size=60),
-    node("MineBtn", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 270]), [
-        image([0.35, 0.35, 0.4, 0.9], "circle"), {"type": "Button", "on_click": [bind(UI_, "UI", "MineBtn")]}
-    ], [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 1], [0, 14], [0, -6]), [0.95, 0.55, 0.15, 1]),
-        node("Label", fill_all(), [text("MINE", 36)])]),
-    node("TurretBtn", rect([1, 0], [1, 0], [1, 0], [150, 150], [-400, 460]), [
-        image([0.35, 0.35, 0.4, 0.9], "circle"), {"type": "Button", "on_click": [bind(UI_, "UI", "TurrentBtn")]}
-    ], [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 1], [0, 14], [0, -6]), [0.3, 0.9, 0.4, 1]),
-        node("Label", fill_all(), [text("TURRET", 30)])]),
-    button("PauseBtn", "II", rect([1, 1], [1, 1], [1, 1], [120, 120], [-40, -40]),
-           [bind(UI_, "UI", "PauseBtn")], colour=(0.2, 0.2, 0.25, 0.9), label_size=56),
+    button("ReloadBtn", "R", rect([1, 0], [1, 0], [1, 0], [150, 150], [-85, 300]),
+           [bind(UI_, "UI", "ReloadBtn")], colour=(0.25, 0.45, 0.75, 0.5), shape="circle", label_size=60),
+    device_button("MineBtn", 470, "MINE", 40, "MineBtn", [0.95, 0.55, 0.15, 1], "mine", count=True),
+    device_button("TurretBtn", 640, "TURRET", 34, "TurrentBtn", [0.3, 0.9, 0.4, 1], "turret"),
+    button("PauseBtn", "II", rect([1, 1], [1, 1], [1, 1], [150, 150], [-40, -40]),
+           [bind(UI_, "UI", "PauseBtn")], colour=(0.2, 0.2, 0.25, 0.5), label_size=56),
+    tally(),
+    damage_flash(),
 ])
 
-continue_panel = node("ContinuePanel", fill_all(), [backdrop()], [
-    node("Box", centred([900, 560]), [image(PANEL, "rounded_box")], [
-        node("Title", centred([800, 90], (0, 180)), [text("CONTINUE?", 80)]),
-        node("Hint", centred([800, 60], (0, 90)), [text("Watch a video to play on", 40)]),
-        gauge("ContinueGauge", centred([700, 40], (0, 10)), [0.3, 0.85, 0.4, 1]),
-        button("ContinueBtn", "CONTINUE", centred([520, 120], (0, -110)), [bind(GC, "GameController", "ContinueBtn")],
+continue_panel = node("ContinuePanel", fill_all(), [backdrop(), back_key()], [
+    node("Box", box([-60, 640], max_width=900), [image(PANEL, "rounded_box")], [
+        node("Title", centred([800, 100], (0, 230)), [text("CONTINUE?", 80)]),
+        node("Hint", centred([800, 60], (0, 150)), [text("Watch a video to play on", 40)]),
+        gauge("ContinueGauge", centred([700, 40], (0, 80)), [0.3, 0.85, 0.4, 1]),
+        button("ContinueBtn", "CONTINUE", centred([520, 150], (0, -30)), [bind(GC, "GameController", "ContinueBtn")],
                colour=(0.2, 0.65, 0.3, 1)),
-        button("NoThanksBtn", "No thanks", centred([360, 80], (0, -225)), [bind(GC, "GameController", "NoThanksBtn")],
+        button("NoThanksBtn", "No thanks", centred([360, 150], (0, -220)), [bind(GC, "GameController", "NoThanksBtn")],
                colour=(0.3, 0.3, 0.35, 1), label_size=36),
     ]),
 ], active=False)
 
-game_over = node("GameOverPanel", fill_all(), [backdrop()], [
-    node("GameOverPanelBG", centred([900, 600], (0, 1100)), [image(PANEL, "rounded_box")], [
-        node("Title", centred([800, 110], (0, 170)), [text("GAME OVER", 96, [0.95, 0.3, 0.3, 1])]),
-        button("RestartBtn", "RESTART", centred([520, 120], (0, 0)), [bind(UI_, "UI", "RestartBtn")]),
-        button("MainMenuBtn", "MAIN MENU", centred([520, 120], (0, -160)), [bind(UI_, "UI", "MainMenuBtn")],
+game_over = node("GameOverPanel", fill_all(), [backdrop(), back_key()], [
+    node("GameOverPanelBG", box([-60, 640], (0, -2600), 900), [image(PANEL, "rounded_box")], [
+        node("Title", centred([800, 120], (0, 200)), [text("GAME OVER", 96, [0.95, 0.3, 0.3, 1])]),
+        node("Summary", centred([800, 160], (0, 20)), [text("KILLS 0\nEARNED $0", 48)]),
+        button("RestartBtn", "RESTART", centred([400, 150], (-215, -215)), [bind(UI_, "UI", "RestartBtn")]),
+        button("MainMenuBtn", "MAIN MENU", centred([400, 150], (215, -215)), [bind(UI_, "UI", "MainMenuBtn")],
                colour=(0.3, 0.3, 0.35, 1)),
     ]),
 ], active=False)
 
-complete = node("CompletePanel", fill_all(), [backdrop()], [
-    node("CompletePanelBG", centred([1000, 640], (-1920, 0)), [image(PANEL, "rounded_box")], [
-        node("Title", centred([900, 120], (0, 190)), [text("LEVEL COMPLETE", 88, [0.4, 0.95, 0.5, 1])]),
-        button("NextBtn", "NEXT", centred([520, 130], (0, -150)),
+complete = node("CompletePanel", fill_all(), [backdrop(), back_key()], [
+    node("CompletePanelBG", box([-60, 640], (-2600, 0), 1000), [image(PANEL, "rounded_box")], [
+        node("Title", box([-60, 120], (0, 220)), [text("LEVEL COMPLETE", 72, [0.4, 0.95, 0.5, 1])]),
+        button("NextBtn", "NEXT", centred([420, 150], (170, -150)),
                [bind(GC, "GameController", "LevelCompleteNoThanksBtn"), bind(UI_, "UI", "MainMenuBtn")],
                colour=(0.2, 0.65, 0.3, 1), label_size=56),
+        node("Summary", centred([420, 120], (170, 60)), [text("KILLS 0\nEARNED $0", 44)]),
     ]),
-    node("CompletePanelBGCharacter", centred([300, 300], (1920, 0)), [image([0.95, 0.8, 0.3, 1], "circle")],
-         [node("Label", fill_all(), [text("★", 160, [0.3, 0.2, 0.05, 1])])]),
+    node("CompletePanelBGCharacter", rect([0.5, 0.5], [0.5, 0.5], [0.025, 0.5], [240, 240], [2600, 0]),
+         [image([0.95, 0.8, 0.3, 1], "circle")],
+         [node("Label", fill_all(), [text("★", 130, [0.3, 0.2, 0.05, 1])])]),
 ], active=False)
 
 
 def tutorial(name, title, body, op):
-    return node(name, fill_all(), [backdrop()], [
-        node("Box", centred([1100, 560]), [image(PANEL, "rounded_box")], [
-            node("Title", centred([1000, 100], (0, 180)), [text(title, 72)]),
-            node("Body", centred([1000, 220], (0, 20)), [text(body, 40)]),
-            button("OkBtn", "GOT IT", centred([420, 120], (0, -180)), [bind(GC, "GameController", op)],
+    return node(name, fill_all(), [backdrop(), back_key()], [
+        node("Box", box([-60, 560], max_width=1100), [image(PANEL, "rounded_box")], [
+            node("Title", box([-80, 100], (0, 180)), [text(title, 72)]),
+            node("Body", box([-80, 220], (0, 20)), [text(body, 40)]),
+            button("OkBtn", "GOT IT", centred([420, 150], (0, -180)), [bind(GC, "GameController", op)],
                    colour=(0.2, 0.65, 0.3, 1)),
         ]),
     ], active=False)
 
 
-pause = node("PausePanel", fill_all(), [backdrop()], [
+pause = node("PausePanel", fill_all(), [backdrop(), back_key(bind(UI_, "UI", "ResumeBtn"))], [
     node("Box", centred([800, 720]), [image(PANEL, "rounded_box")], [
         node("Title", centred([700, 110], (0, 250)), [text("PAUSED", 90)]),
-        button("ResumeBtn", "RESUME", centred([520, 120], (0, 90)), [bind(UI_, "UI", "ResumeBtn")],
+        button("ResumeBtn", "RESUME", centred([520, 150], (0, 90)), [bind(UI_, "UI", "ResumeBtn")],
                colour=(0.2, 0.65, 0.3, 1)),
-        button("RestartBtn", "RESTART", centred([520, 120], (0, -60)), [bind(UI_, "UI", "RestartBtn")]),
-        button("MainMenuBtn", "MAIN MENU", centred([520, 120], (0, -210)), [bind(UI_, "UI", "MainMenuBtn")],
+        button("RestartBtn", "RESTART", centred([520, 150], (0, -75)), [bind(UI_, "UI", "RestartBtn")]),
+        button("MainMenuBtn", "MAIN MENU", centred([520, 150], (0, -240)), [bind(UI_, "UI", "MainMenuBtn")],
                colour=(0.3, 0.3, 0.35, 1)),
     ]),
 ], active=False)
@@ -193,7 +268,8 @@ doc = {
                 "(the player's spawn) with an object of type 'Scaffold' named 'GameController'.",
     "entities": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -3],
-         "components": [{"type": "Camera", "size": 6.5, "background": [0.06, 0.07, 0.09, 1]}]},
+         "components": [{"type": "Camera", "size": 6.5, "background": [0.06, 0.07, 0.09, 1],
+                         "keep_width_of_aspect": 1.7778}]},
         {"name": "GameController",
          "components": [{"type": "GameController",
                          "PlayerGo": "Player",

@@ -4,13 +4,16 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
+#include "engine/services/audio/AudioSource.h"
 #include "engine/presentation/ui/Image.h"
 #include "state/SharedState.h"
 
 void DamageFlash::describe(qel::Schema<DamageFlash>& s) {
     s.field("duration", &DamageFlash::duration)
         .field("weakest", &DamageFlash::weakest)
-        .field("strongest", &DamageFlash::strongest);
+        .field("strongest", &DamageFlash::strongest)
+        .field("audio", &DamageFlash::audio)
+        .field("hitSound", &DamageFlash::hitSound);
 }
 
 float DamageFlash::Strength(float hp, float maxHp) const {
@@ -25,9 +28,15 @@ void DamageFlash::start() {
 
 void DamageFlash::frame_tick() {
     const float hp = PlayerShared::HP;
+    quiet = std::max(0.0f, quiet - qel::time::delta());
     if (hp < lastHP) {
         strength = Strength(hp, PlayerShared::maxHP);
         timer = duration;
+        if (quiet <= 0.0f)
+            if (qel::AudioSource* a = audio.get()) {
+                a->play_one_shot(hitSound, static_cast<float>(MainMenuControllerShared::volume));
+                quiet = duration;
+            }
     }
     lastHP = hp;
     timer = std::max(0.0f, timer - qel::time::delta());

@@ -59,8 +59,8 @@ void UITextTypeWriter::ChangeText(const std::string& newText, float startDelay) 
     // quick calls never type at once.
     stop_typing();
     story = newText;
-    // A pause owed to the previous text's last comma or full stop is dropped.
-    lastCharPunctuation = false;
+    // A pause owed to the previous text's last comma or full stop is kept: the
+    // new text's first letter waits for it.
     if (qel::Text* t = text.get()) t->text.clear();
     typing_ = start_routine(PlayText(startDelay));
 }

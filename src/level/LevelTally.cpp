@@ -15,7 +15,8 @@ void Write(const qel::Ref<qel::Text>& holder, const std::string& text) {
 void LevelTally::describe(qel::Schema<LevelTally>& s) {
     s.field("KillsText", &LevelTally::KillsText)
         .field("MoneyText", &LevelTally::MoneyText)
-        .field("SummaryText", &LevelTally::SummaryText);
+        .field("SummaryText", &LevelTally::SummaryText)
+        .field("GameOverSummaryText", &LevelTally::GameOverSummaryText);
 }
 
 std::string LevelTally::KillsLine(int kills, int quota) {
@@ -38,6 +39,7 @@ void LevelTally::frame_tick() {
     Write(KillsText, KillsLine(kills, finish ? finish->Kills : -1));
     Write(MoneyText, "$" + std::to_string(MainMenuControllerShared::MONEY));
     Write(SummaryText, SummaryLines(kills, earned()));
+    Write(GameOverSummaryText, SummaryLines(kills, earned()));
 }
 
 QEL_REGISTER_TYPE(LevelTally);

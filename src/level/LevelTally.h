@@ -1,7 +1,7 @@
 #pragma once
 // The level's running tally on screen: kills against the finish zone's quota
 // and the money held on the HUD, and the kills and the money earned in this
-// level on the victory panel. It only reads the shared values.
+// level on the victory and game-over panels. It only reads the shared values.
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -17,6 +17,7 @@ public:
     qel::Ref<qel::Text> KillsText;
     qel::Ref<qel::Text> MoneyText;
     qel::Ref<qel::Text> SummaryText;
+    qel::Ref<qel::Text> GameOverSummaryText;
 
     void start() override;
     void frame_tick() override;

@@ -1,5 +1,7 @@
 #include "level/UI.h"
 
+#include <algorithm>
+
 #include "engine/services/audio/AudioSource.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -45,8 +47,8 @@ void UI::frame_tick() {
     }
     if (S::curReload > 0.0f)
         Fill(reload, (S::Reload - S::curReload) / S::Reload);
-    else
-        Fill(reload, static_cast<float>(S::curMagazine) / static_cast<float>(S::Magazine));
+    else  // the gun refills an empty magazine even from no ammunition: show only shots it can fire
+        Fill(reload, static_cast<float>(std::min(S::curMagazine, S::curAmmo)) / static_cast<float>(S::Magazine));
     Fill(HP, PlayerShared::HP / PlayerShared::maxHP);
     Fill(Ammo, static_cast<float>(S::curAmmo) / static_cast<float>(S::Ammo));
     Fill(Turret, S::turret ? 1.0f : 0.0f);

@@ -1,6 +1,7 @@
 #include "menu/MainMenuController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/services/audio/AudioSource.h"
@@ -136,9 +137,10 @@ void MainMenuController::Colorise() {
     SetImageEnabled(SoundOff, !on);
     if (qel::Entity* bgs = BGS.get()) bgs->set_active(on);
 
-    // 2. Touch-zone preview.
+    // 2. Touch-zone preview, and the size on its button.
     if (qel::Image* j = joy.get())
         j->entity().set_local_scale({2.0f * joystickSize, 2.0f * joystickSize, 0.0f});
+    if (qel::Text* t = JoyStickSizeText.get()) t->text = JoyStickSizeLine(joystickSize);
 
     // 3.
     qel::log::debug(std::to_string(LEVELS) + " " + std::to_string(Level));
@@ -241,6 +243,12 @@ void MainMenuController::JoyStickSize() {
     qel::prefs().set_float(PrefKeys::joystick, joystickSize);
 }
 
+std::string MainMenuController::JoyStickSizeLine(float size) {
+    // At the cap a press changes nothing more, so the button says so.
+    if (size >= kJoystickSizeCap - 1e-4f) return "TOUCH ZONE MAX";
+    return "TOUCH ZONE " + std::to_string(std::lround(size * 100.0f)) + " %";
+}
+
 void MainMenuController::ResetBtn() {
     qel::prefs().delete_all();
     qel::load_scene(0);
@@ -336,7 +344,9 @@ void MainMenuController::AreYouSureYES() {
     // Price and gun land together: a kill or a full disk never takes one without the other.
     if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, MONEY - WP).set_string(key, "true"))) {
         qel::log::warn("MainMenuController: the purchase of gun " + key + " was not saved; nothing is paid");
-        SetActive(AreYouSurePanel, false);
+        // The dialog stays open and says why: YES tries again, NO leaves.
+        if (qel::Text* m = AreYouSureMessage.get()) m->text = "Not saved";
+        if (qel::Text* d = AreYouSureDetail.get()) d->text = "Nothing was paid. Try again?";
         return;
     }
     MONEY -= WP;
@@ -367,6 +377,7 @@ void MainMenuController::describe(qel::Schema<MainMenuController>& s) {
         .field("LevelPanel", &C::LevelPanel)
         .field("WeaponPanel", &C::WeaponPanel)
         .field("joy", &C::joy)
+        .field("JoyStickSizeText", &C::JoyStickSizeText)
         .field("vol", &C::vol)
         .field("SoundOn", &C::SoundOn)
         .field("SoundOff", &C::SoundOff)

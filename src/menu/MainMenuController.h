@@ -32,6 +32,8 @@ public:
     qel::Ref<qel::Entity> LevelPanel;
     qel::Ref<qel::Entity> WeaponPanel;
     qel::Ref<qel::Image> joy;
+    // The touch-zone size button's caption, which names the size.
+    qel::Ref<qel::Text> JoyStickSizeText;
     qel::Ref<qel::Image> vol;
     qel::Ref<qel::Image> SoundOn;
     qel::Ref<qel::Image> SoundOff;
@@ -99,6 +101,9 @@ public:
     bool ad_button_armed() const { return AdButtonArmed; }
     int pending_price() const { return WP; }
     int pending_gun() const { return WN; }
+
+    // The touch-zone size button's caption for a size.
+    static std::string JoyStickSizeLine(float size);
 
     static void describe(qel::Schema<MainMenuController>& s);
 

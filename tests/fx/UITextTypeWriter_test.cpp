@@ -135,7 +135,7 @@ TEST(UITextTypeWriter, TwoCallsDuringTheStartDelayTypeOnlyTheLastText) {
     EXPECT_EQ(sim.audio().one_shots().size(), 3u);
 }
 
-TEST(UITextTypeWriter, PauseOwedByThePreviousTextIsNotCarriedOver) {
+TEST(UITextTypeWriter, PauseOwedByThePreviousTextsFullStopDelaysTheNextTextsFirstLetter) {
     Sim sim(kFrame);
     sim.load_json(scene_with("ok.", ""));
     Text& text = *sim.get("Story").get_component<Text>();
@@ -143,7 +143,11 @@ TEST(UITextTypeWriter, PauseOwedByThePreviousTextIsNotCarriedOver) {
     sim.step(30);
     ASSERT_EQ(text.text, "ok.");
     tw->ChangeText("no");
-    EXPECT_EQ(text.text, "n") << "the first letter comes at once after the start delay";
+    const std::vector<std::string> seen = record(sim, text, 50);
+    // The routine waits the 0.5 s owed to the full stop before the first letter.
+    EXPECT_EQ(seen[0], "");
+    EXPECT_EQ(first_frame(seen, "n"), 32);
+    EXPECT_EQ(first_frame(seen, "no"), 40);
 }
 
 TEST(UITextTypeWriter, AccentedLettersAppearWhole) {

@@ -54,20 +54,50 @@ TEST(UI, GaugesShowTheSharedPlayerAndGunState) {
     time::set_scale(1.0f);
 }
 
-TEST(UI, TheCameraShakesInEveryFrameOfTheCooldownOnly) {
+TEST(UI, TheMagazineGaugeShowsOnlyShotsTheAmmunitionCovers) {
     LevelSim L;
-    time::set_scale(0.0f);  // hold the gun's cooldown where the test puts it
-    PlayerShootingShared::KD = 0.2f;
+    using S = PlayerShootingShared;
+    struct Case {
+        int curMagazine;
+        int curAmmo;
+        float fill;
+    };
+    // The gun refills an empty magazine whatever the ammunition holds.
+    for (const Case c : {Case{8, 0, 0.0f}, Case{12, 3, 0.25f}, Case{6, 100, 0.5f}, Case{12, 12, 1.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.curMagazine << " in the magazine, " << c.curAmmo << " carried");
+        time::set_scale(0.0f);  // the gun's own tick changes nothing while the HUD draws
+        L.sim.step();
+        S::Magazine = 12;
+        S::curMagazine = c.curMagazine;
+        S::curAmmo = c.curAmmo;
+        S::curReload = 0.0f;
+        L.sim.step();
+        EXPECT_NEAR(fill(L.ui(), &UI::reload), c.fill, 1e-4f);
+        EXPECT_EQ(S::curMagazine, c.curMagazine);  // the gauge only reads
+    }
+    time::set_scale(1.0f);
+}
+
+TEST(UI, TheCameraShakesInEveryFrameOfTheCooldownWhileTheGameRuns) {
+    LevelSim L;
+    // A long cooldown stays above 0 over the few frames of each case.
+    PlayerShootingShared::KD = 10.0f;
     struct Case {
         float curKD;
+        float time_scale;
         int new_shakes;
     };
-    for (const Case c : {Case{0.1f, 3}, Case{0.0f, 0}}) {
-        SCOPED_TRACE(c.curKD);
+    for (const Case c : {Case{5.0f, 1.0f, 3}, Case{0.0f, 1.0f, 0}, Case{5.0f, 0.0f, 0}}) {
+        SCOPED_TRACE(testing::Message() << "curKD " << c.curKD << ", time scale " << c.time_scale);
+        time::set_scale(c.time_scale);
         shake::clear();
         PlayerShootingShared::curKD = c.curKD;
         L.sim.step(3);
         EXPECT_EQ(shake::active_count(), c.new_shakes);
+        // Paused behind the panel, the view stands still.
+        if (c.time_scale == 0.0f) {
+            EXPECT_EQ(shake::offset(), Vec3{});
+        }
     }
     time::set_scale(1.0f);
 }

@@ -129,7 +129,7 @@ TEST(MenuScene, SettingsControlsReachTheController) {
     EXPECT_EQ(sim.find("BGSound"), nullptr);  // inactive
     tap_control(sim, "Canvas/SettingPanel/TouchZoneButton");
     EXPECT_NEAR(MainMenuControllerShared::joystickSize, 0.55f, 1e-6f);
-    EXPECT_NEAR(sim.get("Canvas/SettingPanel/TouchZonePreview/Joy").local_scale().x, 1.1f, 1e-5f);
+    EXPECT_NEAR(sim.get("Canvas/SettingPanel/TouchZonePreview/Screen/Joy").local_scale().x, 1.1f, 1e-5f);
     tap_control(sim, "Canvas/SettingPanelBackBtn");
     menu::settle(sim);
     EXPECT_FLOAT_EQ(sim.get("Canvas/SettingPanel").local_position().x, -2000.0f);

@@ -193,7 +193,8 @@ TEST(WeaponShop, AFailedWriteNeverTakesThePriceWithoutTheGun) {
         // What the player sees agrees with what a restart will find.
         EXPECT_EQ(MainMenuControllerShared::MONEY, stored);
         EXPECT_EQ(PlayerShootingShared::GUN, owned ? 2 : 1);
-        EXPECT_FALSE(entity(sim, "Sure").active_self());
+        // A purchase that did not land keeps its dialog open to say so.
+        EXPECT_EQ(entity(sim, "Sure").active_self(), !owned);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/TouchTarget.h"
 #include "engine/services/ads/SimulatedAdNetwork.h"
 #include "level/GameController.h"
 #include "level/UI.h"
+#include "menu/LockedLevelHint.h"
 #include "menu/MainMenuController.h"
 #include "menu/WeaponPrice.h"
 #include "state/SharedState.h"
@@ -64,6 +66,23 @@ const std::vector<LayoutScreen>& layout_screens() {
              sim.step(90);
          },
          {"LevelPanel", "LevelPanelBackBtn", "SaveNotice"}},
+        {"LockedLevel", "MainMenu",
+         [](Sim& sim) {
+             MainMenuControllerShared::LEVELS = 4;
+             menu().LevelSelection();
+             sim.step(90);
+             sim.get("Canvas/LevelPanel/L7").get_component<LockedLevelHint>()->Tap();
+             sim.step(40);  // the shake is over, the hint still shows
+         },
+         {"LevelPanel", "LevelPanelBackBtn", "SaveNotice"}},
+        {"ResetDialog", "MainMenu",
+         [](Sim& sim) {
+             menu().SettingBtn();
+             sim.step(90);
+             sim.get("Canvas/SettingPanel/ResetButton").get_component<Button>()->click();
+             sim.step();
+         },
+         {"SettingPanel", "SettingPanelBackBtn", "SaveNotice", "ResetConfirmPanel"}},
         {"Guns", "MainMenu", open_guns, kGuns},
         {"BuyDialog", "MainMenu", [](Sim& sim) { buy_attempt(sim, 1000); }, with(kGuns, "AreYouSurePanel")},
         {"NoMoneyDialog", "MainMenu", [](Sim& sim) { buy_attempt(sim, 0); }, with(kGuns, "NotEnoughMoneyPanel")},

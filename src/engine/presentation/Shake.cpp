@@ -61,6 +61,9 @@ public:
     }
 
     void add(float magnitude, float roughness, float fade_in, float fade_out) {
+        // A stopped game shows a still picture: a shake asked for at time scale 0
+        // adds nothing, so none waits to jolt the camera on resume.
+        if (time::scale() <= 0.0f) return;
         Instance in;
         in.magnitude = magnitude;
         in.roughness = roughness;

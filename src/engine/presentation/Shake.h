@@ -6,10 +6,11 @@
 // rotation_offset().z to its rotation.
 //
 // Shakes advance on unscaled time (clamped like the frame time): they are
-// screen feedback, and the HUD starts one every frame while the gun cools
-// down, also while the game stands at time scale 0 behind the pause panel;
-// on game time those would pile up without end and hold the camera off
-// centre. During an application pause (a full-screen ad) they stand still.
+// screen feedback, so one started just before a pause still ends behind the
+// pause panel. A shake asked for while the time scale is 0 adds nothing: the
+// HUD asks for one every frame while the gun cools down, also when the game
+// stands still. During an application pause (a full-screen ad) they stand
+// still.
 #include "engine/core/math.h"
 
 namespace qel::shake {

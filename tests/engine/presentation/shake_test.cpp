@@ -74,19 +74,37 @@ TEST(Shake, TwoShakesSum) {
     }
 }
 
-TEST(Shake, RunsOnUnscaledTimeSoPausedHudShakesStillEnd) {
+TEST(Shake, OneStartedBeforeAPauseStillEndsWhileTimeStandsStill) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(R"({"name": "S", "entities": []})");
+    shake::shake_once(1.0f, 10.0f, 0.1f, 0.1f);
+    time::set_scale(0.0f);
+    sim.step(15);  // 0.25 s of real time, more than its 0.2 s
+    EXPECT_EQ(shake::active_count(), 0);
+    EXPECT_EQ(shake::offset(), Vec3{});
+    time::set_scale(1.0f);
+}
+
+TEST(Shake, OnesAskedForAtTimeScaleZeroAddNothingNowOrOnResume) {
     Sim sim(1.0f / 60.0f, false);
     sim.load_json(R"({"name": "S", "entities": []})");
     time::set_scale(0.0f);
-    // The HUD starts one every frame while the gun cools down.
+    // The HUD asks for one every frame while the gun cools down behind the pause panel.
     for (int i = 0; i < 30; ++i) {
         shake::shake_once(1.0f, 10.0f, 0.1f, 0.1f);
         sim.step();
+        EXPECT_EQ(shake::offset(), Vec3{}) << "frame " << i;
+        EXPECT_EQ(shake::rotation_offset(), Vec3{}) << "frame " << i;
     }
-    EXPECT_LE(shake::active_count(), 13);
-    sim.step(15);
-    EXPECT_EQ(shake::active_count(), 0);
     time::set_scale(1.0f);
+    sim.step();
+    EXPECT_EQ(shake::active_count(), 0);
+    EXPECT_EQ(shake::offset(), Vec3{});
+    // Once the game runs again a shake shows as before.
+    shake::shake_once(1.0f, 10.0f, 0.1f, 0.1f);
+    sim.step(3);
+    EXPECT_EQ(shake::active_count(), 1);
+    EXPECT_GT(shake::offset().length(), 0.0f);
 }
 
 TEST(Shake, NoiseIsSmoothRepeatableAndBounded) {

@@ -173,11 +173,47 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
     read_tile_properties(def, set, in, base);
 }
 
+// The tileset's tiles as a list. Files before the editor's 1.2 keyed them by
+// id ({"5": {...}}) and kept their properties apart, in "tileproperties".
+json TiledMap::tile_list(const json& def, const TiledValues& in) {
+    if (!def.contains("tileproperties") && (!def.contains("tiles") || def["tiles"].is_array()))
+        return in.array(def, "tiles");
+    std::map<int, json> by_id;
+    auto id_of = [&](const std::string& key, const char* where) {
+        const TiledValues at = in.at(std::string(where) + " '" + key + "'");
+        if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos)
+            at.fail("a tile id is a whole number from 0");
+        return std::stoi(key);
+    };
+    auto keyed = [&](const char* name) -> const json& {
+        static const json none = json::object();
+        if (!def.contains(name)) return none;
+        if (!def[name].is_object()) in.fail_key(name, "expected an object keyed by tile id");
+        return def[name];
+    };
+    for (const auto& [key, tile] : keyed("tiles").items()) {
+        const int id = id_of(key, "tiles");
+        json& t = by_id[id];
+        t = tile.is_object() ? tile : json::object();
+        t["id"] = id;
+    }
+    const json& types = keyed("tilepropertytypes");
+    for (const auto& [key, props] : keyed("tileproperties").items()) {
+        json& t = by_id[id_of(key, "tileproperties")];
+        t["id"] = id_of(key, "tileproperties");
+        t["properties"] = props;
+        if (types.contains(key)) t["propertytypes"] = types[key];
+    }
+    json out = json::array();
+    for (auto& [id, t] : by_id) out.push_back(std::move(t));
+    return out;
+}
+
 void TiledMap::read_tile_properties(const json& def, const Tileset& from, const TiledValues& in,
                                     const std::filesystem::path& base) {
     Tileset set = from;
-    if (def.contains("tiles")) {
-        const json& tiles = in.array(def, "tiles");
+    if (def.contains("tiles") || def.contains("tileproperties")) {
+        const json tiles = tile_list(def, in);
         for (std::size_t i = 0; i < tiles.size(); ++i) {
             const json& t = tiles[i];
             if (!t.is_object()) in.fail("tiles[" + std::to_string(i) + "]: a tile is an object");

@@ -167,6 +167,7 @@ private:
     [[noreturn]] void fail(const std::string& where, const std::string& message) const;
     void fault(const std::string& message) const;
     void read_tileset(const nlohmann::json& entry, const TiledValues& at, const std::string& folder);
+    static nlohmann::json tile_list(const nlohmann::json& def, const TiledValues& in);
     void read_tile_properties(const nlohmann::json& def, const Tileset& set, const TiledValues& in,
                               const std::filesystem::path& base);
     void read_layers(const nlohmann::json& layers, const TiledValues& at, const Inherited& from,

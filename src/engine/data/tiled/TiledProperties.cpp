@@ -17,6 +17,14 @@ const char* expected_for(const std::string& type, const json& value) {
     return nullptr;
 }
 
+// Files before the editor's 1.2 wrote no types: the value's own kind says it.
+std::string type_of(const json& value) {
+    if (value.is_boolean()) return "bool";
+    if (value.is_number_integer()) return "int";
+    if (value.is_number()) return "float";
+    return "string";
+}
+
 }  // namespace
 
 bool tiled_colour(const std::string& s, Colour& out) {
@@ -33,6 +41,17 @@ bool tiled_colour(const std::string& s, Colour& out) {
 std::vector<Property> read_properties(const json& holder, const TiledValues& at) {
     std::vector<Property> out;
     if (!holder.contains("properties")) return out;
+    if (holder["properties"].is_object()) {
+        // Files before 1.2: {"name": value}, with the types beside in "propertytypes".
+        const json types = holder.value("propertytypes", json::object());
+        json listed = json::array();
+        for (const auto& [name, value] : holder["properties"].items()) {
+            const bool typed = types.is_object() && types.contains(name) && types[name].is_string();
+            listed.push_back({{"name", name}, {"type", typed ? types[name].get<std::string>() : type_of(value)},
+                              {"value", value}});
+        }
+        return read_properties(json{{"properties", std::move(listed)}}, at);
+    }
     const json& props = at.array(holder, "properties");
     for (std::size_t i = 0; i < props.size(); ++i) {
         const json& p = props[i];

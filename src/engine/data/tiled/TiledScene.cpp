@@ -91,6 +91,14 @@ Vec2 unit_size(const json& def, int depth = 0) {
     return {1.0f, 1.0f};
 }
 
+bool is_vector(const json& v) {
+    if (!v.is_object() || !v.contains("x") || !v.contains("y") || v.size() > 3 || (v.size() == 3 && !v.contains("z")))
+        return false;
+    for (const auto& [k, member] : v.items())
+        if (!member.is_number()) return false;
+    return true;
+}
+
 Colour default_colour(const std::string& kind, unsigned gid) {
     // Slight variation per tile so neighbouring kinds stay readable.
     const float v = static_cast<float>(gid % 4) * 0.03f;
@@ -221,6 +229,10 @@ std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
             value = nullptr;
             for (const MapObject& other : objects_)
                 if (other.id == ref) value = entity_name(other);
+        } else if (p.type == "class" && is_vector(p.value)) {
+            // A class property of members x and y (and z) is a vector, as "[x, y]" is.
+            value = p.value.contains("z") ? json::array({p.value["x"], p.value["y"], p.value["z"]})
+                                          : json::array({p.value["x"], p.value["y"]});
         } else if (p.type == "color") {
             Colour c;
             if (!p.value.is_string() || !tiled_colour(p.value.get<std::string>(), c)) {

@@ -13,7 +13,8 @@ void GridLayout::describe(Schema<GridLayout>& s) {
         .field("max_columns", &GridLayout::max_columns)
         .field("padding_top", &GridLayout::padding_top)
         .field("padding_bottom", &GridLayout::padding_bottom)
-        .field("padding_side", &GridLayout::padding_side);
+        .field("padding_side", &GridLayout::padding_side)
+        .field("balance_rows", &GridLayout::balance_rows);
 }
 
 void GridCell::describe(Schema<GridCell>& s) { s.field("index", &GridCell::index); }
@@ -31,8 +32,10 @@ ScreenRect GridLayout::cell_rect(int index, const ScreenRect& area, float scale)
     const float sx = spacing.x * scale, sy = spacing.y * scale;
     const float width = area.w - 2.0f * padding_side * scale;
     const int fit = static_cast<int>(std::floor((width + sx) / (cw + sx)));
-    const int columns = std::clamp(fit, 1, std::max(1, std::min(max_columns, count)));
+    int columns = std::clamp(fit, 1, std::max(1, std::min(max_columns, count)));
     const int rows = (count + columns - 1) / columns;
+    // As few columns as keep the same number of rows.
+    if (balance_rows) columns = (count + rows - 1) / rows;
     const int row = index / columns;
     // A shorter last row is centred under the full ones.
     const int in_row = row == rows - 1 ? count - row * columns : columns;

@@ -20,6 +20,9 @@ public:
     float padding_top = 0.0f;
     float padding_bottom = 0.0f;
     float padding_side = 0.0f;
+    // Rows as even as the columns allow: six cells that fit five across are
+    // laid out 3 + 3, not 5 + 1.
+    bool balance_rows = false;
 
     // The cell of `index` inside the element's rectangle on the screen.
     ScreenRect cell_rect(int index, const ScreenRect& area, float scale_factor) const;

@@ -7,6 +7,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/presentation/ui/BackKey.h"
 #include "engine/presentation/ui/Button.h"
 #include "engine/presentation/ui/Canvas.h"
 #include "engine/presentation/ui/Image.h"
@@ -110,6 +111,13 @@ void UiInput::before_ticks() {
         }
         if (t.phase == TouchPhase::Ended) release(t.id, t.position);
     }
+
+    if (in.key_pressed(Key::Escape))
+        if (BackKey* key = back_key_in_view()) {
+            // Copy: a bound operation may change the scene.
+            const std::vector<OpBinding> bindings = key->on_back;
+            invoke_all(bindings);
+        }
 }
 
 void UiInput::advance(float, float) {

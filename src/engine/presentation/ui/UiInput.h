@@ -5,7 +5,8 @@
 // The topmost element under the touch wins: higher canvas sorting order
 // first, then the element drawn last (later in tree order). An image with
 // blocks_touches stops the touch there. The game's touch list is left as it
-// is. Also holds the immediate-mode UI's per-frame state.
+// is. A press of the back key goes to the topmost BackKey in view. Also holds
+// the immediate-mode UI's per-frame state.
 #include <map>
 #include <optional>
 #include <set>

@@ -309,6 +309,8 @@ TEST(TiledMap, DrawnObjectsPlayAtTheirDrawnSizeTurnedAboutTheirOrigin) {
         o["rotation"] = turn;
         return o;
     };
+    json classed = object(9, "Gate", 48, 80, json::array({property("scale", "class", {{"x", 1}, {"y", 4}})}));
+    classed["propertytype"] = "Vector";
     json tile_object = drawn(7, "Gate", 32, 64, 32, 32);
     tile_object["gid"] = 1;
     json both = drawn(8, "Gate", 160, 32, 32, 64);
@@ -329,6 +331,7 @@ TEST(TiledMap, DrawnObjectsPlayAtTheirDrawnSizeTurnedAboutTheirOrigin) {
         {"a point keeps its template's size", object(5, "Gate", 48, 48), "Gate 5", nullptr, {1.5f, 2.5f}},
         {"a tile object hangs from its bottom-left", tile_object, "Gate 7", {1, 1}, {1.5f, 2.5f}},
         {"a 'scale' wins over the drawn size", both, "Gate 8", "[1, 5]", {5.5f, 2.0f}},
+        {"a scale given as a class of x and y", classed, "Gate 9", {1, 4}, {1.5f, 1.5f}},
     };
     json objects = json::array();
     for (const Case& c : cases) objects.push_back(c.object);
@@ -364,6 +367,44 @@ TEST(TiledMap, ObjectsWithoutIdsGetFreeOnes) {
     for (const auto& o : map.objects()) ids.push_back(o.id);
     EXPECT_EQ(ids, (std::vector<int>{5, 4, 6}));
     EXPECT_TRUE(map.object_faults().empty()) << ::testing::PrintToString(map.object_faults());
+}
+
+// Files written before the editor's 1.2 key properties by name and tiles by
+// id, with the types beside them; such a map reads as its newer form does.
+TEST(TiledMap, FilesOfOldEditorsReadAsNewerOnes) {
+    Sim sim;
+    json map = small_map(json::array());
+    map["properties"] = {{"scaffold", "scenes/LevelScaffold.json"}};
+    map["tilesets"] = json::array({{{"firstgid", 1}, {"name", "old"}, {"image", "tileset.png"}, {"imagewidth", 256},
+                                    {"imageheight", 64}, {"tilewidth", 32}, {"tileheight", 32}, {"tilecount", 16},
+                                    {"tileproperties", {{"8", {{"wall", true}, {"kind", "wall"}}}}},
+                                    {"tilepropertytypes", {{"8", {{"wall", "bool"}, {"kind", "string"}}}}},
+                                    {"tiles", {{"3", {{"type", "crate"}}}}}}});
+    json finish = object(1, "Finish", 48, 48);
+    finish["properties"] = {{"Kills", 3}};
+    finish["propertytypes"] = {{"Kills", "int"}};
+    map["layers"][2]["objects"] = json::array({finish});
+    const TiledMap m = parse(map);
+    EXPECT_TRUE(m.wall(0, 0)) << "tile 8 of the ring is a wall by its old-style property";
+    EXPECT_FALSE(m.wall(1, 1));
+    ASSERT_NE(m.tile_info(9), nullptr);
+    EXPECT_EQ(m.tile_info(9)->kind, "wall");
+    const json document = m.scene_document("Probe");
+    bool found = false;
+    for (const json& e : document["entities"])
+        if (e.value("template", "") == "Finish") {
+            found = true;
+            EXPECT_EQ(e["settings"]["Finish"]["Kills"], 3) << e.dump();
+        }
+    EXPECT_TRUE(found);
+
+    map["tilesets"][0]["tileproperties"] = {{"eight", {{"wall", true}}}};
+    try {
+        parse(map);
+        ADD_FAILURE() << "a tile key that is no id was accepted";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("'eight'"), std::string::npos) << e.what();
+    }
 }
 
 // A value of the wrong type or out of range in a map names the file, the layer
