@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs each fuzz harness for FUZZ_SECONDS (60 by default) and stops by itself;
-# fails on the first crash, leak, sanitizer report or input slower than
+# fails when one found a crash, leak, sanitizer report or input slower than
 # FUZZ_TIMEOUT seconds. Each harness starts from its seeds in fuzz/corpus and
 # the matching files in data/ and tests/data/; what it finds stays in the build
 # folder. Inputs may grow to the cap the game puts on what each harness reads,
@@ -70,21 +70,19 @@ fuzz_one() {
     echo "fuzz: $name clean: ${runs:-?} executions in ${time:-$SECONDS_EACH} s"
 }
 
-# FUZZ_JOBS harnesses at a time; a batch with a finding ends the run.
+# FUZZ_JOBS harnesses at a time; every harness runs, and the run fails if any found something.
 pids=""
 running=0
+failed=0
 for name in $TARGETS; do
     fuzz_one "$name" &
     pids="$pids $!"
     running=$((running + 1))
     if [ "$running" -ge "$JOBS" ]; then
-        failed=0
         for pid in $pids; do wait "$pid" || failed=1; done
-        [ "$failed" -eq 0 ] || exit 1
         pids=""
         running=0
     fi
 done
-failed=0
 for pid in $pids; do wait "$pid" || failed=1; done
 exit "$failed"
