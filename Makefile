@@ -97,10 +97,12 @@ web-check:
 	python3 tools/web/http-check.py $(WEB_DIR)
 
 # The browser tests, in headless Chromium against the page served from 127.0.0.1:
+# the loading card on an emulated mid phone (and its failures), then
 # a phone-shaped screen with touch (menu against the native build's screenshot,
 # a level steered and fired with two fingers, money kept over a reload), every
 # level through the page's address, the HTTP client; then the page's sizes.
 web-test: web build
+	python3 tools/web/loading-test.py $(WEB_DIR)
 	python3 tools/web/phone-test.py $(WEB_DIR) $(RELEASE_DIR)/qelvarin
 	python3 tools/web/levels-test.py $(WEB_DIR) data/project.json
 	python3 tools/web/http-check.py $(WEB_DIR)
@@ -109,7 +111,7 @@ web-test: web build
 web-run:
 	@test -d $(WEB_DIR) || { echo "no $(WEB_DIR): run make web first"; exit 1; }
 	@echo "serving $(WEB_DIR): open http://127.0.0.1:$(WEB_PORT)/qelvarin.html (?scene=N for a level; Ctrl-C stops)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR)
+	python3 tools/web/page_server.py $(WEB_DIR) $(WEB_PORT)
 
 clean:
 	rm -rf build

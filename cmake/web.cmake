@@ -7,6 +7,10 @@ if(NOT QEL_WEB_PREFIX OR NOT EXISTS "${QEL_WEB_PREFIX}/lib/libbox2d.a")
 endif()
 
 add_compile_options(-fexceptions)
+# Optimised for size: the download is what a phone waits for, and the
+# frame's work is far from the limit.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 # LLVM 14's libc++ has only the experimental coroutine header, which its own
 # compiler marks as deprecated.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
@@ -93,14 +97,33 @@ set(QEL_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 set(QEL_WEB_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl-library-funcs.txt)
 file(WRITE ${QEL_WEB_JS_FUNCS} "[\"$autoResumeAudioContext\",\"$dynCall\"]")
 find_file(QEL_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-# Only what the game reads is packed: the level editor's files stay out.
+# Only what the game reads is packed, made smaller first (tools/web/stage-data.py):
+# the scenes the build list reaches and the older menu's, Ogg sounds, the font's
+# glyphs the texts use, none of the level editor's files.
+set(QEL_WEB_PAGE_DATA ${CMAKE_BINARY_DIR}/page-data)
+set(QEL_WEB_PAGE_DATA_STAMP ${CMAKE_BINARY_DIR}/page-data.stamp)
+add_custom_command(OUTPUT ${QEL_WEB_PAGE_DATA_STAMP}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/stage-data.py ${CMAKE_SOURCE_DIR}/data ${QEL_WEB_FONT}
+          ${QEL_WEB_PAGE_DATA} --keep-scene MainMenuLegacy
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/stage-data.py --check-font
+          ${QEL_WEB_PAGE_DATA}/fonts/DejaVuSans.ttf ${CMAKE_SOURCE_DIR}/data
+  COMMAND ${CMAKE_COMMAND} -E touch ${QEL_WEB_PAGE_DATA_STAMP}
+  DEPENDS ${QEL_WEB_DATA_FILES} ${CMAKE_SOURCE_DIR}/tools/web/stage-data.py
+  VERBATIM)
+add_custom_target(qel_page_data DEPENDS ${QEL_WEB_PAGE_DATA_STAMP})
+add_dependencies(qelvarin qel_page_data)
 target_link_options(qelvarin PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
+  -Os -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QEL_WEB_JS_FUNCS}
   "SHELL:--shell-file ${QEL_WEB_PAGE_DIR}/shell.html"
   "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_start.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
-  "SHELL:--exclude-file *.md" "SHELL:--exclude-file *.tiled-project" "SHELL:--exclude-file */objecttypes.xml"
-  "SHELL:--preload-file ${QEL_WEB_FONT}@/data/fonts/DejaVuSans.ttf")
+  "SHELL:--preload-file ${QEL_WEB_PAGE_DATA}@/data")
 set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
-  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_DATA_FILES})
+  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_PAGE_DATA_STAMP}
+  ${QEL_WEB_PAGE_DIR}/page_worker.js)
+# The loading bar learns the files' sizes, the app its manifest, icons and
+# offline worker; every file gets .br and .gz copies.
+add_custom_command(TARGET qelvarin POST_BUILD
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/finish-page.py ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/data
+          ${QEL_WEB_PAGE_DIR}/page_worker.js
+  VERBATIM)

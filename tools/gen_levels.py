@@ -173,14 +173,15 @@ def level1():
     m.obj("Pickup HP", 29, 4)
     m.finish(42, 8, kills=3)
     # A hint shows only within 1.5 units of the figure, at full size within
-    # 0.75: the first one stands 0.7 below the spawn point so it reads at once,
-    # clear of the heading arrow, which points up at the start.
-    hints = [(4, 8.7, "Move with W A S D or the touch zone"),
-             (12, 8, "Your gun aims by itself: hold FIRE"),
-             (19, 10, "Walk through the yellow zone: it opens the door"),
-             (25, 11, "Zones also wake spawn points"),
-             (30, 13, "Pick these up: a mine and a turret"),
-             (39, 8, "Kill 3 enemies, then step on the exit")]
+    # 0.75: the first one stands 0.74 below the spawn point so it reads at once,
+    # in one line clear of the figure and of the heading arrow, which points
+    # up at the start. Lines are short enough for an upright phone's view.
+    hints = [(4, 8.74, "Move: W A S D or touch zone"),
+             (12, 8, "Your gun aims by itself:\nhold FIRE"),
+             (19, 10, "Walk through the yellow\nzone: it opens the door"),
+             (25, 11, "Zones also wake\nspawn points"),
+             (30, 13, "Pick these up:\na mine and a turret"),
+             (39, 8, "Kill 3 enemies,\nthen step on the exit")]
     for c, r, t in hints:
         m.obj("Hint Text", c, r, text=t)
     m.write()

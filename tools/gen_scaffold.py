@@ -99,20 +99,19 @@ def backdrop():
 
 def touch_zone():
     """The lower-left steering area (its size follows the setting): JSize
-    stretches it to the zone the player reads, (0, 0) to (c, 1.5 c). Its top
-    and right edges are drawn in light over shade; the centre marks where
-    steering is measured from."""
-    def edge(name, amin, amax, pivot, size, colour):
-        return node(name, rect(amin, amax, pivot, size, [0, 0]), [image(colour)])
-    shade, light = [0, 0, 0, 0.45], [1, 1, 1, 0.6]
+    stretches it to the zone the player reads, (0, 0) to (c, 1.5 c), drawn
+    clear. A pad of fixed size sits at its centre, where steering is measured
+    from, so nothing of it reaches the playing area's middle; TouchKnob moves
+    the knob under the thumb, held to the pad's rim."""
+    def disc(name, size, colour):
+        return node(name, centred([size, size]), [image(colour, "circle")])
     return node("TouchZone", rect([0, 0], [0.5, 0.75], [0, 0], [0, 0], [0, 0]),
-                [image([1, 1, 1, 0.07], "rounded_box"), {"type": "JSize"}], [
-        node("Knob", centred([160, 160]), [image([1, 1, 1, 0.22], "circle")]),
-        edge("EdgeTopShade", [0, 1], [1, 1], [0.5, 1], [0, 10], shade),
-        edge("EdgeRightShade", [1, 0], [1, 1], [1, 0.5], [10, 0], shade),
-        edge("EdgeTop", [0, 1], [1, 1], [0.5, 1], [0, 4], light),
-        edge("EdgeRight", [1, 0], [1, 1], [1, 0.5], [4, 0], light),
-        node("Centre", centred([36, 36]), [image([1, 1, 1, 0.65], "circle")]),
+                [image([1, 1, 1, 0], "rounded_box"), {"type": "JSize"},
+                 {"type": "TouchKnob", "knob": "Canvas/HUD/TouchZone/Knob", "reach": 150}], [
+        disc("Rim", 300, [0, 0, 0, 0.18]),
+        disc("Inner", 284, [1, 1, 1, 0.08]),
+        disc("Centre", 28, [1, 1, 1, 0.65]),
+        disc("Knob", 130, [1, 1, 1, 0.35]),
     ])
 
 
@@ -148,6 +147,8 @@ def top_left(size, pos):
 
 
 hud = node("HUD", fill_all(), [
+    {"type": "TextOutline", "_comment": "Every label over the play keeps its contrast on light floors.",
+     "colour": [0.02, 0.02, 0.03, 1]},
     {"type": "UI",
      "cooldown": "Canvas/HUD/FireBtn/Cooldown/Fill",
      "reload": "Canvas/HUD/ReloadGauge/Fill",
@@ -269,7 +270,7 @@ doc = {
     "entities": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -3],
          "components": [{"type": "Camera", "size": 6.5, "background": [0.06, 0.07, 0.09, 1],
-                         "keep_width_of_aspect": 1.7778}]},
+                         "keep_width_of_aspect": 1}]},
         {"name": "GameController",
          "components": [{"type": "GameController",
                          "PlayerGo": "Player",

@@ -47,9 +47,10 @@ as_root() {
 }
 
 # --- packages ---------------------------------------------------------------
-# tcl generates SQLite's single-file source; chromium drives the browser tests.
+# tcl generates SQLite's single-file source; chromium drives the browser tests;
+# brotli compresses the page's files.
 PACKAGES="emscripten binaryen nodejs tcl dpkg-dev cmake make build-essential
-nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core"
+nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core brotli"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -229,12 +230,13 @@ build_sdl2_image() {
 }
 
 # The game's sounds are WAVE files, which need no codec library.
+# Ogg Vorbis through the stb decoder that SDL_mixer's own source carries.
 build_sdl2_mixer() {
     local s
     s="$(fetch_source libsdl2-mixer)"
     cmake_build sdl2_mixer "$s" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
         -DSDL2MIXER_WAVE=ON -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_CMD=OFF
+        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_CMD=OFF
 }
 
 build_box2d() {

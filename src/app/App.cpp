@@ -42,6 +42,7 @@ LoopConfig loop_config(const Options& options) {
         "same state needs the same scene, screen size, seed and frame time:",
         "--scene " + scene + " --window " + std::to_string(options.window_width) + "x" +
             std::to_string(options.window_height) + " --seed " + std::to_string(options.seed.value_or(1)) +
+            (options.headless && options.dpi ? " --dpi " + std::to_string(static_cast<int>(*options.dpi)) : std::string()) +
             (loop.dt ? std::string(" --dt ") + dt_text : std::string(" (real-time frames; use --dt to fix them)"))};
     loop.final_screenshot = options.screenshot;
     loop.screenshot_every = options.screenshot_every;
@@ -208,6 +209,8 @@ int run(Options options) {
     {
         Runtime runtime(std::move(ro));
         runtime.input().set_screen_size(backend->screen_width(), backend->screen_height());
+        // A window reports its screen's density itself; headless, it is what a phone's would be.
+        if (options.headless && options.dpi) runtime.input().set_screen_dpi(*options.dpi);
         runtime.set_url_opener([p = backend.get()](const std::string& url) { return p->open_url(url); });
         if (options.gun) PlayerShootingShared::GUN = *options.gun;
         if (!load_first_scene(runtime, options.scene)) {

@@ -88,6 +88,11 @@ Options parse_options(const std::vector<std::string>& list) {
             o.gun = static_cast<int>(*n);
         } else if (opt == "--headless") {
             o.headless = true;
+        } else if (opt == "--dpi") {
+            const std::string& v = args.value(opt);
+            auto n = whole_number(v, 1, 10000);
+            if (!n) throw OptionsError("--dpi wants dots per inch from 1 to 10000, not '" + log::excerpt(v) + "'");
+            o.dpi = static_cast<float>(*n);
         } else if (opt == "--frames") {
             const std::string& v = args.value(opt);
             auto n = whole_number(v, 1, kMaxFrames);
@@ -130,7 +135,7 @@ Options parse_options(int argc, char** argv) {
 const char* usage_text() {
     return "usage: qelvarin [--scene NAME|INDEX] [--data-dir DIR] [--window WxH] [--fullscreen]\n"
            "                [--seed N] [--gun 1..6]\n"
-           "       qelvarin --headless [--frames N] [--dt S] [--input FILE] [--screenshot FILE]\n"
+           "       qelvarin --headless [--dpi N] [--frames N] [--dt S] [--input FILE] [--screenshot FILE]\n"
            "                [--screenshot-every N DIR] [--dump-state FILE] [--record FILE]\n"
            "       qelvarin --check-level FILE\n"
            "--frames, --dt, --input, --screenshot, --screenshot-every, --dump-state and --record\n"

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<int> gun;
     bool headless = false;
+    std::optional<float> dpi;            // headless: the screen's density in dots per inch
     std::optional<std::int64_t> frames;  // stop after this many frames
     std::optional<float> dt;             // fixed frame time instead of the clock
     std::string input_script;

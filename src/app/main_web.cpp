@@ -18,9 +18,10 @@
 #include "engine/Platform.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/prefs.h"
+#include "platform/web/PageCards.h"
 #include "platform/web/PageStore.h"
 #include "platform/web/WebPlatform.h"
 
@@ -87,8 +88,12 @@ bool frame() {
     s.draw_ms = mean(s.draw_ms, (drawn - stepped) * 1000.0);
     ++s.frames;
     if (polled.close_requested || runtime.quit_requested()) {
-        // A page cannot close itself: it stops where it is, as a closed app would.
-        log::warn("quit: a page cannot close itself; the game stops here until the page is loaded again");
+        // A page cannot close itself: the quit hooks run (their saves are
+        // written back as every save is), the sound stops and the page says
+        // goodbye, offering a fresh launch.
+        runtime.quit();
+        runtime.audio().set_paused(true);
+        platform::page_cards::show_thanks();
         return false;
     }
     return true;
@@ -103,6 +108,8 @@ std::string page_state() {
     doc["screen"] = {s.platform->screen_width(), s.platform->screen_height()};
     doc["pixel_density"] = s.platform->pixel_density();
     doc["paused"] = runtime.application_paused();
+    const ScreenInsets& safe = runtime.input().safe_insets();
+    doc["safe_insets"] = {safe.left, safe.top, safe.right, safe.bottom};
     doc["step_ms"] = s.step_ms;
     doc["draw_ms"] = s.draw_ms;
     doc["bullets"] = runtime.has_scene() ? runtime.scene().find_all_with_tag("Bullet").size() : 0;
@@ -128,6 +135,7 @@ int start() {
     std::string error;
     if (!s.platform->open(PlatformConfig{}, &error)) {
         log::error(error);
+        platform::page_cards::failed("The game cannot start here: " + error + ".");
         return 1;
     }
     RuntimeOptions options;
@@ -138,6 +146,7 @@ int start() {
     s.runtime->set_url_opener([p = s.platform.get()](const std::string& url) { return p->open_url(url); });
     if (!app::load_first_scene(*s.runtime, platform::WebPlatform::page_parameter("scene"))) {
         log::error("no scene to show");
+        platform::page_cards::failed("The game's data has no scene to show.");
         return 1;
     }
     s.platform->set_state_hook(page_state);
@@ -153,6 +162,7 @@ int main() {
         return start();
     } catch (const std::exception& e) {
         log::error(e.what());
+        platform::page_cards::failed(std::string("The game cannot start: ") + e.what() + ".");
         return 1;
     }
 }

@@ -17,11 +17,12 @@ TEST(Options, DefaultsOpenAWindowOnTheFirstScene) {
     EXPECT_FALSE(o.gun.has_value());
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_FALSE(o.frames.has_value());
+    EXPECT_FALSE(o.dpi.has_value());
 }
 
 TEST(Options, ReadsEveryOption) {
     Options o = parse_options({"--scene", "Level2", "--data-dir", "/tmp/q", "--window", "800x600", "--fullscreen",
-                               "--seed", "99", "--gun", "4", "--headless", "--frames", "120", "--dt", "0.02",
+                               "--seed", "99", "--gun", "4", "--headless", "--dpi", "320", "--frames", "120", "--dt", "0.02",
                                "--input", "in.txt", "--screenshot", "a.png", "--screenshot-every", "10", "shots",
                                "--dump-state", "s.json", "--record", "r.txt"});
     EXPECT_EQ(o.scene, "Level2");
@@ -32,6 +33,7 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 99u);
     EXPECT_EQ(o.gun, 4);
     EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dpi, 320.0f);
     EXPECT_EQ(o.frames, 120);
     EXPECT_FLOAT_EQ(*o.dt, 0.02f);
     EXPECT_EQ(o.input_script, "in.txt");
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--dt", "1e-40"}, "--dt wants seconds above 0"},
                       BadArgs{{"--frames", "100000001"}, "from 1 to 100000000"},
                       BadArgs{{"--screenshot-every", "5"}, "--screenshot-every needs a value"},
-                      BadArgs{{"--scene", ""}, "--scene needs a name"}),
+                      BadArgs{{"--scene", ""}, "--scene needs a name"}, BadArgs{{"--dpi", "0"}, "--dpi wants"},
+                      BadArgs{{"--dpi", "96.5"}, "--dpi wants"}),
     [](const auto& info) {
         std::string args;
         for (const std::string& a : info.param.args) args += (a.empty() ? "Empty" : a) + " ";

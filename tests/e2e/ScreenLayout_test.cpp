@@ -1,13 +1,15 @@
 // Every screen of the shipped scenes, at every screen shape from 4:3 to 21:9
 // in both orientations, read from the draw list: what is open is inside the
 // screen, clear of the banner and big enough to hit; what is not open is out
-// of view; reachable controls do not overlap; text fits its box.
+// of view; reachable controls do not overlap; text fits its box; text over
+// the play is outlined; the touch zone keeps clear of the screen's centre.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/NullPlatform.h"
 #include "engine/core/time.h"
+#include "state/SharedState.h"
 #include "support/LayoutScreens.h"
 
 namespace qel::test {
@@ -44,6 +46,34 @@ TEST_P(ScreenLayout, KeepsTheLayoutRules) {
     for (const std::string& f : hidden_control_faults(c.shape.width, c.shape.height, expect)) ADD_FAILURE() << f;
     time::set_scale(1.0f);
 }
+
+// The HUD over each of the ten levels, upright and sideways: its labels and
+// the world's texts keep their outline on every floor, and the touch zone at
+// its default size keeps clear of the figure.
+class LevelHudLayout : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelHudLayout, KeepsTheLayoutRulesOverEveryLevel) {
+    const std::string level = GetParam() == 1 ? "Level1Tutorial" : "Level" + std::to_string(GetParam());
+    LayoutScreen screen = layout_screen("Hud");
+    screen.scene = level.c_str();
+    for (const LayoutShape& shape : {LayoutShape{1080, 2340, 400}, LayoutShape{2340, 1080, 0}, LayoutShape{800, 480, 0},
+                                     LayoutShape{768, 1024, 132}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Sim sim;
+        ASSERT_FLOAT_EQ(MainMenuControllerShared::joystickSize, 0.5f) << "the default zone size";
+        show_screen(sim, screen, shape);
+        NullPlatform none;
+        PlatformConfig config;
+        config.width = shape.width;
+        config.height = shape.height;
+        ASSERT_TRUE(none.open(config, nullptr));
+        const DrawList frame = frame_of(sim.runtime(), none);
+        for (const std::string& f : layout_faults(frame, none, expectation_for(screen, shape))) ADD_FAILURE() << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelHudLayout, ::testing::Range(1, 11),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayout, ::testing::ValuesIn(every_case()),
                          [](const ::testing::TestParamInfo<Case>& info) {

@@ -238,7 +238,7 @@ TEST(TEXTS, TheTutorialsFirstHintReadsInFullAtTheSpawnPoint) {
     sim.step(3);
     const WorldText* hint = nullptr;
     for (Entity* e : sim.scene().all_entities())
-        if (const auto* text = e->get_component<WorldText>(); text && text->text.rfind("Move with", 0) == 0) hint = text;
+        if (const auto* text = e->get_component<WorldText>(); text && text->text.rfind("Move:", 0) == 0) hint = text;
     ASSERT_NE(hint, nullptr);
     EXPECT_FLOAT_EQ(hint->character_size, 0.1f);
 }

@@ -105,7 +105,7 @@ TEST_P(FeedbackScreenshots, VictoryPanelAndMenuScreens) {
     EXPECT_TRUE(render_screenshot(sim.runtime(), shot_path("menu_buy", shape), shape.width, shape.height));
 }
 
-TEST_P(FeedbackScreenshots, TheTouchZoneShowsItsCentreAtEverySize) {
+TEST_P(FeedbackScreenshots, TheTouchZoneShowsItsCentreAndNoEdgeAtEverySize) {
     const Shape shape = GetParam();
     for (const float size : {0.3f, 0.5f, 0.6f, MainMenuController::kJoystickSizeCap}) {
         SCOPED_TRACE(size);
@@ -128,11 +128,19 @@ TEST_P(FeedbackScreenshots, TheTouchZoneShowsItsCentreAtEverySize) {
         };
         EXPECT_GT(brightness(x, y), 3 * 170) << "the centre mark";
         EXPECT_GT(brightness(x, y), brightness(x + off, y) + 120) << "the mark stands out from the knob";
-        // The zone's right edge is drawn as a light line, a few pixels wide.
+        // Nothing of the zone is drawn along its right edge, where the figure
+        // stands at the default size: that column looks as without the zone.
+        sim.get("Canvas/HUD/TouchZone").set_active(false);
+        const std::string bare_path = shot_path("touch_zone_hidden", shape);
+        ASSERT_TRUE(render_screenshot(sim.runtime(), bare_path, shape.width, shape.height));
+        const auto bare = read_picture(bare_path);
+        ASSERT_TRUE(bare.has_value());
         const int edge = static_cast<int>(size * static_cast<float>(shape.width));
-        int line = 0;
-        for (int px = edge - 5; px <= edge; ++px) line = std::max(line, brightness(px, y));
-        EXPECT_GT(line, brightness(edge - off, y) + 100) << "the zone's right edge";
+        int changed = 0;
+        for (int py = 0; py < shape.height; ++py)
+            for (int px = std::max(0, edge - 5); px <= edge; ++px) changed += pic->at(px, py).r != bare->at(px, py).r;
+        EXPECT_EQ(changed, 0) << "pixels of the zone's right edge drawn";
+        EXPECT_NE(brightness(x, y), int{bare->at(x, y).r} + bare->at(x, y).g + bare->at(x, y).b) << "the pad";
     }
 }
 

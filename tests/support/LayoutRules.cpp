@@ -1,6 +1,7 @@
 #include "support/LayoutRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -82,7 +83,77 @@ bool blocks(const Control& c) {
     return c.image && img && img->blocks_touches;
 }
 
+float linear(std::uint8_t c) {
+    const float v = static_cast<float>(c) / 255.0f;
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float luminance(Rgba8 c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
+
+// The drawn bounds of a command in screen pixels (top-left origin); none for text.
+std::optional<ScreenRect> drawn_bounds(const DrawCommand& c) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    auto take = [&](Vec2 p) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    };
+    if (c.kind == DrawKind::Flat)
+        for (const FlatShape& f : c.flats)
+            if (f.colour.a > 0) {
+                take(f.at);
+                take(f.at + f.size);
+            }
+    if (c.kind == DrawKind::Shapes)
+        for (const DrawVertex& v : c.vertices)
+            if (v.colour.a > 0) take(v.position);
+    if (c.kind == DrawKind::Box || c.kind == DrawKind::Picture) {
+        take({c.rect.x, c.rect.y});
+        take({c.rect.x + c.rect.w, c.rect.y + c.rect.h});
+    }
+    if (x1 < x0) return std::nullopt;
+    return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+float distance_to(const ScreenRect& r, Vec2 p) {
+    const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+    const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+std::vector<std::string> play_text_faults(const DrawCommand& c, const std::string& what) {
+    std::vector<std::string> faults;
+    if (c.outline_px <= 0 || c.outline.a == 0) {
+        faults.push_back(what + " \"" + c.text + "\" is drawn over the play without an outline");
+        return faults;
+    }
+    const float ratio = outline_contrast(c.colour, c.outline);
+    if (ratio < 4.5f)
+        faults.push_back(what + " \"" + c.text + "\" keeps only " + std::to_string(ratio) +
+                         ":1 against its outline on some ground");
+    return faults;
+}
+
 }  // namespace
+
+float contrast_ratio(Rgba8 a, Rgba8 b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+float outline_contrast(Rgba8 text, Rgba8 outline) {
+    float worst = 21.0f;
+    for (std::uint8_t ground : {std::uint8_t{0}, std::uint8_t{255}}) {
+        const float a = outline.a / 255.0f;
+        auto over = [&](std::uint8_t o) {
+            return static_cast<std::uint8_t>(std::lround(a * o + (1.0f - a) * static_cast<float>(ground)));
+        };
+        worst = std::min(worst, contrast_ratio({text.r, text.g, text.b, 255},
+                                               {over(outline.r), over(outline.g), over(outline.b), 255}));
+    }
+    return worst;
+}
 
 std::string describe(const ScreenRect& r) {
     std::ostringstream s;
@@ -98,7 +169,17 @@ std::vector<std::string> layout_faults(const DrawList& frame, AssetMetrics& metr
 
     std::vector<Control> controls;
     std::map<const Entity*, std::size_t> index;
+    const Vec2 middle{W * 0.5f, H * 0.5f};
     for (const DrawCommand& c : frame.commands) {
+        if (!expect.over_play.empty() && c.kind == DrawKind::Text && !transparent(c) &&
+            (!c.control || expect.over_play.count(screen_of(*c.control.get())->name())))
+            for (const std::string& f : play_text_faults(c, c.control ? c.control->path() + ":" : "world text"))
+                faults.push_back(f);
+        if (!expect.touch_zone.empty() && c.control && c.control->path().rfind(expect.touch_zone, 0) == 0)
+            if (const auto r = drawn_bounds(c); r && distance_to(*r, middle) < expect.touch_zone_clearance * W)
+                faults.push_back(c.control->path() + " is drawn at " + describe(flipped(*r, H)) + ", within " +
+                                 std::to_string(std::lround(expect.touch_zone_clearance * 100.0f)) +
+                                 " % of the screen's width of its centre");
         if (!c.control) {
             if (expect.world_text_inside && c.kind == DrawKind::Text && !transparent(c)) {
                 const ScreenRect line = flipped({c.at.x, c.at.y, text_width(metrics, c.text, c.line_height),

@@ -146,6 +146,13 @@ LayoutExpectation expectation_for(const LayoutScreen& screen, const LayoutShape&
     expect.world_text_inside = std::string(screen.scene) == "MainMenu" && !screen.camera_flies;
     // The HUD lies over the play: what walks under a button must show.
     if (screen.hud) expect.max_control_alpha = 0.6f;
+    if (std::string(screen.scene) != "MainMenu") {
+        // Light floors lie under the HUD's labels and the world's texts.
+        expect.over_play = {"HUD"};
+        // The camera holds the figure at the screen's centre: the touch zone keeps clear of it.
+        expect.touch_zone = "Canvas/HUD/TouchZone";
+        expect.touch_zone_clearance = 0.05f;
+    }
     return expect;
 }
 

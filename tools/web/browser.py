@@ -5,6 +5,7 @@ through WebDriver and, for touches and screen changes, the DevTools protocol
 import contextlib
 import http.server
 import json
+import os
 import socket
 import subprocess
 import threading
@@ -12,9 +13,15 @@ import time
 import urllib.error
 import urllib.request
 
-# WebGL without a graphics card: chromium's software renderer.
-CHROMIUM_ARGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                 "--ignore-gpu-blocklist"]
+from page_server import QuietPageHandler
+
+# WebGL without a graphics card: chromium's software renderer. A page kept
+# in the back-forward cache stops receiving the DevTools protocol's touches
+# after a navigation, so that cache is off.
+CHROMIUM_ARGS = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--ignore-gpu-blocklist", "--disable-features=BackForwardCache"]
+if os.geteuid() == 0:
+    CHROMIUM_ARGS.append("--no-sandbox")
 
 
 def free_port():
@@ -23,16 +30,8 @@ def free_port():
         return s.getsockname()[1]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
-
-    def log_message(self, *args):
-        pass
-
-
 @contextlib.contextmanager
-def served(folder, handler=QuietHandler):
+def served(folder, handler=QuietPageHandler):
     """Yields the address of folder, served on 127.0.0.1 until the block ends."""
     server = http.server.ThreadingHTTPServer(("127.0.0.1", free_port()), lambda *a: handler(*a, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -154,6 +153,11 @@ class Fingers:
     def up(self, finger):
         del self.down_at[finger]
         self._send("touchEnd")
+
+    def cancel(self):
+        """The browser takes every finger away (a system gesture, say)."""
+        self.down_at.clear()
+        self.browser.devtools("Input.dispatchTouchEvent", {"type": "touchCancel", "touchPoints": []})
 
     def tap(self, x, y, finger=0):
         self.down(finger, x, y)

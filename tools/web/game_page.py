@@ -39,9 +39,10 @@ class GamePage:
             time.sleep(0.1)
 
     def collect_console(self):
-        """Console errors, and game log lines of level error, since the last call."""
+        """Console errors, game log lines of level error and sounds the page
+        cannot play, since the last call."""
         for level, text in self.browser.console():
-            if level == "SEVERE" or "[error]" in text:
+            if level == "SEVERE" or "[error]" in text or "cannot load sound" in text:
                 self.errors.append(f"{self.step}: {text}")
 
     # --- where things are -------------------------------------------------

@@ -2,8 +2,9 @@
 """Every level of the build list through the page's address (?scene=N, as
 --scene does natively), in headless Chromium on a phone-shaped screen: each
 loads, plays a few seconds of scripted touch (a finger circling in the touch
-zone while another holds FIRE) and leaves no console error. Prints each
-level's frame times as the page measured them, then "N passed, N failed".
+zone while another holds FIRE), proves the touches arrived (the figure
+moved, rounds were fired) and leaves no console error. Prints each level's
+frame times as the page measured them, then "N passed, N failed".
 
 Usage: levels-test.py WEB_DIR PROJECT_JSON"""
 import json
@@ -13,7 +14,7 @@ import sys
 import time
 
 from browser import BrowserError, chromium, served
-from game_page import GamePage, PageError
+from game_page import GamePage, PageError, shared
 
 WIDTH, HEIGHT = 390, 844
 PLAY_SECONDS = 3.0
@@ -24,6 +25,8 @@ def play(page, index, name):
     page.step = f"loading level {index}"
     state = page.wait(lambda s: s["scene"] == name and s["frames"] > 10, f"'{name}' running", seconds=60.0)
     first_frames = state["frames"]
+    start = shared(state, "Player", "Player_Pos")
+    magazine = shared(state, "PlayerShooting", "curMagazine")
     fire = page.find(state, "FIRE")
     page.step = f"playing level {index}"
     width, height = page.page_size()
@@ -31,16 +34,28 @@ def play(page, index, name):
     page.fingers.down(1, zone_x, zone_y)
     if fire:
         page.fingers.down(2, *page.centre(state, fire))
-    start = time.monotonic()
-    while time.monotonic() - start < PLAY_SECONDS:
-        turn = (time.monotonic() - start) * 2.0
+    began = time.monotonic()
+    bullets = 0
+    while time.monotonic() - began < PLAY_SECONDS:
+        turn = (time.monotonic() - began) * 2.0
         page.fingers.move(1, zone_x + 30 * math.cos(turn), zone_y + 30 * math.sin(turn))
+        bullets = max(bullets, page.state()["bullets"])
         time.sleep(0.05)
+    state = page.state()
     if fire:
         page.fingers.up(2)
     page.fingers.up(1)
-    state = page.state()
-    return state, state["frames"] - first_frames
+    end = shared(state, "Player", "Player_Pos")
+    played = {"frames": state["frames"] - first_frames,
+              "moved": math.hypot(end[0] - start[0], end[1] - start[1]),
+              "fired": magazine - shared(state, "PlayerShooting", "curMagazine"), "bullets": bullets,
+              "has_fire": fire is not None}
+    return state, played
+
+
+def touches_arrived(played):
+    """The touches reached the game: the figure moved, and shots flew where there is a FIRE button."""
+    return played["moved"] > 0.5 and (not played["has_fire"] or played["fired"] > 0 or played["bullets"] > 0)
 
 
 def main():
@@ -58,12 +73,19 @@ def main():
                 continue
             errors_before = len(page.errors)
             try:
-                state, frames = play(page, index, name)
+                state, played = play(page, index, name)
                 page.collect_console()
                 new_errors = page.errors[errors_before:]
-                ok = not new_errors and frames > 0
-                detail = (f"{frames} frames in {PLAY_SECONDS:.0f} s, step {state['step_ms']:.2f} ms,"
-                          f" draw {state['draw_ms']:.2f} ms") if ok else "; ".join(new_errors[:3]) or "no frames"
+                arrived = touches_arrived(played)
+                ok = not new_errors and played["frames"] > 0 and arrived
+                detail = (f"{played['frames']} frames in {PLAY_SECONDS:.0f} s, moved {played['moved']:.1f},"
+                          f" {played['fired']} rounds fired, up to {played['bullets']} shots in flight,"
+                          f" step {state['step_ms']:.2f} ms,"
+                          f" draw {state['draw_ms']:.2f} ms")
+                if new_errors:
+                    detail = "; ".join(new_errors[:3])
+                elif not arrived:
+                    detail = "the touches did not reach the game: " + detail
             except (PageError, BrowserError) as e:
                 page.collect_console()
                 ok, detail = False, str(e)

@@ -9,8 +9,13 @@ headless Chromium, served from 127.0.0.1:
   touch zone while another holds FIRE: the figure moves and shots fly;
 - the rewarded video watched by taps pays money, which the game saved and
   reads back after the page is loaded again;
-- a hidden tab pauses the game and a shown one resumes it; a rotation is a
-  new screen size at the device's pixel ratio;
+- a cancelled touch logs nothing; a notch's safe-area inset moves the HUD
+  below it;
+- a hidden tab pauses the game and is silent, a shown one stays paused under
+  "tap to continue" until a tap; a rotation is a new screen size at the
+  device's pixel ratio;
+- QUIT stops the game and its sound and shows a card whose PLAY AGAIN
+  launches the game afresh, with what the quit hooks saved;
 - no console error on the way.
 
 Usage: phone-test.py WEB_DIR NATIVE_BINARY. Prints one line per check and
@@ -70,7 +75,9 @@ return {mean: sum / (w * h * 3), share: clear / (w * h)};
 def native_menu_screenshot(binary, folder):
     frames = int(SETTLE_SECONDS * 60)
     path = os.path.join(folder, "native-menu.png")
-    subprocess.run([binary, "--headless", "--scene", "0", "--window", f"{WIDTH}x{HEIGHT}", "--frames", str(frames),
+    # The page reports 160 dots per inch at a pixel ratio of 1; the native run is told the same.
+    subprocess.run([binary, "--headless", "--dpi", "160", "--scene", "0", "--window", f"{WIDTH}x{HEIGHT}",
+                    "--frames", str(frames),
                     "--screenshot", path, "--data-dir", os.path.join(folder, "native-data")],
                    check=True, stdout=subprocess.DEVNULL, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
     with open(path, "rb") as f:
@@ -106,6 +113,8 @@ def menu_matches_native(page, checks, native_png, folder):
 
 
 SOUND = "return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no sound';"
+CONTINUE_SHOWN = "return !document.getElementById('qel-continue').hidden;"
+THANKS_SHOWN = "return !document.getElementById('qel-thanks').hidden;"
 
 
 def play_a_level(page, checks):
@@ -149,6 +158,35 @@ def play_a_level(page, checks):
     checks.check(fired > 0 or bullets_seen > 0, "a second finger on FIRE fires at the same time",
                  f"{fired} rounds, up to {bullets_seen} shots in flight")
 
+    page.step = "a cancelled touch"
+    page.collect_console()
+    before = len(page.errors)
+    page.fingers.down(3, zone_x, zone_y)
+    page.fingers.cancel()
+    time.sleep(0.3)
+    page.collect_console()
+    checks.check(len(page.errors) == before and page.state()["frames"] > state["frames"],
+                 "a cancelled touch logs no error", "; ".join(page.errors[before:before + 2]))
+    safe_area_moves_the_hud(page, checks)
+
+
+def safe_area_moves_the_hud(page, checks):
+    """A notch's inset pushes the HUD's top controls below it."""
+    page.step = "a notch"
+    top_inset = 47
+    page.browser.run("const s = document.createElement('style'); s.id = 'notch';"
+                     "s.textContent = '#qel-safe-probe { padding: 47px 0 34px 0 !important; }';"
+                     "document.head.appendChild(s); window.dispatchEvent(new Event('resize'));")
+    try:
+        state, pause = page.control_at_rest(path="/PauseBtn")
+        k = state["screen"][0] / page.page_size()[0]
+        top_edge = state["screen"][1] - (pause["rect"][1] + pause["rect"][3])  # pixels from the screen's top
+        checks.check(state["safe_insets"][1] == top_inset * k and top_edge >= top_inset * k,
+                     "a notch's safe-area inset moves the HUD below it",
+                     f"pause {top_edge / k:.0f} points from the top, inset {state['safe_insets'][1] / k:.0f}")
+    finally:
+        page.browser.run("document.getElementById('notch').remove(); window.dispatchEvent(new Event('resize'));")
+
 
 def money_survives_a_reload(page, checks):
     page.open()
@@ -189,11 +227,28 @@ def hidden_tab_pauses(page, checks):
       Object.defineProperty(document, 'hidden', {value: arguments[0], configurable: true});
       Object.defineProperty(document, 'visibilityState', {value: arguments[0] ? 'hidden' : 'visible', configurable: true});
       document.dispatchEvent(new Event('visibilitychange'));"""
+    # A touch where the menu has nothing lets the sound start, as the browser wants.
+    page.fingers.tap(3, 3)
+    sound_before = page.browser.wait_for(f"const s = (() => {{ {SOUND} }})(); return s === 'running' ? s : null;",
+                                         "the sound to start", seconds=5.0)
     page.browser.run(hide, True)
     paused = page.wait(lambda s: s["paused"], "the pause of a hidden tab", seconds=5.0)["paused"]
+    sound_hidden = page.browser.wait_for(f"const s = (() => {{ {SOUND} }})(); return s !== 'running' ? s : null;",
+                                         "the sound of a hidden tab to stop", seconds=5.0)
+    checks.check(sound_before == "running" and sound_hidden == "suspended", "a hidden tab is silent",
+                 f"{sound_before} -> {sound_hidden}")
     page.browser.run(hide, False)
-    resumed = not page.wait(lambda s: not s["paused"], "the resume of a shown tab", seconds=5.0)["paused"]
-    checks.check(paused and resumed, "a hidden tab pauses the game and a shown one resumes it")
+    page.step = "back to the tab"
+    page.browser.wait_for(CONTINUE_SHOWN, "'tap to continue'", seconds=5.0)
+    time.sleep(0.5)
+    still = page.state()["paused"]
+    checks.check(paused and still, "a shown tab stays paused under 'tap to continue'")
+    x, y = page.browser.run("const r = document.getElementById('qel-continue').getBoundingClientRect();"
+                            "return [r.left + r.width / 2, r.top + r.height / 2];")
+    page.fingers.tap(x, y)
+    resumed = not page.wait(lambda s: not s["paused"], "the resume after the tap", seconds=5.0)["paused"]
+    checks.check(resumed and not page.browser.run(CONTINUE_SHOWN) and page.browser.run(SOUND) == "running",
+                 "a tap on it resumes the game and its sound")
 
 
 def rotation_resizes(page, checks):
@@ -207,6 +262,27 @@ def rotation_resizes(page, checks):
                  "a rotation is a new screen size at the pixel ratio", f"{state['screen']} pixels")
     page.browser.devtools("Emulation.setDeviceMetricsOverride",
                           {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": True})
+
+
+def quit_says_goodbye(page, checks):
+    page.step = "QUIT"
+    page.open()
+    page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 2, "the main menu")
+    page.tap_control("QUIT")
+    page.browser.wait_for(THANKS_SHOWN, "the card after QUIT", seconds=10.0)
+    state = page.state()
+    time.sleep(0.5)
+    stopped = page.state()["frames"] == state["frames"]
+    sound = page.browser.run(SOUND)
+    checks.check(stopped and sound in ("closed", "no sound"), "QUIT stops the game and its sound, and thanks the player",
+                 f"sound {sound}")
+    page.step = "PLAY AGAIN"
+    page.browser.run("document.getElementById('qel-again').click();")
+    time.sleep(1.0)
+    state = page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 2, "the main menu after PLAY AGAIN")
+    checks.check(not page.browser.run(THANKS_SHOWN) and pref(state, "MainMenuController") == 1,
+                 "PLAY AGAIN launches afresh, with what the quit hook saved",
+                 f"menu-return code {pref(state, 'MainMenuController')}")
 
 
 def no_browser_database(page, checks):
@@ -246,6 +322,7 @@ def main():
                 state = page.state()
                 print(f"     memory: {state['memory_bytes'] / 2**20:.0f} MiB of wasm memory", flush=True)
                 no_browser_database(page, checks)
+                quit_says_goodbye(page, checks)
             except (PageError, BrowserError) as e:
                 checks.check(False, page.step, str(e))
             page.collect_console()

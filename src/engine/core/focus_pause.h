@@ -11,6 +11,8 @@ class FocusPause {
 public:
     void focus_lost(Runtime& runtime);
     void focus_gained(Runtime& runtime);
+    // Whether the game is paused because focus was lost (and not yet regained).
+    bool holds_pause() const { return paused_by_focus_; }
 
 private:
     bool paused_by_focus_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace qel {
 namespace {
@@ -59,6 +60,11 @@ void Input::touch_up(int id) {
 void Input::set_screen_size(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+}
+
+void Input::set_safe_insets(const ScreenInsets& insets) {
+    auto clean = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    safe_insets_ = {clean(insets.left), clean(insets.top), clean(insets.right), clean(insets.bottom)};
 }
 
 void Input::end_frame() {

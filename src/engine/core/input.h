@@ -25,6 +25,14 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+struct ScreenInsets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 class Input {
 public:
     bool key_held(Key k) const { return held_[idx(k)]; }
@@ -37,6 +45,8 @@ public:
     int screen_height() const { return height_; }
     // Dots per inch of the screen; 0 when the platform cannot tell.
     float screen_dpi() const { return dpi_; }
+    // The screen's edges that a notch or rounded corners hide, in pixels.
+    const ScreenInsets& safe_insets() const { return safe_insets_; }
 
     void set_key(Key k, bool down);
     void touch_down(int id, Vec2 pixels);
@@ -44,6 +54,7 @@ public:
     void touch_up(int id);
     void set_screen_size(int width, int height);
     void set_screen_dpi(float dpi) { dpi_ = dpi; }
+    void set_safe_insets(const ScreenInsets& insets);
     // Called after each frame: clears per-frame flags, drops ended touches.
     void end_frame();
     void clear();
@@ -60,6 +71,7 @@ private:
     int width_ = 1280;
     int height_ = 720;
     float dpi_ = 0.0f;
+    ScreenInsets safe_insets_;
 };
 
 }  // namespace qel

@@ -80,6 +80,9 @@ struct DrawCommand {
     float line_height = 0.0f;
     float angle = 0.0f;
     Vec2 pivot;
+    // Text: a ring of `outline_px` pixels around the glyphs, in `outline`; none when that is 0.
+    Rgba8 outline;
+    int outline_px = 0;
     // UI commands: the control they come from and its screen rectangle
     // (pixels, lower-left origin, like touches).
     Ref<Entity> control;

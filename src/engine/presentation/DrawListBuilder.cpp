@@ -18,6 +18,7 @@
 #include "engine/presentation/ui/ImmediateGui.h"
 #include "engine/presentation/ui/RawImage.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/presentation/ui/TextOutline.h"
 
 namespace qel {
 namespace {
@@ -151,6 +152,8 @@ private:
         c.line_height = 0.0f;
         c.angle = 0.0f;
         c.pivot = {};
+        c.outline = {};
+        c.outline_px = 0;
         c.control = {};
         c.control_rect = {};
         return c;
@@ -177,6 +180,10 @@ private:
         c.colour = to_rgba8(colour);
         c.angle = angle;
         c.pivot = {pivot_x, pivot_y};
+        if (outline_) {
+            c.outline = to_rgba8(outline_->colour);
+            c.outline_px = TextOutline::width_for(font_pixels_for(h));
+        }
         mark(c, control, rect);
     }
     static void mark(DrawCommand& c, const Entity* control, const ScreenRect& rect) {
@@ -208,6 +215,7 @@ private:
     std::vector<WorldItem> items_;
     std::vector<Vec2> points_;
     std::vector<DrawVertex> vertices_;
+    const TextOutline* outline_ = nullptr;  // of the text being laid out
 };
 
 void Builder::world(Scene& scene, const Camera& cam) {
@@ -244,6 +252,7 @@ void Builder::world(Scene& scene, const Camera& cam) {
             float line_px = t->line_height() * std::fabs(e.scale().y) * view_.pixels_per_unit;
             open_ = kNone;
             if (line_px < 1.0f) continue;
+            outline_ = TextOutline::of(e);
             auto lines = split_lines(t->text);
             Vec2 anchor = view_.to_pixels(e.position().xy());
             float total = line_px * static_cast<float>(lines.size());
@@ -254,6 +263,7 @@ void Builder::world(Scene& scene, const Camera& cam) {
                 float y = -total * 0.5f + line_px * static_cast<float>(i);
                 text_line(lines[i], anchor.x + x, anchor.y + y, line_px, t->colour, angle, -x, -y);
             }
+            outline_ = nullptr;
         } else if (const ParticleSystem* p = item.particles) {
             DrawCommand* c = nullptr;
             for (const Particle& part : p->particles()) {
@@ -421,6 +431,7 @@ void Builder::text(const Entity& e, const Text& text, const ScreenRect& r, float
     const float H = view_.height;
     float line_px = static_cast<float>(text.font_size) * scale * kLineHeightPerFontPixel;
     if (line_px < 1.0f) return;
+    outline_ = TextOutline::of(e);
     // Words wrap at the rectangle's width, as UI text does.
     std::vector<std::string> lines;
     for (const std::string& para : split_lines(text.text)) {
@@ -456,6 +467,7 @@ void Builder::text(const Entity& e, const Text& text, const ScreenRect& r, float
             x += r.w - lw;
         text_line(lines[i], x, top + line_px * static_cast<float>(i), line_px, text.colour, 0.0f, 0.0f, 0.0f, &e, r);
     }
+    outline_ = nullptr;
 }
 
 void Builder::canvases(Scene& scene) {

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include <SDL.h>
+
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -25,7 +27,8 @@ bool SdlPlatform::open(const PlatformConfig& config, std::string* error) {
     wc.fullscreen = config.fullscreen;
     window_ = SdlWindow::open(wc, error);
     if (!window_) return false;
-    raster_ = std::make_unique<Raster>(window_->renderer());
+    // Caches made in the window's own format are copied without conversion.
+    raster_ = std::make_unique<Raster>(window_->renderer(), SDL_GetWindowPixelFormat(window_->window()));
     pump_ = std::make_unique<EventPump>(*window_);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace qel::platform {
 
@@ -27,10 +28,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowConfig& config, std::stri
         if (error) *error = std::string("window creation failed: ") + SDL_GetError();
         return nullptr;
     }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
-    if (!w->renderer_) log::warn(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    w->renderer_ = create_renderer(w->window_, config.vsync);
     if (!w->renderer_) {
         if (error) *error = std::string("renderer creation failed: ") + SDL_GetError();
         return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The game window and its SDL renderer (accelerated when the system offers
-// it, else software). Headless runs draw with platform/headless instead.
+// The game window and its SDL renderer (see RendererChoice.h). Headless runs
+// draw with platform/headless instead.
 #include <memory>
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -166,37 +167,26 @@ void Raster::fill(const PixelQuad& r, Rgba8 colour) {
 
 void Raster::text(const DrawCommand& c) {
     if (c.text.empty()) return;
-    const float h = c.line_height;
-    const int pixels = static_cast<int>(std::lround(h / kLineHeightPerFontPixel));
-    TextTexture* t = text_texture(c.text, pixels);
+    // Rasterised at the size the line is drawn at and copied pixel for pixel:
+    // a stretched copy drops or doubles rows and strokes of small text.
+    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0, {255, 255, 255, 255},
+                {}};
+    if (c.outline_px > 0 && c.outline.a > 0) {
+        key.outline_px = c.outline_px;
+        key.fill = {c.colour.r, c.colour.g, c.colour.b, 255};
+        key.outline = c.outline;
+    }
+    TextTexture* t = text_texture(key);
     if (!t || t->h <= 0) return;
-    float k = h / static_cast<float>(t->h);
-    SDL_FRect dst{c.at.x, c.at.y, static_cast<float>(t->w) * k, h};
-    // A software renderer cuts the size to whole pixels, as here.
-    if (software_) stretch(*t, c.text, pixels, static_cast<int>(dst.w), static_cast<int>(dst.h));
-    SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
+    const int o = t->margin;
+    // The glyphs' line centred on the laid-out line, on whole pixels.
+    const float x = std::round(c.at.x) - static_cast<float>(o);
+    const float y = std::round(c.at.y + (c.line_height - static_cast<float>(t->h - 2 * o)) * 0.5f) - static_cast<float>(o);
+    SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
+    if (key.outline_px == 0) SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(t->texture, c.colour.a);
-    SDL_FPoint pivot{c.pivot.x, c.pivot.y};
+    SDL_FPoint pivot{c.pivot.x + c.at.x - x, c.pivot.y + c.at.y - y};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
-}
-
-void Raster::stretch(TextTexture& t, const std::string& text, int pixel_size, int w, int h) {
-    // A scaled copy is stretched through fresh temporary pictures every time it
-    // is drawn; stretched once the same way (nearest, as text textures scale), each copy is a plain blend.
-    if ((t.texture_w == w && t.texture_h == h) || w <= 0 || h <= 0) return;
-    TTF_Font* f = font(pixel_size);
-    SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
-    if (!s) return;
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
-    SDL_Texture* made = nullptr;
-    if (scaled && SDL_SoftStretch(s, nullptr, scaled, nullptr) == 0) made = SDL_CreateTextureFromSurface(renderer_, scaled);
-    SDL_FreeSurface(scaled);
-    SDL_FreeSurface(s);
-    if (!made) return;
-    SDL_DestroyTexture(t.texture);
-    t.texture = made;
-    t.texture_w = w;
-    t.texture_h = h;
 }
 
 void Raster::picture(const DrawCommand& c) {
@@ -226,34 +216,62 @@ std::optional<PixelSize> Raster::texture_size(const std::string& asset, bool nea
     return s;
 }
 
-TTF_Font* Raster::font(int pixel_size) {
+TTF_Font* Raster::font(int pixel_size, int outline_px) {
     pixel_size = std::clamp(pixel_size, 4, 512);
-    if (auto it = fonts_.find(pixel_size); it != fonts_.end()) return it->second;
+    const auto key = std::make_pair(pixel_size, outline_px);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(font_path_.c_str(), pixel_size) : nullptr;
     if (!f) {
         if (!font_warned_) log::warn("no font at " + font_path_ + "; text is not drawn");
         font_warned_ = true;
         return nullptr;
     }
-    fonts_[pixel_size] = f;
+    // The font's own hints keep small strokes on whole pixels.
+    TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
+    // An outline is a font state of its own, so each width has its own copy.
+    if (outline_px > 0) TTF_SetFontOutline(f, outline_px);
+    fonts_[key] = f;
     return f;
 }
 
-Raster::TextTexture* Raster::text_texture(const std::string& text, int size) {
-    auto key = std::make_pair(text, size);
+bool Raster::TextKey::operator<(const TextKey& o) const {
+    auto packed = [](Rgba8 c) { return std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a; };
+    return std::tie(text, pixels, outline_px) < std::tie(o.text, o.pixels, o.outline_px) ||
+           (std::tie(text, pixels, outline_px) == std::tie(o.text, o.pixels, o.outline_px) &&
+            std::pair(packed(fill), packed(outline)) < std::pair(packed(o.fill), packed(o.outline)));
+}
+
+Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.used = frame_;
         return &it->second;
     }
-    TTF_Font* f = font(size);
-    if (!f || text.empty()) return nullptr;
-    // Drawn white and tinted at copy time, so one texture serves every colour.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_Font* f = font(key.pixels);
+    if (!f || key.text.empty()) return nullptr;
+    const SDL_Color fill{key.fill.r, key.fill.g, key.fill.b, key.fill.a};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, key.text.c_str(), fill);
+    int margin = 0;
+    if (s && key.outline_px > 0) {
+        // The outline's glyphs, grown by its width on every side, under the fill's.
+        TTF_Font* ring = font(key.pixels, key.outline_px);
+        SDL_Surface* under = ring ? TTF_RenderUTF8_Blended(ring, key.text.c_str(),
+                                                           SDL_Color{key.outline.r, key.outline.g, key.outline.b, key.outline.a})
+                                  : nullptr;
+        if (under) {
+            SDL_Rect at{key.outline_px, key.outline_px, s->w, s->h};
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(s, nullptr, under, &at);
+            SDL_FreeSurface(s);
+            s = under;
+            margin = key.outline_px;
+        }
+    }
     if (!s) return nullptr;
     TextTexture t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    t.w = t.texture_w = s->w;
-    t.h = t.texture_h = s->h;
+    t.w = s->w;
+    t.h = s->h;
+    t.margin = margin;
     t.used = frame_;
     SDL_FreeSurface(s);
     if (!t.texture) return nullptr;

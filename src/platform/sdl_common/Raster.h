@@ -40,12 +40,21 @@ public:
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
 
 private:
+    // A line as the font draws it at one pixel size: white, to be tinted when
+    // copied, or with an outline, in its own colours.
+    struct TextKey {
+        std::string text;
+        int pixels = 0;
+        int outline_px = 0;
+        Rgba8 fill;     // white without an outline
+        Rgba8 outline;
+        bool operator<(const TextKey& o) const;
+    };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
-        int w = 0;  // as the font draws it
+        int w = 0;  // the texture's size, drawn pixel for pixel
         int h = 0;
-        int texture_w = 0;  // the texture's own size, stretched to where it is drawn by a software renderer
-        int texture_h = 0;
+        int margin = 0;  // the outline's pixels around the glyphs' line
         std::uint64_t used = 0;
     };
     struct PixelTexture {
@@ -68,9 +77,8 @@ private:
     SDL_Texture* file_texture(const std::string& path, bool nearest);
     SDL_Texture* remember(const std::string& path, bool nearest, SDL_Texture* t);
     SDL_Texture* pixel_texture(const TextureKey& key);
-    TTF_Font* font(int pixel_size);
-    TextTexture* text_texture(const std::string& text, int pixel_size);
-    void stretch(TextTexture& t, const std::string& text, int pixel_size, int w, int h);
+    TTF_Font* font(int pixel_size, int outline_px = 0);
+    TextTexture* text_texture(const TextKey& key);
 
     SDL_Renderer* renderer_;
     bool software_;  // the renderer blends by software, where fills cost more than copies
@@ -83,8 +91,8 @@ private:
     bool geometry_error_logged_ = false;
     std::string font_path_;
     bool font_warned_ = false;
-    std::map<int, TTF_Font*> fonts_;
-    std::map<std::pair<std::string, int>, TextTexture> texts_;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
+    std::map<TextKey, TextTexture> texts_;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
     std::string last_file_path_;  // the picture looked up last, files are never unloaded

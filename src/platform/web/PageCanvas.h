@@ -13,6 +13,9 @@ class PageCanvas : public VideoWindow {
 public:
     // Null (with a reason in *error) when the video system or the renderer fails.
     static std::unique_ptr<PageCanvas> open(const std::string& title, std::string* error);
+    // A page's pixel on a phone is about a 160th of an inch, so the screen's
+    // density is that times the device's pixel ratio.
+    float dots_per_inch() const { return 160.0f * pixel_density(); }
 
 private:
     PageCanvas() = default;

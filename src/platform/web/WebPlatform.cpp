@@ -11,6 +11,7 @@
 #include "platform/sdl_common/SdlAudio.h"
 #include "platform/sdl_common/SdlSystem.h"
 #include "platform/web/PageCanvas.h"
+#include "platform/web/PageCards.h"
 #include "platform/web/PageEvents.h"
 
 namespace {
@@ -104,6 +105,7 @@ void WebPlatform::present(const DrawList& frame) {
     if (!first_frame_shown_) {
         first_frame_shown_ = true;
         qel_mark_first_frame();
+        page_cards::first_frame_shown();
     }
 }
 

@@ -34,7 +34,11 @@ ScreenRect Canvas::rect() const {
     const float w = static_cast<float>(in.screen_width());
     const float h = static_cast<float>(in.screen_height());
     const float strip = clear_of_banner ? ads::banner_strip_height(h) : 0.0f;
-    return {0.0f, strip, w, h - strip};
+    // Anchored controls keep inside the safe area; insets that would leave no room are ignored.
+    const ScreenInsets& safe = in.safe_insets();
+    if (safe.left + safe.right >= w * 0.5f || safe.top + safe.bottom >= h * 0.5f) return {0.0f, strip, w, h - strip};
+    const float bottom = std::max(strip, safe.bottom);
+    return {safe.left, bottom, w - safe.left - safe.right, h - bottom - safe.top};
 }
 
 QEL_REGISTER_TYPE(Canvas);

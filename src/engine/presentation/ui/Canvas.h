@@ -6,7 +6,8 @@
 // height; on a screen whose density the platform reports it grows until the
 // smallest control the layouts are drawn with (kDesignTarget reference
 // pixels) is big enough for a finger.
-// A canvas that keeps clear of the banner lays out above the banner's strip;
+// A canvas lays out inside the screen's safe area (clear of a notch), and one
+// that keeps clear of the banner lays out above the banner's strip too;
 // what lies wholly outside a canvas's rectangle is out of view: it is not
 // drawn and takes no touch.
 #include "engine/core/component.h"

@@ -70,6 +70,9 @@ TEST(Camera, KeepsTheWidthOfItsShapeOnANarrowerScreen) {
         {540, 1170, 16.0f / 9.0f, wide},         {1024, 768, 16.0f / 9.0f, wide},
         {2560, 1080, 16.0f / 9.0f, 6.5f * 2560.0f / 1080.0f},  // wider shows more, at the same height
         {1080, 2340, 0.0f, 6.5f * 1080.0f / 2340.0f},          // off: the size alone
+        // The width of a square: the short side spans twice the size, upright and sideways.
+        {1080, 2340, 1.0f, 6.5f},                              {540, 1170, 1.0f, 6.5f},
+        {2340, 1080, 1.0f, 6.5f * 2340.0f / 1080.0f},          {1024, 1024, 1.0f, 6.5f},
     };
     for (const Case& c : cases) {
         Sim sim(1.0f / 60.0f, false);

@@ -1,8 +1,10 @@
 // The layout rules that make one scene fit every screen shape: a size cap on
 // stretched elements, rows of cells that reflow with the width, and a canvas
-// that keeps clear of the banner, with what lies outside it out of view.
+// that keeps clear of the banner and of a notch, with what lies outside it
+// out of view.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/NullPlatform.h"
@@ -130,6 +132,44 @@ TEST(Canvas, KeepsClearOfTheBannerAndWhatLiesBelowItIsNeitherDrawnNorTouched) {
         EXPECT_EQ(UiInput::install().button_at(in_strip), nullptr);
         EXPECT_EQ(UiInput::install().button_at({low.x + 1.0f, low.y + 1.0f}),
                   sim.get("Canvas/Low").get_component<Button>());
+    }
+}
+
+
+constexpr const char* kCornerCanvas = R"({"name": "C", "entities": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "TopLeft", "components": [
+       {"type": "RectTransform", "anchor_min": [0, 1], "anchor_max": [0, 1], "pivot": [0, 1], "size": [150, 150]}]},
+    {"name": "TopRight", "components": [
+       {"type": "RectTransform", "anchor_min": [1, 1], "anchor_max": [1, 1], "pivot": [1, 1], "size": [150, 150]}]},
+    {"name": "BottomLeft", "components": [
+       {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0], "size": [150, 150]}]}]}]})";
+
+TEST(Canvas, AnchoredControlsMoveInsideTheSafeArea) {
+    struct Case {
+        ScreenInsets insets;
+        ScreenInsets want;  // the edges the corners keep to
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{0, 141, 0, 102}, {0, 141, 0, 102}},       // a notch above, a home bar below (portrait)
+        {{141, 0, 141, 63}, {141, 0, 141, 63}},     // sideways
+        {{-5, NAN, 0, 0}, {0, 0, 0, 0}},            // nonsense reads as none
+        {{0, 900, 0, 900}, {0, 0, 0, 0}},           // no room left: ignored
+    };
+    const float w = 1170.0f, h = 2532.0f;
+    for (const Case& c : cases) {
+        Sim sim(1.0f / 60.0f, false);
+        sim.set_screen(static_cast<int>(w), static_cast<int>(h));
+        sim.runtime().input().set_safe_insets(c.insets);
+        sim.load_json(kCornerCanvas);
+        auto rect = [&](const char* path) { return sim.get(path).get_component<RectTransform>()->screen_rect(); };
+        const ScreenRect tl = rect("Canvas/TopLeft"), tr = rect("Canvas/TopRight"), bl = rect("Canvas/BottomLeft");
+        const std::string what = "insets " + std::to_string(c.insets.top) + " top, " + std::to_string(c.insets.left) + " left";
+        EXPECT_NEAR(tl.x, c.want.left, 1e-2) << what;
+        EXPECT_NEAR(tl.y + tl.h, h - c.want.top, 1e-2) << what;
+        EXPECT_NEAR(tr.x + tr.w, w - c.want.right, 1e-2) << what;
+        EXPECT_NEAR(bl.y, c.want.bottom, 1e-2) << what;
     }
 }
 
