@@ -29,7 +29,7 @@ target_link_libraries(qel_web_deps INTERFACE
 
 # The runtime library, with the browser's HTTP client instead of curl's.
 file(GLOB_RECURSE QEL_WEB_RUNTIME_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
-list(FILTER QEL_WEB_RUNTIME_SOURCES EXCLUDE REGEX "/services/net/(HttpClient|CurlLibrary)\\.cpp$")
+list(FILTER QEL_WEB_RUNTIME_SOURCES EXCLUDE REGEX "/services/(net/HttpClient|net/CurlLibrary|image/BackgroundJob)\\.cpp$")
 add_library(qel_runtime OBJECT ${QEL_WEB_RUNTIME_SOURCES})
 target_include_directories(qel_runtime PUBLIC src)
 target_link_libraries(qel_runtime PUBLIC qel_web_deps)
@@ -85,6 +85,8 @@ target_link_libraries(qel_web_sdl INTERFACE
 file(GLOB_RECURSE QEL_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/platform/sdl_common/*.cpp)
 # Screenshots are written by the desktop backends only; the page has no PNG encoder.
 list(FILTER QEL_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/PngEncode\\.cpp$")
+# Pictures decode on SDL2_image there (PictureDecoder_web.cpp), which has no libpng or libjpeg.
+list(FILTER QEL_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/sdl_common/PictureDecoder\\.cpp$")
 add_library(qel_platform_web OBJECT ${QEL_WEB_PLATFORM_SOURCES})
 target_link_libraries(qel_platform_web PUBLIC qel_runtime qel_web_sdl)
 

@@ -9,7 +9,7 @@ set -eu
 PACKAGES="
 build-essential cmake pkg-config
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libgif-dev nlohmann-json3-dev
+libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libgif-dev nlohmann-json3-dev libpng-dev libjpeg-dev
 libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev zlib1g-dev
 libzstd-dev libpugixml-dev libsodium-dev
 fonts-dejavu-core

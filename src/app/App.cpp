@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -51,6 +53,16 @@ LoopConfig loop_config(const Options& options) {
 }
 
 }  // namespace
+
+std::string flush_standard_output() {
+    errno = 0;
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int why = errno;
+    if (written) return {};
+    // Reported once: the stream is usable again for whatever follows.
+    std::clearerr(stdout);
+    return why ? std::strerror(why) : "write error";
+}
 
 bool display_available() {
     auto set = [](const char* v) {
@@ -223,7 +235,10 @@ int run(Options options) {
                       (runtime.has_scene() ? " of '" + runtime.scene().name() + "'" : std::string()));
             for (const std::string& s : r.screenshots) std::printf("screenshot: %s\n", s.c_str());
             // A reader of a pipe learns of the pictures now, not when the process has wound down.
-            std::fflush(stdout);
+            if (const std::string problem = flush_standard_output(); !problem.empty()) {
+                log::error("cannot write the standard output: " + problem);
+                exit_code = 1;
+            }
             runtime.quit();
             if (!options.dump_state.empty()) {
                 const std::string problem = write_state_dump(options.dump_state, runtime.prefs());

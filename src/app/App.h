@@ -32,7 +32,7 @@ struct LoopResult {
     std::int64_t frames = 0;
     std::vector<std::string> screenshots;
     bool ok = true;  // every screenshot and the recording were written
-    int stop_signal = 0;  // SIGINT or SIGTERM ended the run after its frame
+    int stop_signal = 0;  // SIGINT, SIGTERM or SIGHUP ended the run after its frame
 };
 
 // Frame f: real input of f, then scripted events of f, then one step, then the
@@ -41,6 +41,9 @@ struct LoopResult {
 LoopResult run_loop(Runtime& runtime, const LoopConfig& config, Platform& platform);
 
 bool display_available();
+// Writes out what the standard output holds; the reason when any of it was
+// lost (a full disk, a reader that went away), else empty.
+std::string flush_standard_output();
 
 // The whole program; returns the process exit code.
 int run(Options options);

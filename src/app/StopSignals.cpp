@@ -2,13 +2,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 namespace qel::app {
 namespace {
 
 volatile std::sig_atomic_t g_received = 0;
-struct sigaction g_old_int {};
-struct sigaction g_old_term {};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_old_stop[std::size(kStopSignals)] {};
 
 extern "C" void on_stop_signal(int signal) { g_received = signal; }
 
@@ -22,13 +23,11 @@ StopSignals::StopSignals() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &g_old_int);
-    sigaction(SIGTERM, &action, &g_old_term);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &g_old_stop[i]);
 }
 
 StopSignals::~StopSignals() {
-    sigaction(SIGINT, &g_old_int, nullptr);
-    sigaction(SIGTERM, &g_old_term, nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &g_old_stop[i], nullptr);
 }
 
 int StopSignals::received() { return g_received; }

@@ -1,6 +1,7 @@
 #pragma once
-// SIGINT and SIGTERM ask the run to stop after the frame in progress, so the
-// quit hooks, the store, the state dump and the recording all get written.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) ask the run to stop after the
+// frame in progress, so the quit hooks, the store, the state dump and the
+// recording all get written.
 namespace qel::app {
 
 class StopSignals {

@@ -5,6 +5,7 @@
 #include "engine/core/entity.h"
 #include "engine/services/gif/GifPlayer.h"
 #include "engine/services/image/StillImage.h"
+#include "engine/services/image/StillImageJob.h"
 #include "engine/core/log.h"
 #include "engine/services/net/HttpClient.h"
 #include "engine/core/prefs.h"
@@ -35,7 +36,8 @@ void CrossAdPromotion::describe(qel::Schema<CrossAdPromotion>& s) {
         .field("Title", &CrossAdPromotion::Title)
         .field("m_gifPlayer", &CrossAdPromotion::m_gifPlayer)
         .field("MoreGamesButton", &CrossAdPromotion::MoreGamesButton)
-        .field("RequestTimeout", &CrossAdPromotion::RequestTimeout)
+        .field("RequestTimeout", &CrossAdPromotion::RequestTimeout,
+               qel::Range{qel::net::kMinTimeoutSeconds, qel::net::kMaxTimeoutSeconds})
         .op("StoreURL", &CrossAdPromotion::StoreURL)
         .op("PanelMoveIn", &CrossAdPromotion::PanelMoveIn)
         .op("PanelMoveOut", &CrossAdPromotion::PanelMoveOut)
@@ -128,8 +130,13 @@ qel::Routine CrossAdPromotion::ImageRoutine(std::string address) {
         qel::log::info(request->error());
         co_return;
     }
+    // Decoded away from the frame: a hostile picture costs the game no frames.
+    std::unique_ptr<qel::gif::StillImageJob> job = qel::gif::StillImageJob::start(request->body());
+    request.reset();
+    auto decoded = qel::wait_until([j = job.get()] { return j->done(); });
+    co_await decoded;
     std::string why;
-    std::optional<qel::gif::DecodedImage> picture = qel::gif::decode_still_image(request->body(), &why);
+    std::optional<qel::gif::DecodedImage> picture = job->take(&why);
     if (!picture) {
         qel::log::info("CrossAdPromotion: picture not shown: " + why);
         co_return;

@@ -28,7 +28,7 @@ public:
     qel::Ref<qel::GifPlayer> m_gifPlayer;
     // The control that brings the panel in; hidden with the panel when there is nothing to promote.
     qel::Ref<qel::Entity> MoreGamesButton;
-    // Seconds before a feed or picture request gives up.
+    // Seconds before a feed or picture request gives up (0.001 to 600; others are refused at load).
     float RequestTimeout = 10.0f;
 
     std::string platform;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/services/image/StillImage.h"
-#include "platform/sdl_common/SdlStillImageDecoder.h"
+#include "platform/sdl_common/PictureDecoder.h"
 
 namespace qel::test {
 

@@ -30,6 +30,12 @@ void check_limit(float v, Limit limit, LoadContext& ctx) {
         fail_load(ctx, "expected a number from 0 up, found " + describe_number(v));
 }
 
+void check_range(float v, Range range, LoadContext& ctx) {
+    if (!(v >= range.min && v <= range.max))
+        fail_load(ctx, "expected a number from " + describe_number(range.min) + " to " + describe_number(range.max) +
+                           ", found " + describe_number(v));
+}
+
 void check_limit(Vec2 v, Limit limit, LoadContext& ctx) {
     check_limit(v.x, limit, ctx);
     check_limit(v.y, limit, ctx);

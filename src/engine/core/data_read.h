@@ -33,6 +33,12 @@ void read_value(const DataNode& j, Ref<Entity>& out, LoadContext& ctx);
 enum class Limit { NonNegative, Positive };
 void check_limit(float v, Limit limit, LoadContext& ctx);
 void check_limit(Vec2 v, Limit limit, LoadContext& ctx);
+// A setting bounded on both sides (the seconds a request may take).
+struct Range {
+    float min = 0.0f;
+    float max = 0.0f;
+};
+void check_range(float v, Range range, LoadContext& ctx);
 
 // Helpers for the templates below.
 Entity* read_entity_ref(const DataNode& j, LoadContext& ctx);  // null for JSON null

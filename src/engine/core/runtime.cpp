@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/hidden_chars.h"
 #include "engine/core/json_node.h"
 #include "engine/core/template.h"
 #include "engine/core/log.h"
@@ -183,17 +184,10 @@ void Runtime::add_system(FrameSystem* system) {
 
 void Runtime::remove_system(FrameSystem* system) { std::erase(systems_, system); }
 
-bool has_control_char(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
-}
-
 bool url_allowed(const std::string& url) {
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
     bool scheme_ok = starts("http://") || starts("https://") || starts("market://");
-    bool clean = url.find_first_of(" \"'<>`") == std::string::npos && !has_control_char(url);
+    bool clean = url.find_first_of(" \"'<>`") == std::string::npos && !has_hidden_char(url);
     return scheme_ok && clean && url.size() < 2048;
 }
 

@@ -147,8 +147,6 @@ const std::string& active_scene_name();
 int active_scene_index();
 void quit_application();
 
-// A NUL or any other control character (tab, escape, DEL included).
-bool has_control_char(const std::string& text);
 bool url_allowed(const std::string& url);
 
 }  // namespace qel

@@ -60,6 +60,14 @@ public:
                               }};
         return *this;
     }
+    Schema& field(const char* name, float T::*member, Range range) {
+        info_.fields[name] = {name, [member, range](Component& c, const DataNode& j, LoadContext& ctx) {
+                                  float& target = static_cast<T&>(c).*member;
+                                  read_value(j, target, ctx);
+                                  check_range(target, range, ctx);
+                              }};
+        return *this;
+    }
     // A setting with its own reader (nested data such as animation clips).
     Schema& custom(const char* name, void (T::*reader)(const DataNode&, LoadContext&)) {
         info_.fields[name] = {name, [reader](Component& c, const DataNode& j, LoadContext& ctx) {

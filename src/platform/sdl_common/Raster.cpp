@@ -7,12 +7,12 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "platform/sdl_common/OutputRect.h"
+#include "platform/sdl_common/PictureTexture.h"
 
 namespace qel::platform {
 namespace {
@@ -291,9 +291,10 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     const std::string key = nearest ? path + "\n(nearest)" : path;
     if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
     if (failed_files_.count(path)) return nullptr;
-    SDL_Texture* t = IMG_LoadTexture(renderer_, path.c_str());
+    std::string why;
+    SDL_Texture* t = load_picture_texture(renderer_, path, &why);
     if (!t) {
-        log::warn("cannot load texture " + path + ": " + IMG_GetError());
+        log::warn("cannot load texture " + path + ": " + why);
         failed_files_[path] = true;
         return nullptr;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/services/image/BackgroundJob.h"
 #include "engine/services/net/HttpClient.h"
 #include "engine/core/time.h"
 #include "engine/presentation/ui/RawImage.h"
@@ -23,7 +24,9 @@ struct LoadGuard {
 }  // namespace
 
 void GifPlayer::describe(Schema<GifPlayer>& s) {
-    s.field("target", &GifPlayer::target).field("loop", &GifPlayer::loop).field("timeout_seconds", &GifPlayer::timeout_seconds);
+    s.field("target", &GifPlayer::target)
+        .field("loop", &GifPlayer::loop)
+        .field("timeout_seconds", &GifPlayer::timeout_seconds, Range{net::kMinTimeoutSeconds, net::kMaxTimeoutSeconds});
 }
 
 QEL_REGISTER_TYPE(GifPlayer);
@@ -58,24 +61,43 @@ Routine GifPlayer::load_routine(std::string url, bool autoplay, std::shared_ptr<
     net::HttpRequestPtr request = net::HttpClient::get().get(url, options);
     auto received = net::until_done(request);
     co_await received;
-    load_id_ = 0;
     if (!request->ok()) {
+        load_id_ = 0;
         load->error = request->error();
         log::warn("GIF download failed: " + request->error());
         state_ = State::Idle;
         co_return;
     }
-    std::string why;
-    if (!play_data(request->body(), autoplay, &why)) {
-        load->error = why;
-        log::warn("GIF not shown: " + why);
+    // Checked and its first frame composed away from the frame; the job goes before what it writes.
+    struct Opened {
+        std::string bytes;
+        std::unique_ptr<gif::GifDecoder> decoder;
+        std::string error;
+    };
+    auto opened = std::make_unique<Opened>();
+    opened->bytes = request->body();
+    request.reset();
+    std::unique_ptr<gif::BackgroundJob> job =
+        gif::BackgroundJob::start([o = opened.get(), limits = limits](const gif::DecodeStop&) {
+            o->decoder = gif::GifDecoder::open(std::move(o->bytes), &o->error, limits);
+        });
+    auto decoded = wait_until([j = job.get()] { return j->done(); });
+    co_await decoded;
+    job.reset();
+    load_id_ = 0;
+    if (!show_decoded(std::move(opened->decoder), autoplay)) {
+        load->error = opened->error;
+        log::warn("GIF not shown: " + opened->error);
         co_return;
     }
     load->ok = true;
 }
 
 bool GifPlayer::play_data(std::string bytes, bool autoplay, std::string* error) {
-    std::unique_ptr<gif::GifDecoder> decoded = gif::GifDecoder::open(std::move(bytes), error, limits);
+    return show_decoded(gif::GifDecoder::open(std::move(bytes), error, limits), autoplay);
+}
+
+bool GifPlayer::show_decoded(std::unique_ptr<gif::GifDecoder> decoded, bool autoplay) {
     if (!decoded) {
         state_ = State::Idle;
         return false;
@@ -117,18 +139,14 @@ bool GifPlayer::step_frame() {
 void GifPlayer::frame_tick() {
     if (state_ != State::Playing || !decoder_ || decoder_->frame_count() < 2) return;
     frame_time_ += time::unscaled_delta();
-    // Several short frames may pass in one long game frame; each is composed,
-    // as disposal builds on the one before, but a stalled game does not make
-    // the player catch up more than a few.
-    constexpr int kMaxFramesPerTick = 8;
-    bool moved = false;
-    for (int n = 0; n < kMaxFramesPerTick && frame_time_ >= decoder_->delay_seconds(frame_); ++n) {
-        frame_time_ -= decoder_->delay_seconds(frame_);
-        if (!step_frame()) break;
-        moved = true;
-    }
+    if (frame_time_ < decoder_->delay_seconds(frame_)) return;
+    // At most one frame is composed per tick, however long the tick or short
+    // the frames: a big picture costs one frame's work, and time beyond the
+    // next frame is skipped instead of caught up.
+    frame_time_ -= decoder_->delay_seconds(frame_);
+    if (!step_frame()) return;
     frame_time_ = std::min(frame_time_, decoder_->delay_seconds(frame_));
-    if (moved) show_frame();
+    show_frame();
 }
 
 void GifPlayer::play() {

@@ -1,8 +1,10 @@
 #pragma once
 // Plays an animated GIF into a RawImage's pixel buffer. Operations: enable or
 // disable (the behaviour's own flag), clear completely, and an awaitable
-// load-from-address with autoplay. Frames are decoded as they come due, so
-// a long animation costs no more memory than a short one.
+// load-from-address with autoplay. A download is checked and its first frame
+// composed away from the frame; later frames are composed as they come due,
+// one a tick at most, so a long animation costs no more memory than a short
+// one and a big one no more than a frame's work a tick.
 #include <memory>
 #include <string>
 
@@ -62,6 +64,8 @@ public:
 
 private:
     Routine load_routine(std::string url, bool autoplay, std::shared_ptr<Load> load);
+    // Shows what was opened; false (idle) for nothing.
+    bool show_decoded(std::unique_ptr<gif::GifDecoder> decoded, bool autoplay);
     void show_frame();
     bool step_frame();
     RawImage* resolve_target();

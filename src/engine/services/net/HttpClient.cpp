@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/services/net/CurlLibrary.h"
 
@@ -14,18 +17,11 @@ struct HttpClient::Transfer {
     char error_buffer[CURL_ERROR_SIZE] = {};
 };
 
-namespace {
+HttpClient::HttpClient() : HttpClient(nullptr) {}
 
-// curl reads the address up to a NUL, so one inside would fetch another address.
-bool address_allowed(const std::string& url) {
-    return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !has_control_char(url);
-}
-
-}  // namespace
-
-HttpClient::HttpClient() {
+HttpClient::HttpClient(const CurlLibrary* library) {
     std::string problem;
-    curl_ = curl_library(&problem);
+    curl_ = library ? library : curl_library(&problem);
     if (curl_)
         multi_ = curl_->multi_init();
     else
@@ -69,8 +65,13 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
     auto request = std::make_shared<HttpRequest>();
     request->url_ = url;
     request->options_ = options;
-    if (!address_allowed(url)) {
+    if (!address_fetchable(url)) {
         request->error_ = "only http and https addresses without control characters are fetched";
+        request->done_ = true;
+        return request;
+    }
+    if (!timeout_allowed(options.timeout_seconds)) {
+        request->error_ = timeout_refusal(options.timeout_seconds);
         request->done_ = true;
         return request;
     }
@@ -88,18 +89,36 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
         return request;
     }
     CURL* e = t->easy;
+    // What keeps a request to the web and within its bounds; a library that
+    // refuses any of these would fetch what it should not, so nothing is fetched.
+    struct Restriction {
+        const char* name;
+        CURLcode result;
+    };
+    const Restriction restrictions[] = {
+        {"CURLOPT_PROTOCOLS_STR", curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https")},
+        {"CURLOPT_REDIR_PROTOCOLS_STR", curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https")},
+        {"CURLOPT_MAXREDIRS", curl_->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects))},
+        {"CURLOPT_SSL_VERIFYPEER", curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L)},
+        {"CURLOPT_SSL_VERIFYHOST", curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L)},
+        {"CURLOPT_TIMEOUT_MS",
+         curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(options.timeout_seconds * 1000.0)))},
+        // A declared length over the cap is refused before any body arrives.
+        {"CURLOPT_MAXFILESIZE_LARGE",
+         curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes))},
+    };
+    for (const Restriction& r : restrictions) {
+        if (r.result == CURLE_OK) continue;
+        curl_->easy_cleanup(e);
+        request->error_ = std::string("the network library does not take ") + r.name + " (" +
+                          curl_->easy_strerror(r.result) + "), so nothing is fetched";
+        request->done_ = true;
+        return request;
+    }
     curl_->easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-    curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout_seconds * 1000.0f));
-    // A declared length over the cap is refused before any body arrives.
-    curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
     curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpClient::on_body);
     curl_->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, t->error_buffer);

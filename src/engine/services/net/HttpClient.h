@@ -5,10 +5,12 @@
 // desktop (HttpClient.cpp), the browser's fetch (HttpClient_web.cpp), where
 // the browser follows redirects itself and sets the transfer encoding.
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/core/hidden_chars.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 
@@ -26,6 +28,23 @@ struct HttpOptions {
 inline constexpr std::size_t kFeedBodyCap = 64 * 1024;
 inline constexpr std::size_t kPictureBodyCap = 8 * 1024 * 1024;
 inline constexpr int kMaxRedirects = 5;
+// A request gives up after this long at most; none waits for ever.
+inline constexpr float kMinTimeoutSeconds = 0.001f;
+inline constexpr float kMaxTimeoutSeconds = 600.0f;
+
+inline bool timeout_allowed(float seconds) { return seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds; }
+inline std::string timeout_refusal(float seconds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "a timeout of %g s is outside %g to %g s", static_cast<double>(seconds),
+                  static_cast<double>(kMinTimeoutSeconds), static_cast<double>(kMaxTimeoutSeconds));
+    return text;
+}
+
+// http or https, with no character that would make the address fetched
+// another than the one shown (a NUL ends it early for the network library).
+inline bool address_fetchable(const std::string& url) {
+    return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !has_hidden_char(url);
+}
 
 class HttpRequest {
 public:
@@ -55,6 +74,8 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 class HttpClient : public FrameSystem {
 public:
     HttpClient();
+    // On another copy of the network library's functions (null: the system's).
+    explicit HttpClient(const CurlLibrary* library);
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

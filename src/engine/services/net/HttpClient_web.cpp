@@ -32,10 +32,6 @@ struct HttpClient::Transfer {
 
 namespace {
 
-bool scheme_allowed(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
 FetchProgress* progress_of(emscripten_fetch_t* fetch) { return static_cast<FetchProgress*>(fetch->userData); }
 
 // Success and failure alike: finish() reads the outcome from the fetch.
@@ -91,8 +87,13 @@ HttpRequestPtr HttpClient::get(const std::string& url, const HttpOptions& option
     auto request = std::make_shared<HttpRequest>();
     request->url_ = url;
     request->options_ = options;
-    if (!scheme_allowed(url)) {
-        request->error_ = "only http and https addresses are fetched";
+    if (!address_fetchable(url)) {
+        request->error_ = "only http and https addresses without control characters are fetched";
+        request->done_ = true;
+        return request;
+    }
+    if (!timeout_allowed(options.timeout_seconds)) {
+        request->error_ = timeout_refusal(options.timeout_seconds);
         request->done_ = true;
         return request;
     }

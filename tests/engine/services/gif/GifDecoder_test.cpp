@@ -222,9 +222,10 @@ TEST(GifDecoder, LoopingStartsAgainOnAClearCanvas) {
 TEST(StillImageDecoder, APictureOverTheCapIsRefusedFromItsHeaderAlone) {
     // The decoder is never asked: no pixel memory is taken for what is refused.
     int decodes = 0;
-    qel::gif::set_still_image_decoder([&](const std::string& bytes, qel::gif::PictureKind kind, std::string* error) {
+    qel::gif::set_still_image_decoder([&](const std::string& bytes, qel::gif::PictureKind kind, int max_side,
+                                          const qel::gif::DecodeStop& stop, std::string* error) {
         ++decodes;
-        return qel::platform::decode_still_picture(bytes, kind, error);
+        return qel::platform::decode_still_picture(bytes, kind, max_side, stop, error);
     });
     std::string png = qel::test::make_png(4, 4, 1, 2, 3);
     std::string huge_png = png;

@@ -1,6 +1,7 @@
-// Installs the runtime's still-image decoder hook (PNG, JPEG) on SDL2_image,
-// so downloaded pictures decode without the runtime layer knowing SDL.
-#include "platform/sdl_common/SdlStillImageDecoder.h"
+// The browser's picture decoder, on SDL2_image (PNG through its bundled
+// decoder, which reads only the chunks that shape the pixels; no JPEG). The
+// page has no thread to stop it from, so only the size cap applies here.
+#include "platform/sdl_common/PictureDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,8 +10,8 @@
 
 namespace qel::platform {
 
-std::optional<gif::DecodedImage> decode_still_picture(const std::string& bytes, gif::PictureKind kind,
-                                                      std::string* error) {
+std::optional<gif::DecodedImage> decode_still_picture(const std::string& bytes, gif::PictureKind kind, int max_side,
+                                                      const gif::DecodeStop&, std::string* error) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || kind == gif::PictureKind::Gif) {
         if (error) *error = "no PNG or JPEG data";
         return std::nullopt;
@@ -26,7 +27,7 @@ std::optional<gif::DecodedImage> decode_still_picture(const std::string& bytes, 
         if (error) *error = std::string("picture not decoded: ") + IMG_GetError();
         return std::nullopt;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > gif::kMaxStillImageSide || loaded->h > gif::kMaxStillImageSide) {
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > max_side || loaded->h > max_side) {
         SDL_FreeSurface(loaded);
         if (error) *error = "picture size is out of range";
         return std::nullopt;
@@ -51,7 +52,7 @@ std::optional<gif::DecodedImage> decode_still_picture(const std::string& bytes, 
 
 namespace {
 
-// Registered once at start-up; a platform without SDL2_image leaves the hook empty.
+// Registered once at start-up.
 [[maybe_unused]] const bool registered = [] {
     if (!gif::has_still_image_decoder()) gif::set_still_image_decoder(&decode_still_picture);
     return true;

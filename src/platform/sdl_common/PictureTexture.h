@@ -1,0 +1,18 @@
+#pragma once
+// Picture files made into textures. PNG and JPEG go through the same limited
+// decoder as downloaded pictures (chunks skipped unread, scans capped, a time
+// budget), so a map's tileset image is no easier a way in than the feed.
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace qel::platform {
+
+// A side no picture file of the game comes near; one over it is refused.
+inline constexpr int kMaxTextureSide = 8192;
+
+// Null with the reason in *error.
+SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error);
+
+}  // namespace qel::platform
