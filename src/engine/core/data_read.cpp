@@ -36,6 +36,16 @@ void check_range(float v, Range range, LoadContext& ctx) {
                            ", found " + describe_number(v));
 }
 
+void check_cap(int v, Cap cap, LoadContext& ctx) {
+    if (v < 0 || static_cast<std::size_t>(v) > cap.most)
+        fail_load(ctx, "expected a count from 0 to " + std::to_string(cap.most) + ", found " + std::to_string(v));
+}
+
+void check_cap(const std::string& v, Cap cap, LoadContext& ctx) {
+    if (v.size() > cap.most)
+        fail_load(ctx, "a text of at most " + std::to_string(cap.most) + " bytes, found " + std::to_string(v.size()));
+}
+
 void check_limit(Vec2 v, Limit limit, LoadContext& ctx) {
     check_limit(v.x, limit, ctx);
     check_limit(v.y, limit, ctx);

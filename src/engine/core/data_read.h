@@ -40,6 +40,14 @@ struct Range {
 };
 void check_range(float v, Range range, LoadContext& ctx);
 
+// The most a count or a text may hold, so data cannot make the game allocate
+// or lay out without bound; a value over it (or a count below 0) is a load error.
+struct Cap {
+    std::size_t most;
+};
+void check_cap(int v, Cap cap, LoadContext& ctx);
+void check_cap(const std::string& v, Cap cap, LoadContext& ctx);
+
 // Helpers for the templates below.
 Entity* read_entity_ref(const DataNode& j, LoadContext& ctx);  // null for JSON null
 [[noreturn]] void fail_load(LoadContext& ctx, const std::string& message);

@@ -117,7 +117,17 @@ Entity* Entity::find_child(const std::string& path) const {
     return nullptr;
 }
 
-std::string Entity::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+// Built from the root down without recursion, however deep the tree.
+std::string Entity::path() const {
+    std::vector<const Entity*> chain;
+    for (const Entity* e = this; e; e = e->parent_) chain.push_back(e);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin()) out += '/';
+        out += (*it)->name_;
+    }
+    return out;
+}
 
 void Entity::set_local_position(Vec3 p) {
     if (!within_world(p)) return refuse("position", text_of(p));

@@ -1,5 +1,6 @@
 #include "engine/core/input_script.h"
 
+#include "engine/core/file_read.h"
 #include "engine/core/file_write.h"
 #include "engine/core/log.h"
 
@@ -8,13 +9,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 namespace qel {
 namespace {
+
+// An hour of play with an event at every frame is a few megabytes.
+constexpr std::size_t kMaxInputScriptBytes = std::size_t{16} << 20;
 
 std::vector<std::string> split_words(const std::string& line) {
     std::vector<std::string> words;
@@ -187,14 +190,10 @@ std::vector<ScriptEvent> parse_input_script(const std::string& text) {
 }
 
 std::vector<ScriptEvent> load_input_script(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("input script " + path + " is a directory");
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read input script " + path);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read input script " + path);
-    return parse_input_script(buf.str());
+    std::string error;
+    const std::optional<std::string> text = files::read_whole(path, kMaxInputScriptBytes, &error);
+    if (!text) throw std::runtime_error("cannot read input script " + path + ": " + error);
+    return parse_input_script(*text);
 }
 
 void apply_event(const ScriptEvent& event, Input& input) {

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/json_node.h"
 #include "engine/core/json_read.h"
 #include "engine/core/load_context.h"
@@ -41,6 +42,7 @@ struct Builder {
     std::vector<PendingField> pending;
     // Stable addresses for the pending fields' places; a copy per field cost more than the read.
     std::deque<LoadContext> places;
+    std::size_t created = 0;  // entities of this load, templates' included
 
     [[noreturn]] void fail(const LoadContext& ctx, const std::string& message) {
         LoadContext copy = ctx;
@@ -129,6 +131,13 @@ struct Builder {
 
     Entity& create(const json& def, Entity* parent, LoadContext ctx) {
         ctx.key.clear();
+        // Checked before going deeper: the builders and entity paths recurse.
+        int depth = 1;
+        for (const Entity* p = parent; p; p = p->parent()) ++depth;
+        if (depth > kMaxEntityDepth)
+            fail(ctx, "entities nest deeper than " + std::to_string(kMaxEntityDepth) + " levels");
+        if (++created > kMaxEntitiesPerLoad)
+            fail(ctx, "more than " + std::to_string(kMaxEntitiesPerLoad) + " entities in one load");
         if (!def.is_object()) fail(ctx, "an entity must be a JSON object");
         Entity* e = nullptr;
         std::string name;
@@ -190,11 +199,12 @@ struct Builder {
     }
 
     Entity& instantiate_into(const Template& t, Entity* parent) {
-        Builder inner{scene, {}, {}};
+        Builder inner{scene, {}, {}, created};
         LoadContext ctx;
         ctx.scene = &scene;
         ctx.file = t.file();
         Entity& root = inner.create(t.definition(), parent, ctx);
+        created = inner.created;
         // Paths inside a template are relative to its root.
         for (LoadContext& place : inner.places) place.base = &root;
         inner.apply_pending();
@@ -225,14 +235,45 @@ std::map<std::string, SceneFormat>& formats() {
 
 }  // namespace
 
+std::string read_data_file(const std::string& path, const std::string& shown) {
+    std::string error;
+    std::optional<std::string> bytes = files::read_whole(path, kMaxDataFileBytes, &error);
+    if (!bytes) throw LoadError(shown + ": " + error);
+    return std::move(*bytes);
+}
+
+namespace {
+// The parser keeps its own stack, but copies, dumps and the builders recurse
+// over the values, so nesting is measured on the text before parsing.
+bool nests_too_deep(const std::string& text) {
+    int depth = 0;
+    bool in_text = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_text) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_text = false;
+        } else if (c == '"') {
+            in_text = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDataNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 json read_json_file(const std::string& absolute_path) {
-    std::ifstream in(absolute_path, std::ios::binary);
-    if (!in) throw LoadError(absolute_path + ": cannot open the file");
     // Parsed from memory: the stream reader takes several times longer per byte.
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const std::string bytes = read_data_file(absolute_path, absolute_path);
+    if (nests_too_deep(bytes))
+        throw LoadError(absolute_path + ": values nest deeper than " + std::to_string(kMaxDataNesting) + " levels");
     try {
-        return json::parse(bytes.str());
+        return json::parse(bytes);
     } catch (const json::parse_error& e) {
         throw LoadError(absolute_path + ": not valid JSON: " + e.what());
     }
@@ -269,7 +310,11 @@ void build_scene(Scene& scene, const json& document, const std::string& file) {
         for (const json& inc : document["include"]) {
             if (!inc.is_string()) fail_load(ctx, "expected the path of a scene file");
             include_files.push_back(inc.get<std::string>());
-            includes.push_back(read_json_file(paths::asset_path(inc.get<std::string>())));
+            try {
+                includes.push_back(read_json_file(paths::asset_path(inc.get<std::string>())));
+            } catch (const LoadError& e) {
+                fail_load(ctx, e.what());
+            }
         }
     }
     for (std::size_t i = 0; i < includes.size(); ++i) {

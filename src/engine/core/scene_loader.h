@@ -2,6 +2,7 @@
 // Builds scenes and template clones from JSON entity trees.
 #include "engine/internal.h"
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,17 @@ struct EntityBatchItem {
 using EntityBatch = std::vector<EntityBatchItem>;
 void build_entities(Scene& scene, const EntityBatch& batch);
 
+// Caps on what a data file (scene, template, project, map, tileset) may hold,
+// far beyond the game's own: its biggest file is about 160 KB, its deepest
+// JSON 14 levels and its deepest entity tree 5.
+inline constexpr std::size_t kMaxDataFileBytes = std::size_t{8} << 20;
+inline constexpr int kMaxDataNesting = 256;  // arrays and objects within each other
+inline constexpr int kMaxEntityDepth = 64;    // children within children, templates' included
+inline constexpr std::size_t kMaxEntitiesPerLoad = 16384;
+
+// A data file's bytes, at most kMaxDataFileBytes; errors name `shown`.
+std::string read_data_file(const std::string& path, const std::string& shown);
+// A JSON data file, refused when it nests deeper than kMaxDataNesting.
 nlohmann::json read_json_file(const std::string& absolute_path);
 
 }  // namespace qel

@@ -68,6 +68,16 @@ public:
                               }};
         return *this;
     }
+    template <class M, class Owner>
+    Schema& field(const char* name, M Owner::*member, Cap cap) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
+        info_.fields[name] = {name, [member, cap](Component& c, const DataNode& j, LoadContext& ctx) {
+                                  M& target = static_cast<T&>(c).*member;
+                                  read_value(j, target, ctx);
+                                  check_cap(target, cap, ctx);
+                              }};
+        return *this;
+    }
     // A setting with its own reader (nested data such as animation clips).
     Schema& custom(const char* name, void (T::*reader)(const DataNode&, LoadContext&)) {
         info_.fields[name] = {name, [reader](Component& c, const DataNode& j, LoadContext& ctx) {

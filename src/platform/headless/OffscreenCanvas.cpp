@@ -1,11 +1,14 @@
 #include "platform/headless/OffscreenCanvas.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "engine/core/log.h"
+#include "engine/core/picture_file.h"
 #include "engine/presentation/DrawListBuilder.h"
 #include "platform/sdl_common/PngEncode.h"
 #include "platform/sdl_common/Raster.h"
@@ -58,7 +61,9 @@ Picture::Pixel Picture::at(int x, int y) const {
 }
 
 std::optional<Picture> read_picture(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    const std::optional<std::string> bytes = gif::read_picture_file(path, nullptr);
+    if (!bytes) return std::nullopt;
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!loaded) return std::nullopt;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

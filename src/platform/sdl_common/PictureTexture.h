@@ -9,10 +9,7 @@ struct SDL_Texture;
 
 namespace qel::platform {
 
-// A side no picture file of the game comes near; one over it is refused.
-inline constexpr int kMaxTextureSide = 8192;
-
-// Null with the reason in *error.
+// Null with the reason in *error; files over the caps of engine/core/picture_file.h are refused unread.
 SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error);
 
 }  // namespace qel::platform

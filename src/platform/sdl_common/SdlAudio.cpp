@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/services/audio/ClipHeader.h"
 
@@ -14,6 +17,8 @@ namespace qel::platform {
 namespace {
 
 constexpr int kChannels = 32;
+// The longest clip, the music loop, is about 560 KB.
+constexpr std::size_t kMaxSoundFileBytes = std::size_t{32} << 20;
 constexpr int kMusicChannel = 0;  // reserved: one-shots never take it
 constexpr int kShotGroup = 1;
 // The rate every clip is made at, so a clip loads without a rate conversion (the
@@ -63,12 +68,14 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
         failed_[path] = true;
         return nullptr;
     }
-    // Closed here on every path: the mixer leaves a file open when it is too short for a format's tag.
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* c = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
-    if (file) SDL_RWclose(file);
+    std::string error;
+    const std::optional<std::string> bytes = files::read_whole(path, kMaxSoundFileBytes, &error);
+    // Closed here on every path: the mixer leaves its source open when it is too short for a format's tag.
+    SDL_RWops* source = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+    Mix_Chunk* c = source ? Mix_LoadWAV_RW(source, 0) : nullptr;
+    if (source) SDL_RWclose(source);
     if (!c) {
-        log::warn("cannot load sound " + path + ": " + Mix_GetError());
+        log::warn("cannot load sound " + path + ": " + (bytes ? std::string(Mix_GetError()) : error));
         failed_[path] = true;
         return nullptr;
     }

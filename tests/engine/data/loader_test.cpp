@@ -125,7 +125,7 @@ TEST(Loader, ADataFileIsItsDocumentOrAnErrorNamingIt) {
         {"cut.json", R"({"a": [1, 2)", "not valid JSON"},
         {"empty.json", "", "not valid JSON"},
         {"missing", "", "cannot open the file"},
-        {"folder", "", "not valid JSON"},
+        {"folder", "", "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

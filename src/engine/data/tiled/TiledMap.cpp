@@ -13,6 +13,7 @@
 #include "engine/data/tiled/TiledValues.h"
 #include "engine/data/tiled/TiledXml.h"
 #include "engine/core/physics/physics.h"
+#include "engine/core/picture_file.h"
 
 namespace qel::tiled {
 
@@ -24,11 +25,20 @@ namespace {
 constexpr int kMaxCells = 1024;
 constexpr int kMaxPixels = 4096;
 constexpr int kMaxTiles = 65536;
-constexpr int kMaxDepth = 16;  // groups within groups
+constexpr std::size_t kMaxObjects = 1024;  // a level has a few dozen
 // All layers' cells together: a few compressed bytes can claim megabytes, so the total is capped.
 constexpr std::size_t kMaxLayerCells = std::size_t{16} * kMaxCells * kMaxCells;
 
 std::string obj_where(int id) { return "object " + std::to_string(id); }
+
+// Checked as the texture loader checks it, so a map check refuses it too; a
+// missing picture is left to the drawing, which warns and draws nothing.
+void check_picture(const std::string& path, const TiledValues& at, const char* key) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::string error;
+    if (!gif::read_picture_file(path, &error)) at.fail_key(key, "'" + path + "': " + error);
+}
 
 }  // namespace
 
@@ -92,6 +102,7 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
     m.tile_height_ = at.whole(map, "tileheight", 0, 1, kMaxPixels);
     if (m.tile_width_ <= 0 || m.tile_height_ <= 0) at.fail("property 'tilewidth'/'tileheight': must be given");
     const bool infinite = at.flag(map, "infinite", false);
+    m.infinite_ = infinite;
     m.width_ = at.whole(map, "width", 0, infinite ? 0 : 1, kMaxCells);
     m.height_ = at.whole(map, "height", 0, infinite ? 0 : 1, kMaxCells);
     if (!infinite && (m.width_ <= 0 || m.height_ <= 0)) at.fail("property 'width'/'height': must be positive");
@@ -166,6 +177,7 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
     if (def.contains("image")) {
         set.image = in.text(def, "image", "");
         set.image_path = (base / set.image).lexically_normal().string();
+        check_picture(set.image_path, in, "image");
         const int image_w = in.whole(def, "imagewidth", 0, 0, kMaxTiles * kMaxPixels);
         if (set.columns <= 0)
             set.columns = (image_w - 2 * set.margin + set.spacing) / (set.tile_width + set.spacing);
@@ -223,6 +235,7 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
                 TileImage img;
                 img.image = tile.text(t, "image", "");
                 img.path = (base / img.image).lexically_normal().string();
+                check_picture(img.path, tile, "image");
                 img.width = tile.whole(t, "imagewidth", set.tile_width, 1, kMaxPixels);
                 img.height = tile.whole(t, "imageheight", set.tile_height, 1, kMaxPixels);
                 set.images[id] = img;
@@ -244,7 +257,7 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
 
 void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inherited& from,
                            std::vector<Patch>& patches, std::set<int>& ids, const std::string& folder) {
-    if (from.depth > kMaxDepth) at.fail("groups nest deeper than " + std::to_string(kMaxDepth));
+    if (from.depth > kMaxGroupDepth) at.fail("groups nest deeper than " + std::to_string(kMaxGroupDepth));
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const json& layer = layers[i];
         if (!layer.is_object()) at.fail("layers[" + std::to_string(i) + "]: a layer is an object");
@@ -297,6 +310,11 @@ void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const I
             p.y = c.whole(chunks[i], "y", 0, -kMaxCells * 64, kMaxCells * 64);
             p.width = c.whole(chunks[i], "width", 0, 1, kMaxCells);
             p.height = c.whole(chunks[i], "height", 0, 1, kMaxCells);
+            // Only an infinite map's grid grows to hold its chunks.
+            if (!infinite_ && (p.x < 0 || p.y < 0 || p.x + p.width > width_ || p.y + p.height > height_))
+                c.fail("the chunk of " + std::to_string(p.width) + " x " + std::to_string(p.height) + " cells at (" +
+                       std::to_string(p.x) + ", " + std::to_string(p.y) + ") lies outside the map's " +
+                       std::to_string(width_) + " x " + std::to_string(height_) + " cells");
             if (!chunks[i].contains("data")) c.fail_key("data", "missing");
             claim_cells(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), c);
             p.gids = read_tile_data(chunks[i]["data"], encoding, compression,
@@ -408,6 +426,9 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
     const std::string layer_name = in.text(layer, "name", "");
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (!objects[i].is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
+        if (objects_.size() >= kMaxObjects)
+            in.fail("objects[" + std::to_string(i) + "]: the map holds more than " + std::to_string(kMaxObjects) +
+                    " objects");
         MapObject obj;
         const TiledValues item = in.at("objects[" + std::to_string(i) + "]");
         // No id at all: one is given once every layer is read.

@@ -189,6 +189,7 @@ private:
     int height_ = 0;
     int tile_width_ = 32;
     int tile_height_ = 32;
+    bool infinite_ = false;
     std::vector<std::string>* faults_ = nullptr;  // only while inspecting
     std::size_t claimed_cells_ = 0;               // by the layers read so far
 

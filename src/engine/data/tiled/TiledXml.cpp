@@ -14,8 +14,9 @@ using json = nlohmann::json;
 namespace {
 
 pugi::xml_document open(const std::string& path, const std::string& shown, const char* root) {
+    const std::string bytes = read_data_file(path, shown);
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_file(path.c_str());
+    const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size());
     if (!r) throw LoadError(shown + ": not valid XML: " + r.description() + " at byte " + std::to_string(r.offset));
     if (!doc.child(root)) throw LoadError(shown + ": the file's root element is not <" + std::string(root) + ">");
     return doc;
@@ -144,7 +145,7 @@ void layer_basics(const pugi::xml_node& l, json& out) {
     if (!props.empty()) out["properties"] = props;
 }
 
-json layers(const pugi::xml_node& parent) {
+json layers(const pugi::xml_node& parent, int depth, const std::string& shown) {
     json out = json::array();
     for (const pugi::xml_node& l : parent.children()) {
         const std::string kind = l.name();
@@ -172,8 +173,11 @@ json layers(const pugi::xml_node& parent) {
             layer["objects"] = json::array();
             for (const pugi::xml_node& o : l.children("object")) layer["objects"].push_back(object(o));
         } else if (kind == "group") {
+            // Checked before going deeper: the walk recurses.
+            if (depth >= kMaxGroupDepth)
+                throw LoadError(shown + ": map: groups nest deeper than " + std::to_string(kMaxGroupDepth));
             layer["type"] = "group";
-            layer["layers"] = layers(l);
+            layer["layers"] = layers(l, depth + 1, shown);
         } else if (kind == "imagelayer") {
             layer["type"] = "imagelayer";
         } else {
@@ -207,7 +211,7 @@ json read_xml_map(const std::string& path, const std::string& shown) {
         text_attr(ts, "source", entry);
         out["tilesets"].push_back(std::move(entry));
     }
-    out["layers"] = layers(m);
+    out["layers"] = layers(m, 0, shown);
     return out;
 }
 

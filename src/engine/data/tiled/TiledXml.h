@@ -11,6 +11,9 @@
 
 namespace qel::tiled {
 
+// Groups within groups, in either format.
+inline constexpr int kMaxGroupDepth = 16;
+
 nlohmann::json read_xml_map(const std::string& path, const std::string& shown_name);
 nlohmann::json read_xml_tileset(const std::string& path, const std::string& shown_name);
 nlohmann::json read_xml_template(const std::string& path, const std::string& shown_name);

@@ -8,7 +8,7 @@
 namespace qel {
 
 void ParticleSystem::describe(Schema<ParticleSystem>& s) {
-    s.field("burst", &ParticleSystem::burst)
+    s.field("burst", &ParticleSystem::burst, kMaxParticles)
         .field("rate", &ParticleSystem::rate)
         .field("duration", &ParticleSystem::duration, Limit::NonNegative)
         .field("lifetime", &ParticleSystem::lifetime, Limit::NonNegative)
@@ -21,7 +21,7 @@ void ParticleSystem::describe(Schema<ParticleSystem>& s) {
         .field("play_on_start", &ParticleSystem::play_on_start)
         .field("loop", &ParticleSystem::loop)
         .field("sorting_order", &ParticleSystem::sorting_order)
-        .field("max_particles", &ParticleSystem::max_particles);
+        .field("max_particles", &ParticleSystem::max_particles, kMaxParticles);
 }
 
 namespace {

@@ -21,6 +21,9 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    // Live particles of one effect; the game's effects burst at most 40.
+    static constexpr Cap kMaxParticles{10000};
+
     int burst = 10;             // particles at the start of each cycle
     float rate = 0.0f;          // extra particles per second while emitting (0: none)
     float duration = 1.0f;      // length of one emission cycle, seconds

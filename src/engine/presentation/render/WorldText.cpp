@@ -3,7 +3,7 @@
 namespace qel {
 
 void WorldText::describe(Schema<WorldText>& s) {
-    s.field("text", &WorldText::text)
+    s.field("text", &WorldText::text, kMaxText)
         .field("character_size", &WorldText::character_size)
         .field("font_size", &WorldText::font_size)
         .field("colour", &WorldText::colour)

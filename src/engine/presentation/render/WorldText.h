@@ -10,6 +10,10 @@ namespace qel {
 
 class WorldText : public Component {
 public:
+    // A line is drawn whole, unwrapped, and its cost grows faster than its
+    // length (a line of 1000 bytes costs more than a frame); the game's longest text is 55.
+    static constexpr Cap kMaxText{512};
+
     std::string text;
     // World height of one line = character_size * effective font size / 10.
     float character_size = 1.0f;

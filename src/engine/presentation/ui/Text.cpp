@@ -6,7 +6,7 @@
 namespace qel {
 
 void Text::describe(Schema<Text>& s) {
-    s.field("text", &Text::text)
+    s.field("text", &Text::text, kMaxText)
         .field("font_size", &Text::font_size)
         .field("colour", &Text::colour)
         .field("alignment", &Text::alignment)

@@ -10,6 +10,9 @@ namespace qel {
 
 class Text : public Component {
 public:
+    // Wrapped in its rect, so long texts stay cheap; the game's longest is 85 bytes.
+    static constexpr Cap kMaxText{4096};
+
     std::string text;
     int font_size = 14;
     Colour colour;

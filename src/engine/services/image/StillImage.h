@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/services/gif/GifDecoder.h"
-#include "engine/services/gif/PictureHeader.h"
+#include "engine/core/picture_header.h"
 
 namespace qel::gif {
 

@@ -1,4 +1,4 @@
-#include "engine/services/gif/PictureHeader.h"
+#include "engine/core/picture_header.h"
 
 #include <cstdint>
 
