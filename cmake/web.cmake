@@ -118,10 +118,12 @@ target_link_options(qelvarin PRIVATE
   -Os -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${QEL_WEB_JS_FUNCS}
   "SHELL:--shell-file ${QEL_WEB_PAGE_DIR}/shell.html"
+  "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_owner.js"
   "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_start.js"
   "SHELL:--preload-file ${QEL_WEB_PAGE_DATA}@/data")
 set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
-  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_start.js ${QEL_WEB_PAGE_DATA_STAMP}
+  ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_owner.js ${QEL_WEB_PAGE_DIR}/page_start.js
+  ${QEL_WEB_PAGE_DATA_STAMP}
   ${QEL_WEB_PAGE_DIR}/page_worker.js)
 # The loading bar learns the files' sizes, the app its manifest, icons and
 # offline worker; every file gets .br and .gz copies.

@@ -431,6 +431,14 @@ def controller():
     return {"name": "Menu", "components": [c, mover, {"type": "AudioSource"}]}
 
 
+def save_notice():
+    """Filled and shown only in a run whose progress cannot be saved; the
+    canvas's SaveNotice hides it while a button lies under it."""
+    r = rt((-40, 110), (0, 0), (1, 0), pivot=(0.5, 0))
+    r["max_size"] = [1000, 0]
+    return ui("SaveNotice", (0, 16), [r, image([0.45, 0.05, 0.05, 0.85]), text("", 34)], active=False)
+
+
 def main_menu():
     canvas_children = (
         main_screen()
@@ -446,11 +454,10 @@ def main_menu():
                ui("Arrow", (80, 0), [rt((70, 70)), image(WHITE, "menu_skip")])], active=False)]
         + cross_promotion()
         + dialogs()
-        + [  # Filled and shown only in a run whose progress cannot be saved.
-           ui("SaveNotice", (0, 16), [rt((1000, 110), (0.5, 0), pivot=(0.5, 0)), image([0.45, 0.05, 0.05, 0.85]),
-                                      text("", 34), {"type": "SaveNotice"}])])
+        + [save_notice()])
     canvas = {"name": "Canvas", "layer": "UI",
-              "components": [{"type": "Canvas", "sorting_order": 10, "clear_of_banner": True}, stretch()],
+              "components": [{"type": "Canvas", "sorting_order": 10, "clear_of_banner": True}, stretch(),
+                             {"type": "SaveNotice", "Notice": "Canvas/SaveNotice"}],
               "children": canvas_children}
     entities = [
         camera(),

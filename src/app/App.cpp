@@ -214,7 +214,7 @@ int run(Options options) {
     }
 
     RuntimeOptions ro;
-    ro.prefs = open_sqlite_store(paths::data_file("prefs.sqlite"));
+    ro.prefs = open_run_store(paths::data_file("prefs.sqlite"));
     ro.audio = backend->open_audio();
     ro.seed = options.seed.value_or(1);
     int exit_code = 0;

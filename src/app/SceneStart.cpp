@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "state/SavedProgress.h"
 
 namespace qel::app {
 namespace {
@@ -28,7 +29,12 @@ bool try_load(Runtime& runtime, const std::string& which) {
 }  // namespace
 
 bool load_first_scene(Runtime& runtime, const std::string& requested) {
-    if (!requested.empty()) return try_load(runtime, requested);
+    if (!requested.empty()) {
+        // Only the menu loads the saved balance; a level started without it
+        // would save its own earnings over the player's.
+        SavedProgress::load_money_and_levels(runtime.prefs());
+        return try_load(runtime, requested);
+    }
     if (try_load(runtime, "0")) return true;
     // Until the menu exists the first build-list scene may be missing.
     log::error(std::string("the first scene of the build list did not load; showing '") + kFallbackScene + "'");

@@ -12,6 +12,7 @@
 #include "engine/presentation/Shake.h"
 #include "engine/core/time.h"
 #include "player/Player.h"
+#include "state/SavedProgress.h"
 #include "state/SharedState.h"
 
 namespace {
@@ -186,7 +187,7 @@ void Enemy::Death() {
     qel::spawn(BloodDeadSprite, {own.x, own.y, 0.0f}, entity().rotation());
     qel::spawn(ScoreParticalSystem, own, entity().rotation());
     FinishShared::currentKills += 1;
-    MainMenuControllerShared::MONEY += reward;
+    MainMenuControllerShared::MONEY = SavedProgress::add_money(MainMenuControllerShared::MONEY, reward);
 }
 
 QEL_REGISTER_TYPE(Enemy);

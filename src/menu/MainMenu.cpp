@@ -12,6 +12,7 @@
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
 #include "state/PrefKeys.h"
+#include "state/SavedProgress.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ void MainMenu::start() {
     audio = entity().get_component<qel::AudioSource>();
 
     qel::PrefStore& store = qel::prefs();
-    MONEY = store.has_key(PrefKeys::money) ? store.get_int(PrefKeys::money) : 0;
-    LEVELS = store.has_key(PrefKeys::levels) ? store.get_int(PrefKeys::levels) : 1;
+    MONEY = SavedProgress::stored_money(store);
+    LEVELS = SavedProgress::stored_levels(store);
     volume = store.has_key(PrefKeys::sound) ? store.get_float(PrefKeys::sound) : 1.0f;
     joystickSize = store.has_key(PrefKeys::joystick) ? store.get_float(PrefKeys::joystick) : 0.3f;
 

@@ -16,6 +16,7 @@
 #include "services/AdsManager.h"
 #include "services/ProgressEvents.h"
 #include "state/PrefKeys.h"
+#include "state/SavedProgress.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ void MainMenuController::start() {
 
     qel::PrefStore& store = qel::prefs();
     const int code = store.get_int(PrefKeys::MainMenuController);
-    MONEY = store.has_key(PrefKeys::money) ? store.get_int(PrefKeys::money) : 0;
-    LEVELS = store.has_key(PrefKeys::levels) ? store.get_int(PrefKeys::levels) : 1;
+    SavedProgress::load_money_and_levels(store);
     volume = store.has_key(PrefKeys::sound) ? store.get_int(PrefKeys::sound) : 1;
     if (!joystickRestored) {
         const float stored = store.has_key(PrefKeys::joystick) ? store.get_float(PrefKeys::joystick) : 0.5f;
@@ -301,7 +301,7 @@ void MainMenuController::WatchAdToGetMoney() {
 }
 
 void MainMenuController::AddMoneyOnWatchingAds() {
-    MONEY += MoneyGivenForWatchingAd;
+    MONEY = SavedProgress::add_money(MONEY, MoneyGivenForWatchingAd);
     qel::prefs().set_int(PrefKeys::money, MONEY);
     AdButtonArmed = true;
 }
@@ -341,15 +341,16 @@ void MainMenuController::NamePurchase(int gun, int price) {
 void MainMenuController::AreYouSureYES() {
     qel::PrefStore& store = qel::prefs();
     const std::string key = std::to_string(WN);
+    const int paid = SavedProgress::add_money(MONEY, -static_cast<long long>(WP));
     // Price and gun land together: a kill or a full disk never takes one without the other.
-    if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, MONEY - WP).set_string(key, "true"))) {
+    if (!store.commit(qel::PrefBatch().set_int(PrefKeys::money, paid).set_string(key, "true"))) {
         qel::log::warn("MainMenuController: the purchase of gun " + key + " was not saved; nothing is paid");
         // The dialog stays open and says why: YES tries again, NO leaves.
         if (qel::Text* m = AreYouSureMessage.get()) m->text = "Not saved";
         if (qel::Text* d = AreYouSureDetail.get()) d->text = "Nothing was paid. Try again?";
         return;
     }
-    MONEY -= WP;
+    MONEY = paid;
     qel::log::debug(store.get_string(key) + " " + key);
     PlayerShootingShared::GUN = WN;
     Colorise();

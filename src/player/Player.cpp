@@ -15,6 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "state/SavedProgress.h"
 
 QEL_REGISTER_TYPE(Player);
 
@@ -221,7 +222,7 @@ void Player::on_trigger_begin(qel::Entity& other) {
         }
         if (contains(name, "Money")) {
             Take(other);
-            MainMenuControllerShared::MONEY += kMoneyPickup;
+            MainMenuControllerShared::MONEY = SavedProgress::add_money(MainMenuControllerShared::MONEY, kMoneyPickup);
             ShowMoney(other, kMoneyPickup);
             Sparkle();
         }

@@ -31,7 +31,7 @@ class ScreenLayout : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScreenLayout, KeepsTheLayoutRules) {
     const Case c = GetParam();
-    Sim sim;
+    Sim sim(layout_store(*c.screen));
     show_screen(sim, *c.screen, c.shape);
 
     NullPlatform none;

@@ -29,7 +29,7 @@ struct Case {
 
 bool pictured(const Case& c) {
     const std::string name = c.screen->name;
-    if (name == "MainButtons" || name == "Hud") return true;
+    if (name == "MainButtons" || name == "MainButtonsNotSaved" || name == "Hud") return true;
     const std::pair<int, int> shape{c.shape.width, c.shape.height};
     return shape == std::pair{1080, 2340} || shape == std::pair{768, 1024} || shape == std::pair{800, 480};
 }
@@ -43,7 +43,7 @@ class ScreenWithFont : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScreenWithFont, KeepsTheLayoutRulesAndIsPictured) {
     const Case c = GetParam();
-    test::Sim sim;
+    test::Sim sim(test::layout_store(*c.screen));
     test::show_screen(sim, *c.screen, c.shape);
     OffscreenCanvas canvas(c.shape.width, c.shape.height);
     ASSERT_TRUE(canvas.valid());

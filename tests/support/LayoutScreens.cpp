@@ -53,6 +53,7 @@ const std::vector<LayoutShape>& layout_shapes() {
 const std::vector<LayoutScreen>& layout_screens() {
     static const std::vector<LayoutScreen> screens = {
         {"MainButtons", "MainMenu", [](Sim&) {}, kMain},
+        {"MainButtonsNotSaved", "MainMenu", [](Sim&) {}, kMain, false, false, true},
         {"Settings", "MainMenu",
          [](Sim& sim) {
              menu().SettingBtn();
@@ -84,6 +85,17 @@ const std::vector<LayoutScreen>& layout_screens() {
          },
          {"SettingPanel", "SettingPanelBackBtn", "SaveNotice", "ResetConfirmPanel"}},
         {"Guns", "MainMenu", open_guns, kGuns},
+        {"GunsNotSaved", "MainMenu", open_guns, kGuns, false, false, true},
+        {"LevelSelectNotSaved", "MainMenu",
+         [](Sim& sim) {
+             MainMenuControllerShared::LEVELS = 4;
+             menu().LevelSelection();
+             sim.step(90);
+         },
+         {"LevelPanel", "LevelPanelBackBtn", "SaveNotice"},
+         false,
+         false,
+         true},
         {"BuyDialog", "MainMenu", [](Sim& sim) { buy_attempt(sim, 1000); }, with(kGuns, "AreYouSurePanel")},
         {"NoMoneyDialog", "MainMenu", [](Sim& sim) { buy_attempt(sim, 0); }, with(kGuns, "NotEnoughMoneyPanel")},
         {"Intro", "MainMenu",
@@ -128,6 +140,10 @@ const LayoutScreen& layout_screen(const std::string& name) {
     for (const LayoutScreen& s : layout_screens())
         if (name == s.name) return s;
     throw std::out_of_range("no screen " + name);
+}
+
+std::unique_ptr<PrefStore> layout_store(const LayoutScreen& screen) {
+    return screen.unsaved ? make_unsaved_store("the save file is read-only") : make_memory_store();
 }
 
 void show_screen(Sim& sim, const LayoutScreen& screen, const LayoutShape& shape) {

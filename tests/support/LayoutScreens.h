@@ -2,6 +2,7 @@
 // Every screen of the shipped scenes and the screen shapes they must fit,
 // shared by the layout tests and the screenshots.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,12 +25,15 @@ struct LayoutScreen {
     std::set<std::string> shown;  // the canvas children that are open
     bool hud = false;
     bool camera_flies = false;  // the intro's camera moves over the world: its text comes and goes
+    bool unsaved = false;  // the store cannot be written: the menu shows its notice
 };
 
 const std::vector<LayoutShape>& layout_shapes();
 const std::vector<LayoutScreen>& layout_screens();
 const LayoutScreen& layout_screen(const std::string& name);
 
+// The store the screen is shown with.
+std::unique_ptr<PrefStore> layout_store(const LayoutScreen& screen);
 // The scene loaded at the shape with the banner up, settled, and the screen opened.
 void show_screen(Sim& sim, const LayoutScreen& screen, const LayoutShape& shape);
 LayoutExpectation expectation_for(const LayoutScreen& screen, const LayoutShape& shape);

@@ -82,8 +82,10 @@ PrefBatch& PrefBatch::delete_all() {
 
 std::unique_ptr<PrefStore> make_memory_store() { return std::make_unique<MemoryStore>(); }
 
-std::unique_ptr<PrefStore> make_unsaved_store(std::string reason) {
-    return std::make_unique<MemoryStore>(std::move(reason));
+std::unique_ptr<PrefStore> make_unsaved_store(std::string reason, const PrefBatch& saved) {
+    auto store = std::make_unique<MemoryStore>(std::move(reason));
+    store->commit(saved);
+    return store;
 }
 
 }  // namespace qel

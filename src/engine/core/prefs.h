@@ -57,8 +57,8 @@ public:
 // In memory only: tests and runs that must not touch the disk.
 std::unique_ptr<PrefStore> make_memory_store();
 // In memory because the real store could not be used; reason says why, in
-// words for the player.
-std::unique_ptr<PrefStore> make_unsaved_store(std::string reason);
+// words for the player. It starts from saved, the values that could be read.
+std::unique_ptr<PrefStore> make_unsaved_store(std::string reason, const PrefBatch& saved = {});
 // The int read of a float value, shared by both stores: truncates toward zero
 // like a C cast, but saturates at the int range and reads NaN as 0 (the bare
 // cast is undefined there).

@@ -26,10 +26,14 @@ Module.preRun.push(function () {
   }
   FS.mount(IDBFS, {}, '/saves');
   addRunDependency('saves');
-  FS.syncfs(true, function (problem) {
-    if (problem) console.warn('saves: the browser database cannot be read: ' + problem);
-    saves.kept = !problem;
-    removeRunDependency('saves');
+  // Read once this tab owns the saves (page_owner.js), so a tab taking over
+  // finds what the other wrote back.
+  Module.qelOwnSaves(function () {
+    FS.syncfs(true, function (problem) {
+      if (problem) console.warn('saves: the browser database cannot be read: ' + problem);
+      saves.kept = !problem;
+      removeRunDependency('saves');
+    });
   });
 });
 

@@ -228,8 +228,9 @@ enum class Outcome { Ok, NotAStore, CannotOpen };
 struct OpenResult {
     Outcome outcome = Outcome::CannotOpen;
     std::string reason;
-    int code = SQLITE_CANTOPEN;  // what the player is told comes from this
+    int code = SQLITE_CANTOPEN;  // what the player is told comes from this, and from system_error
     std::unique_ptr<PrefStore> store;
+    int system_error = 0;
 };
 
 bool is_damage(int rc) {
@@ -274,7 +275,9 @@ OpenResult failed(Outcome outcome, std::string reason, int code = SQLITE_CANTOPE
 // A failed query says whether the file is damaged (move it aside) or merely
 // unreachable right now (locked, I/O error: leave it alone).
 OpenResult query_failed(sqlite3* db, int rc) {
-    return failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, sqlite3_errmsg(db), rc);
+    OpenResult result = failed(is_damage(rc) ? Outcome::NotAStore : Outcome::CannotOpen, sqlite3_errmsg(db), rc);
+    result.system_error = sqlite3_system_errno(db);
+    return result;
 }
 
 // Checked before SQLite touches the file: opening a file that is not SQLite
@@ -435,11 +438,12 @@ bool move_aside(const std::string& path, const std::string& aside, std::string& 
 }
 
 // A few words for the player; the log keeps the details.
-std::string player_reason(const std::string& path, int code) {
+std::string player_reason(const std::string& path, int code, int system_error) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return "a folder is in the save file's place";
     if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
         return "the save file is read-only";
+    if (system_error == ENOSPC) return "the disk is full";
     switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return "another copy of the game is using the save file";
@@ -450,12 +454,87 @@ std::string player_reason(const std::string& path, int code) {
     }
 }
 
-std::unique_ptr<PrefStore> memory_fallback(const std::string& path, const std::string& reason, int code) {
-    log::warn("cannot open preference store " + path + " (" + reason + "); keeping preferences in memory for this run");
-    return make_unsaved_store(player_reason(path, code));
+// The run plays on whatever the file still lets itself be read for.
+std::unique_ptr<PrefStore> memory_fallback(const std::string& path, const std::string& reason, int code,
+                                           int system_error = 0, bool read_saved = true) {
+    const PrefBatch saved = read_saved ? read_sqlite_values(path) : PrefBatch();
+    log::warn("cannot open preference store " + path + " (" + reason + "); playing on its " +
+              std::to_string(saved.writes().size()) + " saved values, keeping changes in memory for this run");
+    return make_unsaved_store(player_reason(path, code, system_error), saved);
+}
+
+// Opens the file for reading only, as "file:" address with the given query.
+Db open_for_reading(const std::string& path, const char* query, int& rc) {
+    std::string address = "file://";
+    std::error_code ec;
+    for (const char c : fs::absolute(path, ec).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            address += '%';
+            address += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            address += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            address += c;
+        }
+    }
+    address += query;
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(address.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return Db(raw);
+}
+
+bool read_rows(sqlite3* db, PrefBatch& values) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr) != SQLITE_OK) return false;
+    Stmt stmt(raw);
+    PrefBatch rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = stmt.get();
+        const unsigned char* key = sqlite3_column_text(s, 0);
+        if (key == nullptr) continue;
+        const std::string name(reinterpret_cast<const char*>(key));
+        switch (kind_of(s, 1)) {
+            case Kind::Int: {
+                const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+                rows.set_int(name, v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v));
+                break;
+            }
+            case Kind::Float: rows.set_float(name, static_cast<float>(float_column(s, 2))); break;
+            case Kind::Text: {
+                const void* blob = sqlite3_column_blob(s, 2);
+                const int size = sqlite3_column_bytes(s, 2);
+                rows.set_string(name, blob != nullptr && size > 0
+                                          ? std::string(static_cast<const char*>(blob), static_cast<size_t>(size))
+                                          : std::string());
+                break;
+            }
+            case Kind::None: break;
+        }
+    }
+    if (rc != SQLITE_DONE) return false;
+    values = std::move(rows);
+    return true;
 }
 
 }  // namespace
+
+PrefBatch read_sqlite_values(const std::string& path) {
+    PrefBatch values;
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec) || has_foreign_header(path)) return values;
+    // Plainly first, so a write-ahead log is read too; a file on a read-only
+    // mount without the log's shared memory can only be read as unchanging.
+    int rc = SQLITE_OK;
+    Db db = open_for_reading(path, "", rc);
+    if (rc == SQLITE_OK && read_rows(db.get(), values)) return values;
+    const int primary = (db ? sqlite3_extended_errcode(db.get()) : rc) & 0xff;
+    // Another process in the middle of a write: never read its half-written pages.
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return values;
+    db = open_for_reading(path, "?immutable=1", rc);
+    if (rc == SQLITE_OK) read_rows(db.get(), values);
+    return values;
+}
 
 std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path) {
     // SQLite treats an empty name as a private temporary file.
@@ -463,19 +542,21 @@ std::unique_ptr<PrefStore> open_sqlite_store(const std::string& path) {
 
     OpenResult first = try_open(path);
     if (first.outcome == Outcome::Ok) return std::move(first.store);
-    if (first.outcome == Outcome::CannotOpen) return memory_fallback(path, first.reason, first.code);
+    if (first.outcome == Outcome::CannotOpen)
+        return memory_fallback(path, first.reason, first.code, first.system_error);
 
     const std::string aside = aside_name(path);
     std::string problem;
     if (!move_aside(path, aside, problem)) {
-        return memory_fallback(path, "not a valid store (" + first.reason + ") and " + problem, SQLITE_CANTOPEN);
+        return memory_fallback(path, "not a valid store (" + first.reason + ") and " + problem, SQLITE_CANTOPEN, 0,
+                               false);
     }
     log::warn("preference store " + path + " is not a valid store (" + first.reason + "); moved it to " + aside +
               " and started a fresh one");
 
     OpenResult fresh = try_open(path);
     if (fresh.outcome == Outcome::Ok) return std::move(fresh.store);
-    return memory_fallback(path, fresh.reason, fresh.code);
+    return memory_fallback(path, fresh.reason, fresh.code, fresh.system_error);
 }
 
 }  // namespace qel

@@ -2,9 +2,7 @@
 // purchase killed at every file write, and stores that cannot be used.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/services/prefs/SqlitePrefs.h"
+#include "support/ReadOnlyFile.h"
 
 namespace qel {
 namespace {
@@ -222,38 +221,6 @@ TEST(PrefBatch, APurchaseKilledAtAnyWriteIsWholeOrNotThereAtAll) {
 // Stores that cannot be used: the run goes on in memory, says why in a few
 // words, and never writes to the file.
 
-// Makes a file read-only even for root (immutable), and undoes it.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
-        fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        set_immutable(true);
-    }
-    ~ReadOnlyFile() {
-        set_immutable(false);
-        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
-    }
-    // False when this machine lets the file be written all the same.
-    bool holds() const {
-        const int fd = ::open(path_.c_str(), O_WRONLY);
-        if (fd >= 0) ::close(fd);
-        return fd < 0;
-    }
-
-private:
-    void set_immutable(bool on) const {
-        if (::geteuid() != 0) return;
-        const int fd = ::open(path_.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
-    std::string path_;
-};
 
 TEST(UnsavedStore, SaysWhyAndNeverTouchesTheFile) {
     Dir dir;
@@ -269,7 +236,7 @@ TEST(UnsavedStore, SaysWhyAndNeverTouchesTheFile) {
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    ReadOnlyFile guard(readonly);
+    test::ReadOnlyFile guard(readonly);
 
     struct Case {
         const char* what;
