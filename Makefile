@@ -7,13 +7,14 @@ REPLAY := tests/data/level3_fight.rec
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 WERROR ?= OFF
 SANITIZE ?= ON
 SOAK_FRAMES ?= 60000
 WEB_DIR := build/web
 WEB_PORT ?= 8080
 
-.PHONY: run test test-release replay-check bench soak fuzz deps build clean sounds web web-run web-check web-test format format-check tidy
+.PHONY: run test test-release replay-check bench soak soak-sanitize fuzz deps build clean sounds web web-run web-check web-test format format-check tidy
 
 deps:
 	./tools/install-deps.sh
@@ -44,10 +45,18 @@ tidy: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=$(SANITIZE) -DQEL_WERROR=$(WERROR)
 	run-clang-tidy -p $(TEST_DIR) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option "$(CURDIR)/src/"
 
-# Random play over every scene under the sanitizers for SOAK_FRAMES frames; fails on
-# a sanitizer report, an error in the log or resident memory growing past a bound.
-# A small quarantine keeps freed memory from counting as growth.
+# Random play over every scene for SOAK_FRAMES frames on the optimised build
+# without sanitizers, whose resident memory is the game's own; fails on an error
+# in the log or resident memory growing past a bound. `make soak-sanitize` plays
+# the same under the sanitizers and fails on their reports; it shows resident
+# memory but does not judge it (the sanitizers' bookkeeping grows with the run).
 soak: deps
+	cmake -S . -B $(TEST_RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_SANITIZE=OFF -DQEL_WERROR=$(WERROR)
+	cmake --build $(TEST_RELEASE_DIR) -j $(JOBS) --target qel_soak
+	SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SOAK_FRAMES=$(SOAK_FRAMES) $(TEST_RELEASE_DIR)/qel_soak
+
+# A small quarantine keeps freed memory from piling up in the sanitizer's pool.
+soak-sanitize: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_WERROR=$(WERROR)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target qel_soak
 	SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SOAK_FRAMES=$(SOAK_FRAMES) \
@@ -88,7 +97,7 @@ bench: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_FUZZ=ON -DQEL_TESTS=OFF -DQEL_WERROR=$(WERROR)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" ./tools/run-fuzz.sh $(FUZZ_DIR)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_TARGETS="$(FUZZ_TARGETS)" FUZZ_JOBS=$(FUZZ_JOBS) ./tools/run-fuzz.sh $(FUZZ_DIR)
 
 # The browser build: libraries from Debian's sources, built once into a cache
 # outside the tree (tools/install-web-deps.sh), then the game to wasm, then its

@@ -1,8 +1,10 @@
 // A bounded soak: random valid input over every scene of the project, visited
 // in turn, each visit a fresh runtime with its own frame time and screen shape.
 // Built with the sanitizers, any report of theirs ends the run with a failure;
-// the soak itself fails on an error line in the log or on resident memory
-// growing between the end of the warm-up (one visit to every scene) and the end.
+// the soak itself fails on an error line in the log or, in a build without the
+// address sanitizer, on resident memory growing between the end of the warm-up
+// (one visit to every scene) and the end. Under that sanitizer resident memory
+// is shown but not judged: its own bookkeeping grows with every allocation.
 //
 //   SOAK_FRAMES         frames in all, warm-up included (default 60000)
 //   SOAK_RSS_GROWTH_MB  allowed growth of resident memory (default 32)
@@ -23,6 +25,18 @@ namespace qel::test {
 namespace {
 
 constexpr int kFramesPerVisit = 500;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kJudgeMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kJudgeMemory = false;
+#else
+constexpr bool kJudgeMemory = true;
+#endif
+#else
+constexpr bool kJudgeMemory = true;
+#endif
 
 long env_number(const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -131,6 +145,12 @@ int run() {
     const long end_kb = resident_kb();
     std::printf("soak: %ld frames over %zu scenes (%ld in the warm-up), no error\n", soak.frames_run(), scenes.size(),
                 warm_frames);
+    if (!kJudgeMemory) {
+        std::printf("soak: resident memory %ld KB after the warm-up, %ld KB at the end (not judged under the address "
+                    "sanitizer)\n",
+                    warm_kb, end_kb);
+        return 0;
+    }
     std::printf("soak: resident memory %ld KB after the warm-up, %ld KB at the end (bound +%ld KB)\n", warm_kb, end_kb,
                 growth_bound_kb);
     if (end_kb - warm_kb > growth_bound_kb) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/services/audio/ClipHeader.h"
 
 namespace qel::platform {
 namespace {
@@ -62,9 +63,17 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     if (failed_.count(path)) return nullptr;
+    if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty()) {
+        log::warn("cannot load sound " + path + ": " + fault);
+        failed_[path] = true;
+        return nullptr;
+    }
     std::string error;
     const std::optional<std::string> bytes = files::read_whole(path, kMaxSoundFileBytes, &error);
-    Mix_Chunk* c = bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
+    // Closed here on every path: the mixer leaves its source open when it is too short for a format's tag.
+    SDL_RWops* source = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())) : nullptr;
+    Mix_Chunk* c = source ? Mix_LoadWAV_RW(source, 0) : nullptr;
+    if (source) SDL_RWclose(source);
     if (!c) {
         log::warn("cannot load sound " + path + ": " + (bytes ? std::string(Mix_GetError()) : error));
         failed_[path] = true;

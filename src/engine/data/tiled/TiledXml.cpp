@@ -1,5 +1,6 @@
 #include "engine/data/tiled/TiledXml.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include <pugixml.hpp>
@@ -28,8 +29,10 @@ json number_or_text(const std::string& text, bool whole_allowed = true) {
     try {
         std::size_t used = 0;
         const double v = std::stod(text, &used);
-        if (used != text.size()) return text;
-        const bool whole = v == static_cast<double>(static_cast<long long>(v));
+        // "nan" and "inf" are numbers no JSON map can hold, so they stay text.
+        if (used != text.size() || !std::isfinite(v)) return text;
+        // Past the range of long long a whole number stays a float, as the JSON reader keeps it.
+        const bool whole = std::trunc(v) == v && std::fabs(v) < 0x1p63;
         return whole_allowed && whole ? json(static_cast<long long>(v)) : json(v);
     } catch (const std::exception&) {
         return text;

@@ -255,6 +255,19 @@ int run_query(sqlite3* db, const char* sql, std::vector<std::vector<std::string>
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+bool check_passed(const std::vector<std::vector<std::string>>& check) {
+    return check.size() == 1 && !check[0].empty() && check[0][0] == "ok";
+}
+
+// Every fault the integrity check found lies in an index, none in a table.
+bool only_index_faults(const std::vector<std::vector<std::string>>& check) {
+    for (const auto& row : check) {
+        if (row.empty() || (row[0].find(" from index ") == std::string::npos && row[0].find(" in index ") == std::string::npos))
+            return false;
+    }
+    return !check.empty();
+}
+
 OpenResult failed(Outcome outcome, std::string reason, int code = SQLITE_CANTOPEN) {
     return {outcome, std::move(reason), code, nullptr};
 }
@@ -299,10 +312,23 @@ OpenResult try_open(const std::string& path) {
     int rc = run_query(db.get(), "SELECT type, name FROM sqlite_master", objects);
     if (rc != SQLITE_OK) return query_failed(db.get(), rc);
 
+    // The full check: the quick one misses an index out of step with its table,
+    // where a key reads as absent though the table holds it and the next write
+    // damages the file for good.
     std::vector<std::vector<std::string>> check;
-    rc = run_query(db.get(), "PRAGMA quick_check", check);
+    rc = run_query(db.get(), "PRAGMA integrity_check", check);
     if (rc != SQLITE_OK) return query_failed(db.get(), rc);
-    if (check.empty() || check[0].empty() || check[0][0] != "ok") {
+    if (!check_passed(check) && only_index_faults(check)) {
+        // An index is made from its table, so rebuilding it loses nothing.
+        const std::string fault = check[0][0];
+        check.clear();
+        rc = sqlite3_exec(db.get(), "REINDEX", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_CONSTRAINT) return failed(Outcome::NotAStore, "integrity check failed: " + fault);
+        if (rc == SQLITE_OK) rc = run_query(db.get(), "PRAGMA integrity_check", check);
+        if (rc != SQLITE_OK) return query_failed(db.get(), rc);
+        if (check_passed(check)) log::warn("preference store " + path + ": rebuilt its index (" + fault + ")");
+    }
+    if (!check_passed(check)) {
         return failed(Outcome::NotAStore,
                       "integrity check failed" + (check.empty() || check[0].empty() ? "" : ": " + check[0][0]));
     }

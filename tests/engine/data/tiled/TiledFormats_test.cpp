@@ -271,5 +271,40 @@ TEST(TiledMap, UnreadableLayersAndTilesetsAreRefusedByName) {
     }
 }
 
+// Numbers past every integer's range, and "nan" or "inf", in a map's attributes
+// or its cells are refused by key like any other bad number.
+TEST(TiledMap, XmlNumbersOutOfRangeAreRefusedByKey) {
+    Sim sim;
+    std::ifstream in(kFolder + "/encoding_csv.tmx");
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string probe = std::string(QEL_TEST_OUTPUT_DIR) + "/out_of_range.tmx";
+    struct Case {
+        const char* from;
+        std::string to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"width=\"4\"", "width=\"1e300\"", "'width'"},
+        {"width=\"4\"", "width=\"-9223372036854775809\"", "'width'"},
+        {"width=\"4\"", "width=\"nan\"", "'width'"},
+        {"tilewidth=\"32\"", "tilewidth=\"inf\"", "'tilewidth'"},
+        {"2684354562", "2684354577777777777777777777777777777777762", "layer 'tiles'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = csv;
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        std::ofstream(probe) << text;
+        try {
+            TiledMap::parse(tiled::read_tiled_file(probe, "tiled/out_of_range.tmx"), "tiled/out_of_range.tmx", kFolder);
+            ADD_FAILURE() << "accepted";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qel::test

@@ -391,6 +391,51 @@ TEST_F(SqliteStoreTest, DamagedPagesInsideAStoreAreDetected) {
     expect_fresh_store_works(dir_, std::move(store));
 }
 
+// An index whose copy of a key differs from the table's passes the quick check;
+// the key then reads as absent and a write damages the file. The index is
+// rebuilt from the table: every value stays, and the warning says so.
+TEST_F(SqliteStoreTest, AnIndexOutOfStepWithItsValuesIsRebuilt) {
+    {
+        auto store = open_sqlite_store(path());
+        ASSERT_TRUE(store->commit(
+            PrefBatch().set_int("money", 10000).set_int("levels", 10).set_float("sound", 0.5f).set_string("2", "true")));
+    }
+    ASSERT_FALSE(fs::exists(path() + "-wal"));
+    std::optional<std::string> root;
+    {
+        RawDb raw(path());
+        root = raw.scalar("SELECT rootpage FROM sqlite_master WHERE type = 'index'");
+    }
+    ASSERT_TRUE(root);
+    std::string bytes = read_bytes(path());
+    const size_t page = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    const size_t index_page = (std::stoul(*root) - 1) * page;
+    // "sound" sorts last, so "soune" keeps the index in order: only the table's row has no entry.
+    const size_t at = bytes.find("sound", index_page);
+    ASSERT_LT(at, index_page + page);
+    bytes[at + 4] = 'e';
+    write_bytes(path(), bytes);
+
+    LogCapture log;
+    {
+        auto store = open_sqlite_store(path());
+        EXPECT_EQ(store->get_float("sound"), 0.5f);
+        EXPECT_EQ(store->get_int("money"), 10000);
+        EXPECT_TRUE(store->set_int("money", 4321));
+    }
+    auto reopened = open_sqlite_store(path());
+    EXPECT_EQ(reopened->get_int("money"), 4321);
+    EXPECT_EQ(reopened->get_int("levels"), 10);
+    EXPECT_EQ(reopened->get_float("sound"), 0.5f);
+    EXPECT_EQ(reopened->get_string("2"), "true");
+    EXPECT_TRUE(entries_starting_with(dir_.path(), "prefs.db.corrupt-").empty());
+    const auto warnings = log.at(log::Level::Warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(path()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("rebuilt its index"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.at(log::Level::Error).empty());
+}
+
 struct ForeignCase {
     const char* name;
     const char* setup_sql;
