@@ -77,6 +77,21 @@ TEST(TextureFile, PicturesOverTheCapsLoadNoTexture) {
         EXPECT_FALSE(size.has_value()) << size->width << " x " << size->height;
         EXPECT_FALSE(read_picture(c.path).has_value());
     }
+
+    // A GIF's first frame goes through the bounded decoder: one larger than its
+    // screen (found by fuzzing: a 2 x 2 screen made the media library set aside 2.27 GB) loads nothing.
+    const std::string dot("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00"
+                          "\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 35);
+    const std::string frame_bigger_than_screen(
+        "GIF89a\x02\x00\x02\x00\x91\x00\x00\xff\x00\x00\x00\xff<svg\x00\xff\x00,\x00\x00\x00\x00\x02<svg"
+        "\x00\x02\x00\x00\x02\x02\x9cW\x00;", 45);
+    const std::string gif_dot = (dir / "dot.gif").string(), gif_bomb = (dir / "bomb.gif").string();
+    std::ofstream(gif_dot, std::ios::binary) << dot;
+    std::ofstream(gif_bomb, std::ios::binary) << frame_bigger_than_screen;
+    const std::optional<PixelSize> dot_size = canvas.raster()->texture_size(gif_dot, false);
+    ASSERT_TRUE(dot_size.has_value());
+    EXPECT_EQ(dot_size->width, 1);
+    EXPECT_FALSE(canvas.raster()->texture_size(gif_bomb, false).has_value());
     fs::remove_all(dir);
 }
 

@@ -1,13 +1,14 @@
 #include "platform/sdl_common/PictureTexture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/picture_file.h"
 #include "engine/core/picture_header.h"
+#include "engine/services/gif/GifDecoder.h"
 #include "platform/sdl_common/PictureDecoder.h"
 
 namespace qel::platform {
@@ -18,25 +19,20 @@ SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& pat
     // Capped, a regular file, its declared size checked before any pixels are made.
     std::optional<std::string> bytes = gif::read_picture_file(path, error);
     if (!bytes) return nullptr;
-    std::string header_problem;
-    const std::optional<gif::PictureHeader> header = gif::read_picture_header(*bytes, &header_problem);
-    if (!header || header->kind == gif::PictureKind::Gif) {
-        // Other kinds (a GIF's first frame, BMP) are the media library's.
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded) {
-            *error = IMG_GetError();
-            return nullptr;
-        }
-        SDL_Surface* own = SDL_ConvertSurfaceFormat(loaded, format, 0);
-        SDL_FreeSurface(loaded);
-        SDL_Texture* t = own ? SDL_CreateTextureFromSurface(renderer, own) : nullptr;
-        if (own) SDL_FreeSurface(own);
-        if (!t) *error = SDL_GetError();
-        return t;
+    const std::optional<gif::PictureHeader> header = gif::read_picture_header(*bytes, error);
+    if (!header) return nullptr;
+    std::optional<gif::DecodedImage> picture;
+    if (header->kind == gif::PictureKind::Gif) {
+        // Its first frame, through the bounded decoder: a frame larger than its
+        // screen is refused there instead of sizing the allocation.
+        const gif::GifLimits limits{gif::kMaxTextureSide, gif::kMaxTextureSide};
+        const std::unique_ptr<gif::GifDecoder> decoder = gif::GifDecoder::open(*bytes, error, limits);
+        if (!decoder) return nullptr;
+        picture = gif::DecodedImage{decoder->width(), decoder->height(), decoder->canvas()};
+    } else {
+        const gif::DecodeStop stop;
+        picture = decode_still_picture(*bytes, header->kind, gif::kMaxTextureSide, stop, error);
     }
-    const gif::DecodeStop stop;
-    const std::optional<gif::DecodedImage> picture =
-        decode_still_picture(*bytes, header->kind, gif::kMaxTextureSide, stop, error);
     if (!picture) return nullptr;
     const int pitch = picture->width * 4;
     std::vector<std::uint8_t> own;
