@@ -53,13 +53,7 @@ public:
     }
     template <class M, class Owner>
     Schema& field(const char* name, M Owner::*member, Limit limit) {
-        static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
-        info_.fields[name] = {name, [member, limit](Component& c, const DataNode& j, LoadContext& ctx) {
-                                  M& target = static_cast<T&>(c).*member;
-                                  read_value(j, target, ctx);
-                                  check_limit(target, limit, ctx);
-                              }};
-        return *this;
+        return bounded(name, member, [limit](const M& v, LoadContext& ctx) { check_limit(v, limit, ctx); });
     }
     // A setting given by name in the data and kept as its enum value.
     template <class E, class Owner, std::size_t N>
@@ -71,22 +65,11 @@ public:
         return *this;
     }
     Schema& field(const char* name, float T::*member, Range range) {
-        info_.fields[name] = {name, [member, range](Component& c, const DataNode& j, LoadContext& ctx) {
-                                  float& target = static_cast<T&>(c).*member;
-                                  read_value(j, target, ctx);
-                                  check_range(target, range, ctx);
-                              }};
-        return *this;
+        return bounded(name, member, [range](float v, LoadContext& ctx) { check_range(v, range, ctx); });
     }
     template <class M, class Owner>
     Schema& field(const char* name, M Owner::*member, Cap cap) {
-        static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
-        info_.fields[name] = {name, [member, cap](Component& c, const DataNode& j, LoadContext& ctx) {
-                                  M& target = static_cast<T&>(c).*member;
-                                  read_value(j, target, ctx);
-                                  check_cap(target, cap, ctx);
-                              }};
-        return *this;
+        return bounded(name, member, [cap](const M& v, LoadContext& ctx) { check_cap(v, cap, ctx); });
     }
     // A setting with its own reader (nested data such as animation clips).
     Schema& custom(const char* name, void (T::*reader)(const DataNode&, LoadContext&)) {
@@ -117,6 +100,18 @@ public:
     }
 
 private:
+    // Read as its type reads, then held to its bound by `check`.
+    template <class M, class Owner, class Check>
+    Schema& bounded(const char* name, M Owner::*member, Check check) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field belongs to this class or a base");
+        info_.fields[name] = {name, [member, check](Component& c, const DataNode& j, LoadContext& ctx) {
+                                  M& target = static_cast<T&>(c).*member;
+                                  read_value(j, target, ctx);
+                                  check(target, ctx);
+                              }};
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 
