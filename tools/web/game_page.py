@@ -112,4 +112,29 @@ def pref(state, key):
     return entry["value"] if entry["has_key"] else None
 
 
-__all__ = ["GamePage", "PageError", "BrowserError", "shared", "pref"]
+def watch_rewarded_video(page):
+    """Watches the simulated rewarded video from the main menu; returns the
+    menu's balance before it and the state once the reward is saved."""
+    state = page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 2, "the main menu")
+    before = shared(state, "MainMenuController", "MONEY")
+    # The simulated network has a video only after its load delay: a tap
+    # before that shows nothing, and the button is tapped again.
+    for _ in range(10):
+        page.tap_control(path="/WatchAdsToGetMoneyBtn/Label")
+        try:
+            page.wait(lambda s: any(line["text"].startswith("Rewarded video") for line in s["lines"]),
+                      "the rewarded video", seconds=2.0)
+            break
+        except PageError:
+            continue
+    page.step = "the rewarded video"
+    page.wait(lambda s: any(line["text"].startswith("Reward earned") for line in s["lines"]), "the end of the video",
+              seconds=20.0)
+    page.tap_line("X")
+    page.step = "the reward"
+    state = page.wait(lambda s: shared(s, "MainMenuController", "MONEY") > before and not s["saves_pending"],
+                      "the reward, saved")
+    return before, state
+
+
+__all__ = ["GamePage", "PageError", "BrowserError", "shared", "pref", "watch_rewarded_video"]

@@ -29,7 +29,7 @@ import tempfile
 import time
 
 from browser import BrowserError, chromium, served
-from game_page import GamePage, PageError, pref, shared
+from game_page import GamePage, PageError, pref, shared, watch_rewarded_video
 
 WIDTH, HEIGHT = 390, 844
 SETTLE_SECONDS = 4.0  # the menu's panels have slid in by then
@@ -191,25 +191,7 @@ def safe_area_moves_the_hud(page, checks):
 def money_survives_a_reload(page, checks):
     page.open()
     page.step = "the menu before the video"
-    state = page.wait(lambda s: s["scene"] == "MainMenu", "the main menu")
-    before = shared(state, "MainMenuController", "MONEY")
-    # The simulated network has a video only after its load delay: a tap
-    # before that shows nothing, and the button is tapped again.
-    for _ in range(10):
-        page.tap_control(path="/WatchAdsToGetMoneyBtn/Label")
-        try:
-            page.wait(lambda s: any(line["text"].startswith("Rewarded video") for line in s["lines"]),
-                      "the rewarded video", seconds=2.0)
-            break
-        except PageError:
-            continue
-    page.step = "the rewarded video"
-    page.wait(lambda s: any(line["text"].startswith("Reward earned") for line in s["lines"]), "the end of the video",
-              seconds=20.0)
-    page.tap_line("X")
-    page.step = "the reward"
-    state = page.wait(lambda s: shared(s, "MainMenuController", "MONEY") > before and not s["saves_pending"],
-                      "the reward, saved")
+    before, state = watch_rewarded_video(page)
     paid = shared(state, "MainMenuController", "MONEY")
     checks.check(pref(state, "money") == paid, "the video pays money and the game saves it",
                  f"${before} -> ${paid}")

@@ -11,7 +11,7 @@ import os
 import sys
 
 from browser import BrowserError, chromium, served
-from game_page import GamePage, PageError, pref, shared
+from game_page import GamePage, PageError, pref, shared, watch_rewarded_video
 
 WIDTH, HEIGHT = 390, 844
 CARD = "The game is open in another tab."
@@ -43,22 +43,7 @@ def wait_owner(page, state, what, seconds=20.0):
 
 def earn_money(page):
     """Watches the simulated rewarded video; returns the balance it saved."""
-    state = page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 2, "the main menu")
-    before = shared(state, "MainMenuController", "MONEY")
-    for _ in range(10):
-        page.tap_control(path="/WatchAdsToGetMoneyBtn/Label")
-        try:
-            page.wait(lambda s: any(line["text"].startswith("Rewarded video") for line in s["lines"]),
-                      "the rewarded video", seconds=2.0)
-            break
-        except PageError:
-            continue
-    page.step = "the rewarded video"
-    page.wait(lambda s: any(line["text"].startswith("Reward earned") for line in s["lines"]), "the end of the video",
-              seconds=20.0)
-    page.tap_line("X")
-    state = page.wait(lambda s: shared(s, "MainMenuController", "MONEY") > before and not s["saves_pending"],
-                      "the reward, saved")
+    _, state = watch_rewarded_video(page)
     return pref(state, "money")
 
 
