@@ -344,8 +344,12 @@ json TiledMap::scene_document(const std::string& scene_name) const {
             throw LoadError(fault.substr(0, fault.find('\n')));
         entities.push_back(std::move(tree));
     }
+    // An inspected map keeps its faults listed, a missing scaffold among them.
+    const Property* scaffold = property("scaffold");
+    if (!scaffold || !scaffold->value.is_string())
+        fail("map", "property 'scaffold': the map must name its scaffold scene");
     return {{"name", scene_name},
-            {"include", json::array({property("scaffold")->value.get<std::string>()})},
+            {"include", json::array({scaffold->value.get<std::string>()})},
             {"entities", std::move(entities)}};
 }
 

@@ -18,6 +18,7 @@
 #include "level/SpawnerPoint.h"
 #include "level/UI.h"
 #include "player/Player.h"
+#include "support/TempDir.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -451,6 +452,27 @@ TEST(TiledMap, TilesetImagesWithoutASizeReadThePicturesOwn) {
     ASSERT_EQ(m.tilesets()[1].images.count(0), 1u);
     EXPECT_EQ(m.tilesets()[1].images.at(0).width, 256);
     EXPECT_EQ(m.tilesets()[1].images.at(0).height, 64);
+}
+
+// A map inspected with its faults listed still refuses to become a scene, by
+// name, rather than reading the scaffold it lacks (found by fuzzing).
+TEST(TiledMap, AnInspectedMapWithoutAScaffoldIsRefusedAsAScene) {
+    Sim sim;
+    TempDir dir;
+    json map = small_map(json::array(), false);
+    map["tilesets"][0]["source"] = levels_folder() + "/tileset.tsj";
+    const std::string path = dir.file("no_scaffold.tmj");
+    write_bytes(path, map.dump());
+    std::vector<std::string> faults;
+    const TiledMap inspected = TiledMap::inspect(path, faults);
+    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("'scaffold'"), std::string::npos) << faults[0];
+    try {
+        inspected.scene_document("Probe");
+        ADD_FAILURE() << "a map without a scaffold became a scene";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("'scaffold'"), std::string::npos) << e.what();
+    }
 }
 
 // A value of the wrong type or out of range in a map names the file, the layer
