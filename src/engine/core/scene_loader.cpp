@@ -274,7 +274,8 @@ json read_json_file(const std::string& absolute_path) {
         throw LoadError(absolute_path + ": values nest deeper than " + std::to_string(kMaxDataNesting) + " levels");
     try {
         return json::parse(bytes);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Also a number past a double's range ("4e4444"), which the parser reports apart.
         throw LoadError(absolute_path + ": not valid JSON: " + e.what());
     }
 }

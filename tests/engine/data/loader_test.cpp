@@ -123,6 +123,7 @@ TEST(Loader, ADataFileIsItsDocumentOrAnErrorNamingIt) {
         {"long.json", nlohmann::json{{"text", long_text}}.dump(), ""},
         {"cut.json", R"({"a": [1, 2)", "not valid JSON"},
         {"empty.json", "", "not valid JSON"},
+        {"huge_number.json", R"({"size": 4e4444})", "not valid JSON"},
         {"missing", "", "cannot open the file"},
         {"folder", "", "not a regular file"},
     };
