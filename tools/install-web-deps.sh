@@ -48,9 +48,10 @@ as_root() {
 
 # --- packages ---------------------------------------------------------------
 # tcl generates SQLite's single-file source; chromium drives the browser tests;
-# brotli compresses the page's files.
+# brotli compresses the page's files; vorbis-tools (oggenc) and python3-fonttools
+# make the page's Ogg sounds and its cut font.
 PACKAGES="emscripten binaryen nodejs tcl dpkg-dev cmake make build-essential
-nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core brotli"
+nlohmann-json3-dev chromium chromium-driver python3 fonts-dejavu-core brotli vorbis-tools python3-fonttools"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
