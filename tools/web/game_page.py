@@ -103,6 +103,22 @@ class GamePage:
         return state
 
 
+class Checks:
+    """The checks of one browser test run, printed as they are made."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+        return ok
+
+
 def shared(state, owner, name):
     return state["dump"]["shared"][owner][name]
 
@@ -137,4 +153,4 @@ def watch_rewarded_video(page):
     return before, state
 
 
-__all__ = ["GamePage", "PageError", "BrowserError", "shared", "pref", "watch_rewarded_video"]
+__all__ = ["Checks", "GamePage", "PageError", "BrowserError", "shared", "pref", "watch_rewarded_video"]

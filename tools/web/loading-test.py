@@ -20,7 +20,7 @@ import sys
 import time
 
 from browser import BrowserError, chromium, served
-from game_page import GamePage, PageError
+from game_page import Checks, GamePage, PageError
 
 WIDTH, HEIGHT = 390, 844
 MID_PHONE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 0.75e6 / 8}
@@ -39,18 +39,6 @@ for (const r of performance.getEntriesByType('resource').concat(performance.getE
   if (!first || r.responseEnd <= first) bytes += r.transferSize;
 return {card_ms: paint ? paint.startTime : null, first_frame_ms: first || null, bytes: bytes};
 """
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        self.passed += bool(ok)
-        self.failed += not ok
-        return ok
 
 
 def mid_phone(browser):

@@ -29,7 +29,7 @@ import tempfile
 import time
 
 from browser import BrowserError, chromium, served
-from game_page import GamePage, PageError, pref, shared, watch_rewarded_video
+from game_page import Checks, GamePage, PageError, pref, shared, watch_rewarded_video
 
 WIDTH, HEIGHT = 390, 844
 SETTLE_SECONDS = 4.0  # the menu's panels have slid in by then
@@ -82,20 +82,6 @@ def native_menu_screenshot(binary, folder):
                    check=True, stdout=subprocess.DEVNULL, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
     with open(path, "rb") as f:
         return "data:image/png;base64," + base64.b64encode(f.read()).decode()
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-        return ok
 
 
 def menu_matches_native(page, checks, native_png, folder):

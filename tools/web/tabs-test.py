@@ -11,25 +11,11 @@ import os
 import sys
 
 from browser import BrowserError, chromium, served
-from game_page import GamePage, PageError, pref, shared, watch_rewarded_video
+from game_page import Checks, GamePage, PageError, pref, shared, watch_rewarded_video
 
 WIDTH, HEIGHT = 390, 844
 CARD = "The game is open in another tab."
 OWNER = "return window.Module && Module.qelOwner ? Module.qelOwner : null;"
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, ok, what, detail=""):
-        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + detail if detail else ''}", flush=True)
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-        return ok
 
 
 def owner(page):
