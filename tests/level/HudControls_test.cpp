@@ -27,13 +27,6 @@ void open_level(Sim& sim) {
     sim.step(3);
 }
 
-void press_escape(Sim& sim) {
-    sim.hold(Key::Escape);
-    sim.step();
-    sim.release(Key::Escape);
-    sim.step();
-}
-
 bool shown(Sim& sim, const std::string& path) { return sim.find(path) != nullptr; }
 
 int played(Sim& sim, const std::string& clip) {
@@ -81,13 +74,13 @@ TEST(HudControls, TurretAndMineButtonsAreDimUntilThereIsSomethingToDeploy) {
 TEST(HudControls, EscapePausesAndResumes) {
     Sim sim;
     open_level(sim);
-    press_escape(sim);
+    sim.press(Key::Escape);
     EXPECT_TRUE(shown(sim, "Canvas/PausePanel"));
     EXPECT_FLOAT_EQ(time::scale(), 0.0f);
-    press_escape(sim);
+    sim.press(Key::Escape);
     EXPECT_FALSE(shown(sim, "Canvas/PausePanel"));
     EXPECT_FLOAT_EQ(time::scale(), 1.0f);
-    press_escape(sim);
+    sim.press(Key::Escape);
     EXPECT_TRUE(shown(sim, "Canvas/PausePanel"));
     time::set_scale(1.0f);
 }
@@ -117,8 +110,8 @@ TEST(HudControls, EscapeDoesNothingOnPanelsThatWaitForAChoice) {
         c.open(*GameControllerShared::instance);
         sim.step();
         ASSERT_TRUE(shown(sim, c.panel));
-        press_escape(sim);
-        press_escape(sim);
+        sim.press(Key::Escape);
+        sim.press(Key::Escape);
         EXPECT_TRUE(shown(sim, c.panel));
         EXPECT_FALSE(shown(sim, "Canvas/PausePanel"));
         EXPECT_FLOAT_EQ(time::scale(), c.time_scale);

@@ -43,13 +43,6 @@ void tap(Sim& sim, const std::string& path) {
     sim.step(2);
 }
 
-void press_escape(Sim& sim) {
-    sim.hold(Key::Escape);
-    sim.step();
-    sim.release(Key::Escape);
-    sim.step();
-}
-
 bool shown(Sim& sim, const std::string& path) { return sim.find(path) != nullptr; }
 
 std::string text_of(Sim& sim, const std::string& path) { return sim.get(path).get_component<Text>()->text; }
@@ -83,7 +76,7 @@ TEST(MenuControls, ResetProgressAsksFirstAndOnlyYesErasesIt) {
     untouched();
 
     tap(sim, "Canvas/SettingPanel/ResetButton");
-    press_escape(sim);
+    sim.press(Key::Escape);
     EXPECT_FALSE(shown(sim, "Canvas/ResetConfirmPanel"));
     EXPECT_FLOAT_EQ(sim.get("Canvas/SettingPanel").local_position().x, 0.0f) << "Escape closed the dialog only";
     untouched();
@@ -187,7 +180,7 @@ TEST(MenuControls, EscapeLeavesEachPanelByItsBackAndDoesNothingOnTheMainButtons)
         if (c.gone) {
             ASSERT_TRUE(shown(sim, c.gone));
         }
-        press_escape(sim);
+        sim.press(Key::Escape);
         menu::settle(sim);
         if (c.gone) {
             EXPECT_FALSE(shown(sim, c.gone));
@@ -203,7 +196,7 @@ TEST(MenuControls, EscapeFromTheGunsBringsTheLevelsBackAndTheGunsReturnLater) {
     open_menu(sim, 3, 0, 2);
     tap(sim, "Canvas/LevelPanel/L1");
     menu::settle(sim);
-    press_escape(sim);
+    sim.press(Key::Escape);
     menu::settle(sim);
     EXPECT_FLOAT_EQ(sim.get("Canvas/LevelPanel").local_position().x, 0.0f);
     tap(sim, "Canvas/LevelPanel/L2");

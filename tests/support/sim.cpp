@@ -52,6 +52,13 @@ void Sim::step(int frames) {
 void Sim::hold(Key k) { runtime_->input().set_key(k, true); }
 void Sim::release(Key k) { runtime_->input().set_key(k, false); }
 
+void Sim::press(Key k) {
+    hold(k);
+    step();
+    release(k);
+    step();
+}
+
 void Sim::touch_down(int id, float u, float v) {
     Input& in = runtime_->input();
     in.touch_down(id, {u * static_cast<float>(in.screen_width()), v * static_cast<float>(in.screen_height())});

@@ -40,6 +40,8 @@ public:
 
     void hold(Key k);
     void release(Key k);
+    // Held for one frame, then let go for one.
+    void press(Key k);
     // Touch positions in screen fractions, lower-left origin.
     void touch_down(int id, float u, float v);
     void touch_move(int id, float u, float v);
