@@ -267,6 +267,23 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
                 if (p.name == "wall") info.wall = p.value.get<bool>();
                 if (p.name == "kind") info.kind = p.value.get<std::string>();
             }
+            if (t.contains("objectgroup") && !info.wall) {
+                info.shapes = read_tile_shapes(t["objectgroup"], tile);
+                // A rectangle over the whole cell is a wall cell: it merges with its neighbours.
+                const auto img = set.images.find(id);
+                const Vec2 pixels =
+                    img != set.images.end()
+                        ? Vec2{static_cast<float>(img->second.width), static_cast<float>(img->second.height)}
+                        : Vec2{static_cast<float>(set.tile_width), static_cast<float>(set.tile_height)};
+                const bool on_cell =
+                    pixels == Vec2{static_cast<float>(tile_width_), static_cast<float>(tile_height_)} &&
+                    set.offset_x == 0 && set.offset_y == 0;
+                if (on_cell && std::any_of(info.shapes.begin(), info.shapes.end(),
+                                           [&](const TileShape& shape) { return covers_tile(shape, pixels); })) {
+                    info.wall = true;
+                    info.shapes.clear();
+                }
+            }
             tiles_[set.first_gid + static_cast<unsigned>(id)] = info;
         }
     }
@@ -381,6 +398,8 @@ void TiledMap::place_patches(const std::vector<Patch>& patches, bool infinite) {
     if (layers_.size() * cells > kMaxLayerCells)
         fail("map", std::to_string(layers_.size()) + " tile layers of " + std::to_string(cells) +
                         " cells are more than " + std::to_string(kMaxLayerCells) + " cells in all");
+    origin_col_ = x0;
+    origin_row_ = y0;
     walls_.assign(cells, false);
     floors_.assign(cells, false);
     for (TileLayer& l : layers_) l.cells.assign(cells, 0);
