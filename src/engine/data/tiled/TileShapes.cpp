@@ -17,6 +17,7 @@ constexpr std::size_t kPieceCorners = 8;     // the most a physics polygon holds
 constexpr int kEllipseCorners = 16;
 constexpr float kMinArea = 1e-4f;  // square cells: a sliver of a pixel makes no wall
 constexpr float kWeld = 0.01f;     // cells: corners nearer than this are one
+constexpr const char* kDrawInstead = "; draw a rectangle, an ellipse or a polygon instead";
 
 float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -166,22 +167,24 @@ std::vector<TileShape> read_tile_shapes(const json& group, const TiledValues& at
                 s.points.push_back({pixels(point, points[p], "x"), pixels(point, points[p], "y")});
             }
             s.kind = TileShape::Kind::Polygon;
-            if (s.points.size() > kMaxCorners) s.unusable = "a polygon of more than 64 corners";
+            if (s.points.size() > kMaxCorners)
+                s.unusable = "it is a polygon of more than 64 corners; split it into smaller ones";
         } else if (o.contains("polyline")) {
-            s.unusable = "a polyline (an open line encloses nothing)";
+            s.unusable = "it is a polyline, which encloses nothing" + std::string(kDrawInstead);
         } else if (o.value("point", false)) {
-            s.unusable = "a point";
+            s.unusable = "it is a point" + std::string(kDrawInstead);
         } else if (o.contains("text")) {
-            s.unusable = "a text";
+            s.unusable = "it is a text" + std::string(kDrawInstead);
         } else if (o.contains("gid")) {
-            s.unusable = "a tile object";
+            s.unusable = "it is a tile object" + std::string(kDrawInstead);
         } else if (o.contains("template")) {
-            s.unusable = "an object made from a template";
+            s.unusable = "it is made from a template" + std::string(kDrawInstead);
         } else {
             s.kind = o.value("ellipse", false) ? TileShape::Kind::Ellipse : TileShape::Kind::Rectangle;
             if (s.size.x <= 0.0f || s.size.y <= 0.0f)
-                s.unusable = std::string(s.kind == TileShape::Kind::Ellipse ? "an ellipse" : "a rectangle") +
-                             " of no width or height";
+                s.unusable =
+                    std::string(s.kind == TileShape::Kind::Ellipse ? "it is an ellipse" : "it is a rectangle") +
+                    " of no width or height";
         }
         if (!s.unusable.empty()) s.kind = TileShape::Kind::Unusable;
         out.push_back(std::move(s));
@@ -236,7 +239,7 @@ std::vector<WallPiece> place_shape(const TileShape& s, const TilePlacement& plac
         piece.points = std::move(points);
         out.push_back(std::move(piece));
     }
-    if (out.empty()) why = "its edges cross or it has no area";
+    if (out.empty()) why = "its edges cross or it encloses no area; redraw it";
     return out;
 }
 

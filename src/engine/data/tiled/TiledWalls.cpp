@@ -127,12 +127,11 @@ void TiledMap::lay_out_shapes() {
         char at[64];
         std::snprintf(at, sizeof at, "(%d, %d)", (u.col + origin_col_) * tile_width_,
                       (u.row + origin_row_) * tile_height_);
-        shape_warnings_.push_back(file_ + ": layer '" + u.layer + "': tile " +
-                                  std::to_string(key.first - (set ? set->first_gid : 0)) + " of tileset '" +
-                                  (set ? set->name : "") + "': collision shape " + std::to_string(shape.id) +
-                                  " makes no wall: " + u.why + "; walls come of rectangles, ellipses and polygons; " +
-                                  "first on the cell at " + at + " px" +
-                                  (u.cells > 1 ? " and on " + std::to_string(u.cells - 1) + " more" : ""));
+        shape_warnings_.push_back(
+            file_ + ": layer '" + u.layer + "': tile " + std::to_string(key.first - (set ? set->first_gid : 0)) +
+            " of tileset '" + (set ? set->name : "") + "': collision shape " + std::to_string(shape.id) +
+            " on the cell at " + at + " px" + (u.cells > 1 ? " and " + std::to_string(u.cells - 1) + " more" : "") +
+            " makes no wall: " + u.why);
     }
 }
 

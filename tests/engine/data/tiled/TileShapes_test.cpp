@@ -280,7 +280,7 @@ TEST(TileShapes, ShapesThatMakeNoWallAreWarnedWithTheirCellInPixels) {
         EXPECT_NE(warnings[i].find("levels/Shapes.tmj: layer 'walls': tile 0 of tileset 'shapes'"), std::string::npos);
         EXPECT_NE(warnings[i].find(expected[i][0]), std::string::npos);
         EXPECT_NE(warnings[i].find(expected[i][1]), std::string::npos);
-        EXPECT_NE(warnings[i].find("first on the cell at (0, 0) px and on 1 more"), std::string::npos);
+        EXPECT_NE(warnings[i].find("on the cell at (0, 0) px and 1 more makes no wall"), std::string::npos);
     }
     EXPECT_EQ(map.wall_colliders(), 2u) << "the usable rectangle still makes its wall on both cells";
 }
@@ -304,8 +304,9 @@ TEST(TileShapes, TheLevelCheckListsShapesThatMakeNoWallAsWarnings) {
     std::vector<std::string> warnings;
     level::check_level(sim.runtime(), path, &warnings);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("collision shape 2 makes no wall: a polyline"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("(64, 64) px"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("collision shape 2 on the cell at (64, 64) px makes no wall: it is a polyline"),
+              std::string::npos)
+        << warnings[0];
 }
 
 // The editor's XML writes the same shapes: points as "x,y x,y".
