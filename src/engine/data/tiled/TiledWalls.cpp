@@ -1,8 +1,11 @@
 // A map's walls: whole wall cells merged into boxes, and the tiles' collision
 // shapes placed on their cells and gathered by chunk.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "engine/data/tiled/TiledMap.h"
@@ -51,6 +54,64 @@ bool within_cell(const WallPiece& piece, Vec2 cell) {
     for (Vec2 p : piece.points)
         if (!in(p, 1e-4f)) return false;
     return true;
+}
+
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+// The piece as a rectangle along the axes, if it is one.
+std::optional<Rect> as_rect(const WallPiece& piece) {
+    if (piece.radius > 0.0f || piece.points.size() != 4) return std::nullopt;
+    Rect r{piece.points[0].x, piece.points[0].y, piece.points[0].x, piece.points[0].y};
+    for (Vec2 p : piece.points)
+        r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+    for (Vec2 p : piece.points)
+        if ((p.x != r.x0 && p.x != r.x1) || (p.y != r.y0 && p.y != r.y1)) return std::nullopt;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec2 a = piece.points[i], b = piece.points[(i + 1) % 4];
+        if (a.x != b.x && a.y != b.y) return std::nullopt;  // a diagonal: the corners are out of order
+    }
+    return r;
+}
+
+// Rectangles that share a whole side join, along rows then along columns: a
+// row of half-cell shapes is one box, and a body slides along it without
+// catching on seams.
+void join_rects(std::vector<WallPiece>& pieces) {
+    std::vector<Rect> rects;
+    std::vector<WallPiece> others;
+    for (WallPiece& p : pieces) {
+        if (const std::optional<Rect> r = as_rect(p))
+            rects.push_back(*r);
+        else
+            others.push_back(std::move(p));
+    }
+    auto join = [&](bool along_rows) {
+        std::sort(rects.begin(), rects.end(), [&](const Rect& a, const Rect& b) {
+            return along_rows ? std::tie(a.y0, a.y1, a.x0) < std::tie(b.y0, b.y1, b.x0)
+                              : std::tie(a.x0, a.x1, a.y0) < std::tie(b.x0, b.x1, b.y0);
+        });
+        std::vector<Rect> out;
+        for (const Rect& r : rects) {
+            Rect* last = out.empty() ? nullptr : &out.back();
+            if (last && along_rows && last->y0 == r.y0 && last->y1 == r.y1 && last->x1 == r.x0)
+                last->x1 = r.x1;
+            else if (last && !along_rows && last->x0 == r.x0 && last->x1 == r.x1 && last->y1 == r.y0)
+                last->y1 = r.y1;
+            else
+                out.push_back(r);
+        }
+        rects = std::move(out);
+    };
+    join(true);
+    join(false);
+    pieces = std::move(others);
+    for (const Rect& r : rects) {
+        WallPiece box;
+        box.points = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}};
+        pieces.push_back(std::move(box));
+    }
 }
 
 // A shape that makes no wall, where it is first met and how often.
@@ -121,6 +182,7 @@ void TiledMap::lay_out_shapes() {
                             shape_chunks_[chunk->second].pieces.push_back(std::move(piece));
                 }
             }
+    for (ShapeChunk& chunk : shape_chunks_) join_rects(chunk.pieces);
     for (const auto& [key, u] : unused) {
         const Tileset* set = tileset_of(key.first);
         const TileShape& shape = tile_info(key.first)->shapes[key.second];

@@ -175,6 +175,36 @@ TEST(TileShapes, ABlockOfWholeWallCellsIsOneCollider) {
     }
 }
 
+// Rectangles of neighbouring cells that share a whole side are one box: a
+// body sliding along them meets no seam.
+TEST(TileShapes, RectanglesOfNeighbouringCellsJoin) {
+    Sim sim;
+    // Tile 1: the lower half of its cell, along the bottom row; tile 2: the
+    // right half, down the last column above it.
+    const json tiles =
+        json::array({tile(0, json::array({rect(1, 0, 16, 32, 16)})), tile(1, json::array({rect(1, 16, 0, 16, 32)}))});
+    const TiledMap map = parse(shape_map(4, 3, tiles, {0, 0, 0, 2, 0, 0, 0, 2, 1, 1, 1, 1}));
+    load_walls(sim, map);
+    std::vector<Box> boxes;
+    for (PolygonCollider* p : sim.scene().find_components<PolygonCollider>()) {
+        const Vec3 at = p->entity().position();
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (Vec2 v : p->points)
+            b = {std::min(b.x0, at.x + v.x), std::min(b.y0, at.y + v.y), std::max(b.x1, at.x + v.x),
+                 std::max(b.y1, at.y + v.y)};
+        boxes.push_back(b);
+    }
+    ASSERT_EQ(boxes.size(), 2u) << "a row and a column";
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.x1 - a.x0 > b.x1 - b.x0; });
+    EXPECT_NEAR(boxes[0].x0, 0.0f, 1e-5f);
+    EXPECT_NEAR(boxes[0].x1, 4.0f, 1e-5f);
+    EXPECT_NEAR(boxes[0].y0, 0.0f, 1e-5f);
+    EXPECT_NEAR(boxes[0].y1, 0.5f, 1e-5f);
+    EXPECT_NEAR(boxes[1].x0, 3.5f, 1e-5f);
+    EXPECT_NEAR(boxes[1].y0, 1.0f, 1e-5f);
+    EXPECT_NEAR(boxes[1].y1, 3.0f, 1e-5f);
+}
+
 TEST(TileShapes, APolygonShapeBlocksWhereItIsDrawn) {
     Sim sim;
     // The cell's upper-left triangle: the wall lies above the line y = x.
