@@ -403,6 +403,8 @@ void TiledMap::add_shape_walls(Scene& scene) const {
         e.set_position({chunk.corner.x, chunk.corner.y, 0.0f});
         if (!marks.tag.empty()) e.set_tag(marks.tag);
         e.set_layer(marks.layer);
+        // One static body holds the chunk's pieces: a body each would cost several times the memory.
+        e.add_component<Body>().body_type = Body::Type::Static;
         for (const WallPiece& piece : chunk.pieces)
             if (piece.radius > 0.0f) {
                 CircleCollider& circle = e.add_component<CircleCollider>();

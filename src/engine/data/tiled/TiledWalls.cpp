@@ -16,6 +16,9 @@ namespace {
 
 // Shapes are gathered by chunks of this many cells a side: an entity each.
 constexpr int kShapeChunk = 16;
+// Far more than a map of a million cells, each with a shape, makes; a few
+// bytes of a file could otherwise claim gigabytes of walls.
+constexpr std::size_t kMaxShapePieces = std::size_t{1} << 21;
 
 // Greedy rectangles over the cells for which same(first col, first row, col, row) holds.
 template <class Pred>
@@ -143,6 +146,7 @@ void TiledMap::lay_out_shapes() {
     const TileLayer unmoved;
     std::map<std::pair<int, int>, std::size_t> chunk_at;
     std::map<std::pair<std::uint32_t, std::size_t>, UnusedShape> unused;  // by tile and shape
+    std::size_t pieces_made = 0;
     for (const TileLayer& layer : layers_)
         for (int row = 0; row < height_; ++row)
             for (int col = 0; col < width_; ++col) {
@@ -178,8 +182,13 @@ void TiledMap::lay_out_shapes() {
                                                       static_cast<float>(height_ - (key.second + 1) * kShapeChunk)},
                                                  {}});
                     for (WallPiece& piece : pieces)
-                        if (!wall(col, row) || !within_cell(piece, cell))
+                        if (!wall(col, row) || !within_cell(piece, cell)) {
+                            if (++pieces_made > kMaxShapePieces)
+                                fail("layer '" + layer.name + "'",
+                                     "the tiles' collision shapes make more than " + std::to_string(kMaxShapePieces) +
+                                         " pieces of wall; give whole wall tiles the 'wall' flag instead");
                             shape_chunks_[chunk->second].pieces.push_back(std::move(piece));
+                        }
                 }
             }
     for (ShapeChunk& chunk : shape_chunks_) join_rects(chunk.pieces);
