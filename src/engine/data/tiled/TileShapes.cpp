@@ -171,7 +171,7 @@ std::vector<TileShape> read_tile_shapes(const json& group, const TiledValues& at
                 s.unusable = "it is a polygon of more than 64 corners; split it into smaller ones";
         } else if (o.contains("polyline")) {
             s.unusable = "it is a polyline, which encloses nothing" + std::string(kDrawInstead);
-        } else if (o.value("point", false)) {
+        } else if (in.flag(o, "point", false)) {
             s.unusable = "it is a point" + std::string(kDrawInstead);
         } else if (o.contains("text")) {
             s.unusable = "it is a text" + std::string(kDrawInstead);
@@ -180,7 +180,7 @@ std::vector<TileShape> read_tile_shapes(const json& group, const TiledValues& at
         } else if (o.contains("template")) {
             s.unusable = "it is made from a template" + std::string(kDrawInstead);
         } else {
-            s.kind = o.value("ellipse", false) ? TileShape::Kind::Ellipse : TileShape::Kind::Rectangle;
+            s.kind = in.flag(o, "ellipse", false) ? TileShape::Kind::Ellipse : TileShape::Kind::Rectangle;
             if (s.size.x <= 0.0f || s.size.y <= 0.0f)
                 s.unusable =
                     std::string(s.kind == TileShape::Kind::Ellipse ? "it is an ellipse" : "it is a rectangle") +

@@ -489,7 +489,8 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         const float rad = turn * 3.14159265358979f / 180.0f, c = std::cos(rad), s = std::sin(rad);
         x += to_centre.x * c - to_centre.y * s + from.offset.x;
         y += to_centre.x * s + to_centre.y * c + from.offset.y;
-        if (w > 0.0f && h > 0.0f && !o.value("point", false))
+        const bool point = at.flag(o, "point", false);
+        if (w > 0.0f && h > 0.0f && !point)
             obj.drawn_cells = {w / static_cast<float>(tile_width_), h / static_cast<float>(tile_height_)};
         if (!within_world(x / static_cast<float>(tile_width_))) at.fail_key("x", "the object lies outside the world");
         if (!within_world(y / static_cast<float>(tile_height_))) at.fail_key("y", "the object lies outside the world");

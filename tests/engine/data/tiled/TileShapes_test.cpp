@@ -378,10 +378,16 @@ TEST(TileShapes, BadShapeValuesAreRefusedNamingTheTile) {
     bad_point["polygon"][1] = 7;
     json text_width = rect(1, 0, 0, 8, 8);
     text_width["width"] = "wide";
+    json number_ellipse = rect(1, 0, 0, 8, 8);
+    number_ellipse["ellipse"] = 1;
+    json number_point = rect(1, 0, 0, 8, 8);
+    number_point["point"] = 32;
     const Case cases[] = {
         {"a width that is text", text_width, "tile 0: collision shape 0: property 'width'"},
         {"a point past any tile", rect(1, 1e9f, 0, 8, 8), "property 'x': expected a number of pixels"},
         {"a point of a polygon that is no point", bad_point, "polygon[1]: a point is an object"},
+        {"an ellipse flag that is a number", number_ellipse, "collision shape 0: property 'ellipse': expected true or false"},
+        {"a point flag that is a number", number_point, "collision shape 0: property 'point': expected true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
