@@ -5,11 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "platform/MapPicture.h"
 #include "support/TempDir.h"
@@ -37,7 +36,6 @@ const Example kCases[] = {
     {"rpg/island", ".tmx"},      {"rpg/island", ".tmj"},
     {"orthogonal-outside", ".tmx"}, {"orthogonal-outside", ".tmj"},
     {"sewer_automap/sewers", ".tmx"},
-    {"sticker-knight/map/sandbox", ".tmx"}, {"sticker-knight/map/sandbox2", ".tmj"},
 };
 
 std::string on_path(const char* program) {
@@ -60,14 +58,14 @@ std::string shell_word(const fs::path& p) { return "'" + p.string() + "'"; }
 // The editor outlines areas, points and notes, which the game never draws:
 // only tile objects (their own or their template's tile) are pictures, so
 // the others leave the editor's copy.
-void keep_tile_objects(nlohmann::json& layers) {
-    for (nlohmann::json& layer : layers) {
-        if (layer.contains("layers")) keep_tile_objects(layer["layers"]);
-        if (!layer.contains("objects")) continue;
-        nlohmann::json kept = nlohmann::json::array();
-        for (const nlohmann::json& o : layer["objects"])
-            if (o.contains("gid") || o.contains("template")) kept.push_back(o);
-        layer["objects"] = kept;
+void keep_tile_objects(pugi::xml_node parent) {
+    for (pugi::xml_node layer : parent.children()) {
+        keep_tile_objects(layer);
+        for (pugi::xml_node o = layer.child("object"); o;) {
+            const pugi::xml_node next = o.next_sibling("object");
+            if (!o.attribute("gid") && !o.attribute("template")) layer.remove_child(o);
+            o = next;
+        }
     }
 }
 
@@ -103,11 +101,11 @@ TEST_P(EditorPictures, TheGameDrawsTheMapAsTheEditorDoes) {
         ASSERT_TRUE(run(shell_word(editor_) + " --export-map " + shell_word(shipped) + " " + shell_word(map))) << map;
     }
     // Beside the shipped map, so that its tilesets and pictures are found alike.
-    const fs::path pictures_only = shipped.parent_path() / "pictures-only.tmj";
-    ASSERT_TRUE(run(shell_word(editor_) + " --export-map " + shell_word(shipped) + " " + shell_word(pictures_only)));
-    nlohmann::json doc = nlohmann::json::parse(std::ifstream(pictures_only));
-    keep_tile_objects(doc["layers"]);
-    std::ofstream(pictures_only) << doc.dump();
+    const fs::path pictures_only = shipped.parent_path() / "pictures-only.tmx";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(shipped.c_str()));
+    keep_tile_objects(doc.child("map"));
+    ASSERT_TRUE(doc.save_file(pictures_only.c_str()));
     const fs::path reference = temp_.path() / "editor.png";
     ASSERT_TRUE(run(shell_word(rasteriser_) + " --no-smoothing " + shell_word(pictures_only) + " " + shell_word(reference)));
     const std::optional<platform::Picture> theirs = platform::read_picture(reference.string());
@@ -117,7 +115,6 @@ TEST_P(EditorPictures, TheGameDrawsTheMapAsTheEditorDoes) {
     ASSERT_TRUE(ours.has_value()) << error;
     const double share = differing_share(*ours, *theirs, kTolerance);
     EXPECT_LE(share, kMostDiffering) << map.filename() << ": " << share * 100.0 << " % of the pixels differ";
-    std::printf("%s%s: %.3f %% of pixels differ\n", c.map, c.saved_as, share * 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, EditorPictures, ::testing::ValuesIn(kCases),

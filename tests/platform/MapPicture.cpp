@@ -23,13 +23,10 @@ std::optional<platform::Picture> draw_whole_map(const std::string& map_path, con
             return std::nullopt;
         }
         const float w = static_cast<float>(map.width()), h = static_cast<float>(map.height());
-        const Colour bg = map.background().value_or(Colour{0.0f, 0.0f, 0.0f, 1.0f});
-        const std::string background = "[" + std::to_string(bg.r) + ", " + std::to_string(bg.g) + ", " +
-                                       std::to_string(bg.b) + ", 1]";
         sim.load_json(R"({"name": "Whole map", "entities": [{"name": "Cam", "tag": "MainCamera", "position": [)" +
                       std::to_string(w * 0.5f) + ", " + std::to_string(h * 0.5f) +
                       R"(, -10], "components": [{"type": "Camera", "size": )" + std::to_string(h * 0.5f) +
-                      ", \"background\": " + background + "}]}]}");
+                      R"(, "background": [0, 0, 0, 1]}]}]})");
         map.add_tile_grids(sim.scene());
         sim.step(static_cast<int>(seconds / kFrame + 0.5f));
         const int pw = map.width() * map.tile_width(), ph = map.height() * map.tile_height();

@@ -133,11 +133,6 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
     m.height_ = at.whole(map, "height", 0, infinite ? 0 : 1, kMaxCells);
     if (!infinite && (m.width_ <= 0 || m.height_ <= 0)) at.fail("property 'width'/'height': must be positive");
     m.properties_ = read_properties(map, at);
-    if (const std::string bg = at.text(map, "backgroundcolor", ""); !bg.empty()) {
-        Colour c;
-        if (!tiled_colour(bg, c)) at.fail_key("backgroundcolor", "expected a colour '#rrggbb' or '#aarrggbb'");
-        m.background_ = c;
-    }
     m.parallax_origin_ = {at.number(map, "parallaxoriginx", 0.0f), at.number(map, "parallaxoriginy", 0.0f)};
 
     const json& tilesets = at.array(map, "tilesets");

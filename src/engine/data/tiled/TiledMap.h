@@ -158,8 +158,6 @@ public:
     const Property* property(const std::string& name) const;
     const std::vector<TileLayer>& tile_layers() const { return layers_; }
     const std::vector<PictureLayer>& picture_layers() const { return picture_layers_; }
-    // The colour the editor shows behind the map, when the map names one.
-    const std::optional<Colour>& background() const { return background_; }
     const std::vector<Tileset>& tilesets() const { return tilesets_; }
 
     // Cells by column and row from the top-left, as in the file (for an
@@ -247,7 +245,6 @@ private:
     std::vector<TileLayer> layers_;
     std::vector<PictureLayer> picture_layers_;
     Vec2 parallax_origin_;  // pixels from the map's top-left
-    std::optional<Colour> background_;
     Vec2 first_cell_px_;    // the editor's pixels of cell (0, 0): an infinite map's chunks start anywhere
     std::vector<Tileset> tilesets_;  // by first gid
     std::map<std::uint32_t, TileInfo> tiles_;

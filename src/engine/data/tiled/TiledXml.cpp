@@ -218,7 +218,6 @@ json read_xml_map(const std::string& path, const std::string& shown) {
     text_attr(m, "orientation", out);
     for (const char* key : {"width", "height", "tilewidth", "tileheight", "parallaxoriginx", "parallaxoriginy"})
         number_attr(m, key, out);
-    text_attr(m, "backgroundcolor", out);
     if (const pugi::xml_attribute inf = m.attribute("infinite")) out["infinite"] = inf.as_int(0) != 0;
     const json props = properties(m);
     if (!props.empty()) out["properties"] = props;
