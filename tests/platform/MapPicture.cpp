@@ -1,6 +1,7 @@
 #include "platform/MapPicture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace qel::test {
 
 std::optional<platform::Picture> draw_whole_map(const std::string& map_path, const std::string& png_path,
-                                                std::string& error, float seconds) {
+                                                std::string& error, float seconds, float scale) {
     constexpr float kFrame = 1.0f / 60.0f;
     Sim sim(kFrame, true);
     std::vector<std::string> faults;  // a map of another game has no scaffold and objects of no template
@@ -29,7 +30,8 @@ std::optional<platform::Picture> draw_whole_map(const std::string& map_path, con
                       R"(, "background": [0, 0, 0, 1]}]}]})");
         map.add_tile_grids(sim.scene());
         sim.step(static_cast<int>(seconds / kFrame + 0.5f));
-        const int pw = map.width() * map.tile_width(), ph = map.height() * map.tile_height();
+        const int pw = static_cast<int>(std::lround(static_cast<float>(map.width() * map.tile_width()) * scale));
+        const int ph = static_cast<int>(std::lround(static_cast<float>(map.height() * map.tile_height()) * scale));
         if (!platform::render_screenshot(sim.runtime(), png_path, pw, ph)) {
             error = png_path + ": cannot draw the map's picture";
             return std::nullopt;

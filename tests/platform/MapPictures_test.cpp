@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/MapPicture.h"
 #include "support/TempDir.h"
@@ -115,6 +116,56 @@ TEST_F(MapPictures, EachFeatureDrawsAsTheEditorShowsIt) {
 TEST_F(MapPictures, AnAnimatedTileFollowsTheGamesClock) {
     expect(draw(0.15f), 3, 3, kBlue, "the second frame, 100 to 200 ms in");
     expect(draw(0.25f), 3, 3, kRed, "the first frame again, the cycle over");
+}
+
+// Six tiles of 16 pixels in three columns, in six colours none of them the
+// yellow of the margin and spacing; a map of 6 x 4 cells holding each tile
+// four times, drawn at scales that put tile edges between screen pixels.
+TEST(MapSeams, NoTileShowsItsTilesetsMarginOrSpacing) {
+    constexpr int kTile = 16, kColumns = 3, kRows = 2;
+    const Rgb colours[] = {kRed, kGreen, kBlue, kCyan, kWhite, {128, 0, 255}};
+    const TempDir temp;
+    std::string cells;
+    for (int i = 0; i < 24; ++i) cells += (i ? ", " : "") + std::to_string(1 + (i + i / 6) % 6);
+    std::vector<std::string> seams;
+    for (int margin = 0; margin <= 6; ++margin)
+        for (int spacing = 0; spacing <= 6; ++spacing) {
+            const int w = 2 * margin + kColumns * kTile + (kColumns - 1) * spacing;
+            const int h = 2 * margin + kRows * kTile + (kRows - 1) * spacing;
+            save_png(temp.file("sheet.png"), w, h, [&](int x, int y) {
+                const int col = (x - margin) / (kTile + spacing), row = (y - margin) / (kTile + spacing);
+                const int tx = (x - margin) % (kTile + spacing), ty = (y - margin) % (kTile + spacing);
+                if (x < margin || y < margin || col >= kColumns || row >= kRows || tx >= kTile || ty >= kTile)
+                    return kYellow;
+                return colours[row * kColumns + col];
+            });
+            write_bytes(temp.file("seams.tmj"),
+                        R"({"orientation": "orthogonal", "width": 6, "height": 4, "tilewidth": 16, "tileheight": 16,
+                "tilesets": [{"firstgid": 1, "name": "sheet", "tilewidth": 16, "tileheight": 16, "margin": )" +
+                            std::to_string(margin) + R"(, "spacing": )" + std::to_string(spacing) +
+                            R"(, "columns": 3, "tilecount": 6, "image": "sheet.png", "imagewidth": )" +
+                            std::to_string(w) + R"(, "imageheight": )" + std::to_string(h) + R"(}],
+                "layers": [{"type": "tilelayer", "name": "ground", "width": 6, "height": 4, "data": [)" + cells +
+                            "]}]}");
+            for (float scale : {0.77f, 1.0f, 1.37f, 2.6f}) {
+                std::string error;
+                const std::optional<platform::Picture> pic =
+                    draw_whole_map(temp.file("seams.tmj"), temp.file("shot.png"), error, 0.0f, scale);
+                ASSERT_TRUE(pic.has_value()) << error;
+                int yellow = 0;
+                for (int y = 0; y < pic->height; ++y)
+                    for (int x = 0; x < pic->width; ++x) {
+                        const platform::Picture::Pixel p = pic->at(x, y);
+                        if (p.r > 200 && p.g > 200 && p.b < 60) ++yellow;
+                    }
+                if (yellow > 0)
+                    seams.push_back("margin " + std::to_string(margin) + " spacing " + std::to_string(spacing) +
+                                    " at scale " + std::to_string(scale) + ": " + std::to_string(yellow) + " pixels");
+            }
+        }
+    std::string all;
+    for (const std::string& s : seams) all += "\n  " + s;
+    EXPECT_TRUE(seams.empty()) << seams.size() << " drawings show the spacing colour:" << all;
 }
 
 }  // namespace

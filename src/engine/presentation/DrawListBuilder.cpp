@@ -36,6 +36,17 @@ Vec2 rect_uv(Vec2 q, const ScreenRect& r) {
     return {std::clamp((q.x - r.x) / r.w, 0.0f, 1.0f), std::clamp(1.0f - (q.y - r.y) / r.h, 0.0f, 1.0f)};
 }
 
+// A pixel edge of a texture as a texture coordinate that reads back as that
+// edge, not below it: edge / size is rarely exact, and a rasteriser that
+// truncates the coordinate times the size would start a tile a pixel early,
+// on the next cell's (or the spacing's) pixels, or end it a pixel short.
+float pixel_edge(int edge, int size) {
+    const float e = static_cast<float>(edge), s = static_cast<float>(size);
+    float uv = e / s;
+    for (int i = 0; i < 4 && uv * s < e; ++i) uv = std::nextafter(uv, 2.0f);
+    return uv;
+}
+
 Colour tint(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 DrawVertex vertex(Vec2 p, Rgba8 c, Vec2 uv = {}) { return {p, c, uv}; }
@@ -361,8 +372,8 @@ bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8
     Vec2 uv0{0, 0}, uv1{1, 1};
     const int tw = size->width, th = size->height;
     if (part && tw > 0 && th > 0) {
-        uv0 = {static_cast<float>(rect.x) / tw, static_cast<float>(rect.y) / th};
-        uv1 = {static_cast<float>(std::min(rect.x + rect.w, tw)) / tw, static_cast<float>(std::min(rect.y + rect.h, th)) / th};
+        uv0 = {pixel_edge(rect.x, tw), pixel_edge(rect.y, th)};
+        uv1 = {pixel_edge(std::min(rect.x + rect.w, tw), tw), pixel_edge(std::min(rect.y + rect.h, th), th)};
     }
     auto uv = [&](Vec2 corner) { return flipped_uv(corner, uv0, uv1, flips.x, flips.y, flips.diagonal); };
     DrawVertex q[4] = {vertex(px[0], c, uv({0, 0})), vertex(px[1], c, uv({1, 0})), vertex(px[2], c, uv({1, 1})),
