@@ -24,18 +24,31 @@ constexpr double kMostDiffering = 0.001;
 // Blends round differently by a step or two; a wrong tile is far off.
 constexpr int kTolerance = 8;
 
+// The game draws the cells of a tile sheet sharp and whole pictures (an image
+// collection's, an image layer's) smoothed, so each map is compared with the
+// editor's picture drawn the same way.
+enum class Pictures { Sheets, Whole };
+
 struct Example {
-    const char* map;  // under the examples folder, without ".tmx"
+    const char* map;       // under the examples folder, without ".tmx"
     const char* saved_as;  // ".tmx" as shipped, or the format it is exported to
+    Pictures pictures = Pictures::Sheets;
 };
 
 const Example kCases[] = {
-    {"desert", ".tmx"},          {"desert", ".tmj"},
-    {"perspective_walls", ".tmx"}, {"perspective_walls", ".tmj"},
-    {"sewers", ".tmx"},          {"sewers", ".json"},
-    {"rpg/island", ".tmx"},      {"rpg/island", ".tmj"},
-    {"orthogonal-outside", ".tmx"}, {"orthogonal-outside", ".tmj"},
+    {"desert", ".tmx"},
+    {"desert", ".tmj"},
+    {"perspective_walls", ".tmx"},
+    {"perspective_walls", ".tmj"},
+    {"sewers", ".tmx"},
+    {"sewers", ".json"},
+    {"rpg/island", ".tmx"},
+    {"rpg/island", ".tmj"},
+    {"orthogonal-outside", ".tmx"},
+    {"orthogonal-outside", ".tmj"},
     {"sewer_automap/sewers", ".tmx"},
+    {"sticker-knight/map/sandbox2", ".tmx", Pictures::Whole},
+    {"sticker-knight/map/sandbox2", ".tmj", Pictures::Whole},
 };
 
 std::string on_path(const char* program) {
@@ -100,14 +113,19 @@ TEST_P(EditorPictures, TheGameDrawsTheMapAsTheEditorDoes) {
         map.replace_extension(c.saved_as);
         ASSERT_TRUE(run(shell_word(editor_) + " --export-map " + shell_word(shipped) + " " + shell_word(map))) << map;
     }
-    // Beside the shipped map, so that its tilesets and pictures are found alike.
+    // Beside the shipped map, so that its tilesets and pictures are found
+    // alike. The editor's renderer draws a template's tile only once the
+    // object is detached from its template.
     const fs::path pictures_only = shipped.parent_path() / "pictures-only.tmx";
+    ASSERT_TRUE(run(shell_word(editor_) + " --export-map --detach-templates " + shell_word(shipped) + " " +
+                    shell_word(pictures_only)));
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file(shipped.c_str()));
+    ASSERT_TRUE(doc.load_file(pictures_only.c_str()));
     keep_tile_objects(doc.child("map"));
     ASSERT_TRUE(doc.save_file(pictures_only.c_str()));
     const fs::path reference = temp_.path() / "editor.png";
-    ASSERT_TRUE(run(shell_word(rasteriser_) + " --no-smoothing " + shell_word(pictures_only) + " " + shell_word(reference)));
+    const std::string smoothing = c.pictures == Pictures::Sheets ? " --no-smoothing " : " ";
+    ASSERT_TRUE(run(shell_word(rasteriser_) + smoothing + shell_word(pictures_only) + " " + shell_word(reference)));
     const std::optional<platform::Picture> theirs = platform::read_picture(reference.string());
     ASSERT_TRUE(theirs.has_value());
     std::string error;
@@ -115,6 +133,7 @@ TEST_P(EditorPictures, TheGameDrawsTheMapAsTheEditorDoes) {
     ASSERT_TRUE(ours.has_value()) << error;
     const double share = differing_share(*ours, *theirs, kTolerance);
     EXPECT_LE(share, kMostDiffering) << map.filename() << ": " << share * 100.0 << " % of the pixels differ";
+    std::printf("%s%s: %.3f %% of the pixels differ\n", c.map, c.saved_as, share * 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, EditorPictures, ::testing::ValuesIn(kCases),

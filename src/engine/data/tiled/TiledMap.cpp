@@ -542,7 +542,12 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
             pictures.pictures.push_back(std::move(*pic));
         }
     });
-    if (!pictures.pictures.empty()) picture_layers_.push_back(std::move(pictures));
+    if (pictures.pictures.empty()) return;
+    // The editor draws a layer's objects from the top down unless told to keep their order.
+    if (in.text(layer, "draworder", "topdown") != "index")
+        std::stable_sort(pictures.pictures.begin(), pictures.pictures.end(),
+                         [](const FreePicture& a, const FreePicture& b) { return a.pivot.y < b.pivot.y; });
+    picture_layers_.push_back(std::move(pictures));
 }
 
 PictureLayer TiledMap::picture_layer(const json& layer, const TiledValues& in, const Inherited& from) const {

@@ -180,6 +180,7 @@ json layers(const pugi::xml_node& parent, int depth, const std::string& shown) {
             }
         } else if (kind == "objectgroup") {
             layer["type"] = "objectgroup";
+            text_attr(l, "draworder", layer);
             layer["objects"] = json::array();
             for (const pugi::xml_node& o : l.children("object")) layer["objects"].push_back(object(o));
         } else if (kind == "group") {
