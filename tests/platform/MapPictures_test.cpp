@@ -70,17 +70,32 @@ const char* kMap = R"({
     {"type": "tilelayer", "name": "far", "parallaxx": 0.5, "parallaxy": 0.5, "width": 4, "height": 2,
      "data": [0, 0, 0, 0, 3, 0, 0, 0]}]})";
 
-class MapPictures : public ::testing::Test {
+// The same map as the editor's XML.
+const char* kMapXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" width="4" height="2" tilewidth="8" tileheight="8">
+ <tileset firstgid="1" name="sheet" tilewidth="8" tileheight="8" spacing="2" margin="1" tilecount="4" columns="2">
+  <image source="sheet.png" trans="ff00ff" width="20" height="20"/>
+  <tile id="0"><animation><frame tileid="0" duration="100"/><frame tileid="2" duration="100"/></animation></tile>
+ </tileset>
+ <layer id="1" name="ground" width="4" height="2"><data encoding="csv">1,4,0,0,0,0,0,0</data></layer>
+ <imagelayer id="2" name="picture" offsetx="20" offsety="2"><image source="white.png" width="4" height="4"/></imagelayer>
+ <objectgroup id="3" name="things"><object id="1" gid="2147483650" x="24" y="16" width="8" height="8"/></objectgroup>
+ <layer id="4" name="far" width="4" height="2" parallaxx="0.5" parallaxy="0.5"><data encoding="csv">0,0,0,0,3,0,0,0</data></layer>
+</map>
+)";
+
+class MapPictures : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         save_png(temp_.file("sheet.png"), 20, 20, sheet);
         save_png(temp_.file("white.png"), 4, 4, [](int, int) { return kWhite; });
         write_bytes(temp_.file("tiny.tmj"), kMap);
+        write_bytes(temp_.file("tiny.tmx"), kMapXml);
     }
     platform::Picture draw(float seconds) {
         std::string error;
         const std::optional<platform::Picture> pic =
-            draw_whole_map(temp_.file("tiny.tmj"), temp_.file("shot.png"), error, seconds);
+            draw_whole_map(temp_.file(std::string("tiny") + GetParam()), temp_.file("shot.png"), error, seconds);
         EXPECT_TRUE(pic.has_value()) << error;
         return pic.value_or(platform::Picture{});
     }
@@ -92,7 +107,7 @@ protected:
     TempDir temp_;
 };
 
-TEST_F(MapPictures, EachFeatureDrawsAsTheEditorShowsIt) {
+TEST_P(MapPictures, EachFeatureDrawsAsTheEditorShowsIt) {
     const platform::Picture pic = draw(0.0f);
     ASSERT_EQ(pic.width, 32);
     ASSERT_EQ(pic.height, 16);
@@ -113,10 +128,15 @@ TEST_F(MapPictures, EachFeatureDrawsAsTheEditorShowsIt) {
         }
 }
 
-TEST_F(MapPictures, AnAnimatedTileFollowsTheGamesClock) {
+TEST_P(MapPictures, AnAnimatedTileFollowsTheGamesClock) {
     expect(draw(0.15f), 3, 3, kBlue, "the second frame, 100 to 200 ms in");
     expect(draw(0.25f), 3, 3, kRed, "the first frame again, the cycle over");
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, MapPictures, ::testing::Values(".tmj", ".tmx"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1);
+                         });
 
 // Six tiles of 16 pixels in three columns, in six colours none of them the
 // yellow of the margin and spacing; a map of 6 x 4 cells holding each tile
