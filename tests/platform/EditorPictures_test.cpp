@@ -129,7 +129,8 @@ TEST_P(EditorPictures, TheGameDrawsTheMapAsTheEditorDoes) {
     const std::optional<platform::Picture> theirs = platform::read_picture(reference.string());
     ASSERT_TRUE(theirs.has_value());
     std::string error;
-    const std::optional<platform::Picture> ours = draw_whole_map(map.string(), (temp_.path() / "game.png").string(), error);
+    const std::optional<platform::Picture> ours =
+        draw_whole_map(map.string(), (temp_.path() / "game.png").string(), error);
     ASSERT_TRUE(ours.has_value()) << error;
     const double share = differing_share(*ours, *theirs, kTolerance);
     EXPECT_LE(share, kMostDiffering) << map.filename() << ": " << share * 100.0 << " % of the pixels differ";

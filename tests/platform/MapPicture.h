@@ -9,8 +9,9 @@
 namespace qel::test {
 
 // The map's pictures (what the game adds to a level's scene from the map) on
-// black (the editor's own picture leaves out the map's background colour), after `seconds` of the game's clock; nothing, with `error` set, when
-// the map does not load or its cells are not square. `scale`: screen pixels a map pixel.
+// black (the editor's own picture leaves out the map's background colour), after `seconds` of the game's clock;
+// nothing, with `error` set, when the map does not load or its cells are not square. `scale`: screen pixels a map
+// pixel.
 std::optional<platform::Picture> draw_whole_map(const std::string& map_path, const std::string& png_path,
                                                 std::string& error, float seconds = 0.0f, float scale = 1.0f);
 

@@ -134,9 +134,7 @@ TEST_P(MapPictures, AnAnimatedTileFollowsTheGamesClock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MapPictures, ::testing::Values(".tmj", ".tmx"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param + 1);
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
 
 // Six tiles of 16 pixels in three columns, in six colours none of them the
 // yellow of the margin and spacing; a map of 6 x 4 cells holding each tile
@@ -165,8 +163,8 @@ TEST(MapSeams, NoTileShowsItsTilesetsMarginOrSpacing) {
                             std::to_string(margin) + R"(, "spacing": )" + std::to_string(spacing) +
                             R"(, "columns": 3, "tilecount": 6, "image": "sheet.png", "imagewidth": )" +
                             std::to_string(w) + R"(, "imageheight": )" + std::to_string(h) + R"(}],
-                "layers": [{"type": "tilelayer", "name": "ground", "width": 6, "height": 4, "data": [)" + cells +
-                            "]}]}");
+                "layers": [{"type": "tilelayer", "name": "ground", "width": 6, "height": 4, "data": [)" +
+                            cells + "]}]}");
             for (float scale : {0.77f, 1.0f, 1.37f, 2.6f}) {
                 std::string error;
                 const std::optional<platform::Picture> pic =

@@ -45,7 +45,8 @@ struct TextureKey {
     const std::vector<std::uint8_t>* pixels = nullptr;
     bool empty() const { return asset.empty() && image_id == 0; }
     bool operator==(const TextureKey& o) const {
-        return asset == o.asset && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id && pixels_version == o.pixels_version;
+        return asset == o.asset && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id &&
+               pixels_version == o.pixels_version;
     }
 };
 

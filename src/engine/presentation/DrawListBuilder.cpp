@@ -360,8 +360,8 @@ void Builder::sprite(const Sprite& s) {
     v.insert(v.end(), vertices_.begin(), vertices_.end());
 }
 
-bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4],
-                       Flips flips, std::int32_t transparent) {
+bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
+                       std::int32_t transparent) {
     const bool part = !rect.whole();
     const std::optional<PixelSize> size = metrics_.texture_size(texture.path, part);
     if (!size) return false;
@@ -395,8 +395,8 @@ void Builder::tiles(const TileGrid& grid) {
     if (grid.columns <= 0 || grid.rows <= 0 || view_.pixels_per_unit <= 0.0f) return;
     // A layer of parallax lags behind the camera (or runs ahead) from where it lies as placed.
     const Vec2 lag = view_.centre - grid.parallax_origin;
-    const Vec2 origin = grid.entity().position().xy() +
-                        Vec2{lag.x * (1.0f - grid.parallax.x), lag.y * (1.0f - grid.parallax.y)};
+    const Vec2 origin =
+        grid.entity().position().xy() + Vec2{lag.x * (1.0f - grid.parallax.x), lag.y * (1.0f - grid.parallax.y)};
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool first = true;
     for (Vec2 corner : {Vec2{0, 0}, Vec2{view_.width, 0}, Vec2{0, view_.height}, Vec2{view_.width, view_.height}}) {
@@ -427,8 +427,8 @@ void Builder::tiles(const TileGrid& grid) {
             const TileFrame* frame = look->frame_at(grid.clock);
             const TextureRef& texture = frame ? frame->texture : look->texture;
             const TextureRect& rect = frame ? frame->texture_rect : look->texture_rect;
-            if (texture && textured(texture, rect, c, px, {look->flip_x, look->flip_y, look->flip_diagonal},
-                                    look->transparent))
+            if (texture &&
+                textured(texture, rect, c, px, {look->flip_x, look->flip_y, look->flip_diagonal}, look->transparent))
                 continue;
             const Vec2 a = px[3], d = px[1];
             if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera

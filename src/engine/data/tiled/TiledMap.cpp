@@ -451,8 +451,7 @@ json TiledMap::with_template(const json& object, const TiledValues& at, const st
         if (doc.contains("tileset") && doc["tileset"].is_object()) {
             const json& ts = doc["tileset"];
             const TiledValues tv = at.at("template's tileset");
-            object_of["tileset_source"] =
-                (path.parent_path() / tv.text(ts, "source", "")).lexically_normal().string();
+            object_of["tileset_source"] = (path.parent_path() / tv.text(ts, "source", "")).lexically_normal().string();
             object_of["tileset_first"] = tv.whole(ts, "firstgid", 1, 1, static_cast<int>(kGidMask));
         }
         it = templates_.emplace(path.string(), std::move(object_of)).first;
@@ -461,8 +460,8 @@ json TiledMap::with_template(const json& object, const TiledValues& at, const st
     // A template's tile names its gid in the template's own tileset; the map lists that tileset too.
     if (merged.contains("gid") && !object.contains("gid") && it->second.contains("tileset_source")) {
         const std::string source = it->second["tileset_source"].get<std::string>();
-        const auto set = std::find_if(tilesets_.begin(), tilesets_.end(),
-                                      [&](const Tileset& t) { return t.source_path == source; });
+        const auto set =
+            std::find_if(tilesets_.begin(), tilesets_.end(), [&](const Tileset& t) { return t.source_path == source; });
         const json& gid = merged["gid"];
         if (set == tilesets_.end() || !gid.is_number_integer() || gid.get<std::int64_t>() < 0)
             at.fail("property 'template': its tile's tileset is not one of the map's");

@@ -111,7 +111,7 @@ struct TileLayer {
 struct FreePicture {
     std::size_t object = 0;  // a tile object's index in the map's objects, plus 1; 0 for an image layer
     std::uint32_t gid = 0;
-    std::string image;      // an image layer's picture file
+    std::string image;  // an image layer's picture file
     std::int32_t transparent = -1;
     Vec2 at;                // the picture's top-left corner before turning
     Vec2 size;              // as drawn
@@ -244,8 +244,8 @@ private:
     std::vector<bool> floors_;
     std::vector<TileLayer> layers_;
     std::vector<PictureLayer> picture_layers_;
-    Vec2 parallax_origin_;  // pixels from the map's top-left
-    Vec2 first_cell_px_;    // the editor's pixels of cell (0, 0): an infinite map's chunks start anywhere
+    Vec2 parallax_origin_;           // pixels from the map's top-left
+    Vec2 first_cell_px_;             // the editor's pixels of cell (0, 0): an infinite map's chunks start anywhere
     std::vector<Tileset> tilesets_;  // by first gid
     std::map<std::uint32_t, TileInfo> tiles_;
     std::vector<MapObject> objects_;

@@ -90,8 +90,8 @@ void TiledMap::add_tile_grids(Scene& scene) const {
     const Vec2 parallax_origin{parallax_origin_.x / static_cast<float>(tile_width_),
                                static_cast<float>(height_) - parallax_origin_.y / static_cast<float>(tile_height_)};
     Entity& holder = scene.create_entity("Map Tiles");
-    auto add_grid = [&](std::vector<std::uint32_t> cells, std::vector<TileLook> looks, int columns, int rows,
-                        int reach, Vec2 parallax) {
+    auto add_grid = [&](std::vector<std::uint32_t> cells, std::vector<TileLook> looks, int columns, int rows, int reach,
+                        Vec2 parallax) {
         TileGrid& grid = holder.add_component<TileGrid>();
         grid.columns = columns;
         grid.rows = rows;
@@ -104,7 +104,8 @@ void TiledMap::add_tile_grids(Scene& scene) const {
     };
     auto reach_of = [](const TileLook& look) {
         const float past = std::max({std::fabs(look.centre.x - 0.5f) + look.size.x * 0.5f,
-                                     std::fabs(look.centre.y - 0.5f) + look.size.y * 0.5f}) - 0.5f;
+                                     std::fabs(look.centre.y - 0.5f) + look.size.y * 0.5f}) -
+                           0.5f;
         return static_cast<int>(std::ceil(std::min(past, 4096.0f)));
     };
     // Free pictures of one layer: a grid of one column, one cell each, every
@@ -131,8 +132,9 @@ void TiledMap::add_tile_grids(Scene& scene) const {
             look.transparent = p.transparent;
             const float turn = p.rotation * 3.14159265358979f / 180.0f;
             const Vec2 from_pivot = p.at + p.size * 0.5f - p.pivot;
-            const Vec2 mid = p.pivot + Vec2{from_pivot.x * std::cos(turn) - from_pivot.y * std::sin(turn),
-                                            from_pivot.x * std::sin(turn) + from_pivot.y * std::cos(turn)} -
+            const Vec2 mid = p.pivot +
+                             Vec2{from_pivot.x * std::cos(turn) - from_pivot.y * std::sin(turn),
+                                  from_pivot.x * std::sin(turn) + from_pivot.y * std::cos(turn)} -
                              first_cell_px_;
             const float row_bottom = static_cast<float>(layer.pictures.size() - cells.size() - 1);
             look.size = {p.size.x / tw, p.size.y / th};
@@ -144,8 +146,9 @@ void TiledMap::add_tile_grids(Scene& scene) const {
         }
         // Cells of pictures left out stay empty, so every look keeps its row.
         cells.resize(layer.pictures.size(), 0);
-        if (!looks.empty()) add_grid(std::move(cells), std::move(looks), 1, static_cast<int>(layer.pictures.size()), reach,
-                                     layer.parallax);
+        if (!looks.empty())
+            add_grid(std::move(cells), std::move(looks), 1, static_cast<int>(layer.pictures.size()), reach,
+                     layer.parallax);
     };
     const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     auto picture_layer = picture_layers_.begin();

@@ -72,7 +72,8 @@ void image(const pugi::xml_node& holder, json& out) {
     text_attr(img, "source", out, "image");
     number_attr(img, "width", out, "imagewidth");
     number_attr(img, "height", out, "imageheight");
-    if (const pugi::xml_attribute trans = img.attribute("trans")) out["transparentcolor"] = "#" + std::string(trans.value());
+    if (const pugi::xml_attribute trans = img.attribute("trans"))
+        out["transparentcolor"] = "#" + std::string(trans.value());
 }
 
 json object(const pugi::xml_node& o) {
