@@ -464,7 +464,8 @@ json TiledMap::with_template(const json& object, const TiledValues& at, const st
             std::find_if(tilesets_.begin(), tilesets_.end(), [&](const Tileset& t) { return t.source_path == source; });
         const json& gid = merged["gid"];
         if (set == tilesets_.end() || !gid.is_number_integer() || gid.get<std::int64_t>() < 0)
-            at.fail("property 'template': its tile's tileset is not one of the map's");
+            at.fail("property 'template': its tile comes from the tileset '" + source +
+                    "', which the map does not list; add it to the map (Map > Add External Tileset)");
         const std::uint64_t g = gid.get<std::uint64_t>();
         const std::uint64_t first = it->second["tileset_first"].get<std::uint64_t>();
         merged["gid"] = (g & ~std::uint64_t{kGidMask}) | ((g & kGidMask) - first + set->first_gid);
