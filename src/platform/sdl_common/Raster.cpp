@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "platform/sdl_common/DimFold.h"
 #include "platform/sdl_common/OutputRect.h"
 #include "platform/sdl_common/PictureTexture.h"
 #include "platform/sdl_common/PixelFormats.h"
@@ -68,7 +69,9 @@ void Raster::draw(const DrawList& frame) {
         evict();
         return;
     }
-    for (const DrawCommand& c : frame.commands) {
+    const SDL_Rect out = output_rect(renderer_);
+    const DrawList& list = fold_dim(frame, out.w, out.h, folded_) ? folded_ : frame;
+    for (const DrawCommand& c : list.commands) {
         switch (c.kind) {
             case DrawKind::Clear: clear(c.colour); break;
             case DrawKind::Shapes: shapes(c); break;

@@ -101,6 +101,7 @@ private:
     ShapeCache flats_;
     GeometryBatch batch_;
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
+    DrawList folded_;                   // a frame with its dim folded in, kept for the same reason
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
     std::string font_path_;
