@@ -19,9 +19,6 @@ constexpr float kFine = 64.0f;  // size steps per pixel
 constexpr float kMaxSide = 2048.0f;
 // Smaller pictures are copied whole: splitting them saves less than the extra copies cost.
 constexpr int kSplitFrom = 64 * 64;
-// Room for every shape of a crowded screen in its few places, and a
-// full-screen panel or two; a fade's frames beyond it push the oldest out.
-constexpr std::size_t kMostBytes = 8u << 20;
 
 std::size_t bytes_of(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
 

@@ -42,8 +42,11 @@ public:
     bool draw(const FlatShape& shape, std::uint64_t frame);
     void evict(std::uint64_t oldest);
     std::size_t size() const { return cells_.size(); }
-    // The pictures' pixels, in bytes.
+    // The pictures' pixels, in bytes, kept near kMostBytes: room for every
+    // shape of a crowded screen in its few places and a full-screen panel or
+    // two; a fade's frames beyond it push the oldest out.
     std::size_t bytes() const { return bytes_; }
+    static constexpr std::size_t kMostBytes = 8u << 20;
 
 private:
     struct Key {
