@@ -23,6 +23,7 @@ namespace {
 
 // Cached text and pixel textures not drawn for this many frames are freed.
 constexpr std::uint64_t kEvictAfterFrames = 120;
+constexpr std::size_t kMostMeasured = 1024;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
@@ -184,11 +185,11 @@ void Raster::text(const DrawCommand& c) {
     if (c.text.empty()) return;
     // Rasterised at the size the line is drawn at and copied pixel for pixel:
     // a stretched copy drops or doubles rows and strokes of small text.
-    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0, {255, 255, 255, 255},
-                {}};
+    // In its own colour, so the copy blends without tinting, which the software renderer does far more slowly.
+    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0,
+                {c.colour.r, c.colour.g, c.colour.b, 255}, {}};
     if (c.outline_px > 0 && c.outline.a > 0) {
         key.outline_px = c.outline_px;
-        key.fill = {c.colour.r, c.colour.g, c.colour.b, 255};
         key.outline = c.outline;
     }
     TextTexture* t = text_texture(key);
@@ -198,7 +199,6 @@ void Raster::text(const DrawCommand& c) {
     const float x = std::round(c.at.x) - static_cast<float>(o);
     const float y = std::round(c.at.y + (c.line_height - static_cast<float>(t->h - 2 * o)) * 0.5f) - static_cast<float>(o);
     SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
-    if (key.outline_px == 0) SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(t->texture, c.colour.a);
     SDL_FPoint pivot{c.pivot.x + c.at.x - x, c.pivot.y + c.at.y - y};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
@@ -216,10 +216,17 @@ void Raster::picture(const DrawCommand& c) {
 }
 
 PixelSize Raster::text_size(const std::string& line, int font_pixels) {
+    // The layout measures every line of every frame; shaping it each time cost more than drawing it.
+    measure_key_.assign(reinterpret_cast<const char*>(&font_pixels), sizeof font_pixels);
+    measure_key_ += line;
+    if (auto it = measured_.find(measure_key_); it != measured_.end()) return it->second;
     TTF_Font* f = font(font_pixels);
     if (!f) return {};
     int w = 0, h = 0;
     TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    // Lines that change (a counter) are let go all at once, now and then.
+    if (measured_.size() >= kMostMeasured) measured_.clear();
+    measured_.emplace(measure_key_, PixelSize{w, h});
     return {w, h};
 }
 

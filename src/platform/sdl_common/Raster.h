@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,13 +48,13 @@ public:
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
 
 private:
-    // A line as the font draws it at one pixel size: white, to be tinted when
-    // copied, or with an outline, in its own colours.
+    // A line as the font draws it at one pixel size, in its own colours (the
+    // fill's alpha is set when it is copied).
     struct TextKey {
         std::string text;
         int pixels = 0;
         int outline_px = 0;
-        Rgba8 fill;     // white without an outline
+        Rgba8 fill;  // opaque
         Rgba8 outline;
         bool operator<(const TextKey& o) const;
     };
@@ -108,6 +109,8 @@ private:
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
+    std::unordered_map<std::string, PixelSize> measured_;  // by font pixels and line
+    std::string measure_key_;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
     std::string last_file_path_;  // the picture looked up last, files are never unloaded
