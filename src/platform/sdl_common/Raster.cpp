@@ -17,6 +17,7 @@
 #include "platform/sdl_common/OutputRect.h"
 #include "platform/sdl_common/PictureTexture.h"
 #include "platform/sdl_common/PixelFormats.h"
+#include "platform/sdl_common/Uncovered.h"
 
 namespace qel::platform {
 namespace {
@@ -72,9 +73,16 @@ void Raster::draw(const DrawList& frame) {
     }
     const SDL_Rect out = output_rect(renderer_);
     const DrawList& list = fold_dim(frame, out.w, out.h, folded_) ? folded_ : frame;
-    for (const DrawCommand& c : list.commands) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
         switch (c.kind) {
-            case DrawKind::Clear: clear(c.colour); break;
+            case DrawKind::Clear:
+                if (i + 1 < list.commands.size()) {
+                    clear_under(c.colour, list.commands[i + 1]);
+                } else {
+                    clear(c.colour);
+                }
+                break;
             case DrawKind::Shapes: shapes(c); break;
             case DrawKind::Flat: flat(c); break;
             case DrawKind::Text: text(c); break;
@@ -130,6 +138,33 @@ void Raster::clear(Rgba8 colour) {
     if (software_ && colour.a == 255 && solid_.fill(output_rect(renderer_), colour, frame_)) return;
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderClear(renderer_);
+}
+
+void Raster::clear_under(Rgba8 colour, const DrawCommand& next) {
+    SDL_Texture* tex = colour.a == 255 && next.kind == DrawKind::Shapes ? texture(next.texture) : nullptr;
+    if (!tex) {
+        clear(colour);
+        return;
+    }
+    // Where the quads of an opaque floor go, walked as shapes() walks them.
+    covered_.clear();
+    const std::vector<DrawVertex>& v = next.vertices;
+    PixelQuad quad;
+    for (std::size_t i = 0; i + 3 <= v.size();) {
+        if (i + 6 <= v.size() && upright_quad(&v[i], quad)) {
+            SDL_Rect r;
+            if (quads_.covers(tex, &v[i], quad, frame_, r)) covered_.push_back(r);
+            i += 6;
+        } else {
+            i += 3;
+        }
+    }
+    uncovered_parts(output_rect(renderer_), covered_, showing_);
+    for (const SDL_Rect& r : showing_)
+        if (!solid_.fill(r, colour, frame_)) {
+            clear(colour);
+            return;
+        }
 }
 
 void Raster::geometry(SDL_Texture* texture) {

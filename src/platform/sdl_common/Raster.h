@@ -72,6 +72,8 @@ private:
     };
 
     void clear(Rgba8 colour);
+    // The clear of a frame whose next command may lay an opaque floor: only what the floor leaves showing.
+    void clear_under(Rgba8 colour, const DrawCommand& next);
     void shapes(const DrawCommand& c);
     void flat(const DrawCommand& c);
     void geometry(SDL_Texture* texture);
@@ -102,6 +104,8 @@ private:
     ShapeCache flats_;
     GeometryBatch batch_;
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
+    std::vector<SDL_Rect> covered_;  // by the floor of this frame, and what it leaves showing
+    std::vector<SDL_Rect> showing_;
     DrawList folded_;                   // a frame with its dim folded in, kept for the same reason
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
