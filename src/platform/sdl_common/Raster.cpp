@@ -220,11 +220,13 @@ void Raster::text(const DrawCommand& c) {
     if (c.text.empty()) return;
     // Rasterised at the size the line is drawn at and copied pixel for pixel:
     // a stretched copy drops or doubles rows and strokes of small text.
-    // In its own colour, so the copy blends without tinting, which the software renderer does far more slowly.
-    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0,
-                {c.colour.r, c.colour.g, c.colour.b, 255}, {}};
+    // In its own colour and alpha, so the copy blends without tinting, which
+    // the software renderer does at twice the cost. An outline's ring and
+    // glyphs fade as one, by the copy's alpha.
+    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0, c.colour, {}};
     if (c.outline_px > 0 && c.outline.a > 0) {
         key.outline_px = c.outline_px;
+        key.fill.a = 255;
         key.outline = c.outline;
     }
     TextTexture* t = text_texture(key);
@@ -234,7 +236,7 @@ void Raster::text(const DrawCommand& c) {
     const float x = std::round(c.at.x) - static_cast<float>(o);
     const float y = std::round(c.at.y + (c.line_height - static_cast<float>(t->h - 2 * o)) * 0.5f) - static_cast<float>(o);
     SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
-    SDL_SetTextureAlphaMod(t->texture, c.colour.a);
+    SDL_SetTextureAlphaMod(t->texture, key.outline_px > 0 ? c.colour.a : 255);
     SDL_FPoint pivot{c.pivot.x + c.at.x - x, c.pivot.y + c.at.y - y};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
 }

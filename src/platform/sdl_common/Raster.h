@@ -48,13 +48,12 @@ public:
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
 
 private:
-    // A line as the font draws it at one pixel size, in its own colours (the
-    // fill's alpha is set when it is copied).
+    // A line as the font draws it at one pixel size, in its own colours.
     struct TextKey {
         std::string text;
         int pixels = 0;
         int outline_px = 0;
-        Rgba8 fill;  // opaque
+        Rgba8 fill;  // opaque with an outline, whose copy has the alpha
         Rgba8 outline;
         bool operator<(const TextKey& o) const;
     };
