@@ -8,6 +8,7 @@ namespace qel {
 
 class Behaviour : public Component {
 public:
+    Behaviour() { behaviour_ = this; }
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     // Enabled and on an entity that is active in the scene.

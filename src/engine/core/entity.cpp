@@ -53,8 +53,9 @@ Entity::~Entity() { handles::retire(handle_); }
 
 void Entity::set_tag(std::string tag) {
     if (tag == tag_) return;
-    std::string old = std::move(tag_);
+    const TagId old = tag_id_;
     tag_ = std::move(tag);
+    tag_id_ = TagId(tag_);
     scene_->on_tag_changed(*this, old);
 }
 
@@ -64,6 +65,11 @@ void Entity::set_layer(int layer) {
     layer_ = layer;
     for (auto& c : components_)
         if (auto* col = dynamic_cast<Collider*>(c.get())) col->layer_changed();
+}
+
+TagId Entity::untagged() {
+    static const TagId id("Untagged");
+    return id;
 }
 
 bool Entity::active() const {
@@ -212,7 +218,9 @@ void Entity::moved() {
     if (has_own_collider_body_)
         for (auto& c : components_)
             if (auto* col = dynamic_cast<Collider*>(c.get())) col->entity_moved();
-    for (Entity* c : children_) c->moved();
+    // Most children (faces, hands, sprites) carry nothing that follows the transform.
+    for (Entity* c : children_)
+        if (c->body_ || c->has_own_collider_body_ || !c->children_.empty()) c->moved();
 }
 
 void set_active_or_warn(const Ref<Entity>& entity, bool active, const std::string& owner) {

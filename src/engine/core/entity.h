@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/tag.h"
 
 namespace qel {
 
@@ -27,6 +28,8 @@ public:
     const std::string& tag() const { return tag_; }
     void set_tag(std::string tag);
     bool compare_tag(const std::string& tag) const { return tag_ == tag; }
+    TagId tag_id() const { return tag_id_; }
+    bool compare_tag(TagId tag) const { return tag_id_ == tag; }
     int layer() const { return layer_; }
     void set_layer(int layer);
 
@@ -110,6 +113,12 @@ public:
     const std::string& template_name() const { return template_name_; }
 
     Body* body() const { return body_; }
+    // The first Body on this entity or above it, as get_component_in_parent<Body> finds it.
+    Body* body_in_parent() const {
+        for (const Entity* e = this; e; e = e->parent_)
+            if (e->body_) return e->body_;
+        return nullptr;
+    }
 
 private:
     friend class Scene;
@@ -119,10 +128,12 @@ private:
     void moved();
     void propagate_active(bool was_active);
     void refuse(const char* what, const std::string& value) const;
+    static TagId untagged();
 
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    TagId tag_id_ = untagged();
     int layer_ = 0;
     bool active_self_ = true;
     bool removal_pending_ = false;

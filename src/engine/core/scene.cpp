@@ -53,7 +53,7 @@ Entity& Scene::create_entity(std::string name, Entity* parent) {
     auto owned = std::make_unique<Entity>(*this, std::move(name));
     Entity* e = owned.get();
     owned_.emplace(e->creation_id(), std::move(owned));
-    by_tag_[e->tag()].push_back(e);
+    tag_list(e->tag_id()).push_back(e);
     if (parent) {
         e->parent_ = parent;
         parent->children_.push_back(e);
@@ -216,25 +216,30 @@ Entity* Scene::find(const std::string& name_or_path) const {
     return nullptr;
 }
 
-void Scene::on_tag_changed(Entity& e, const std::string& old_tag) {
-    auto it = by_tag_.find(old_tag);
-    if (it != by_tag_.end()) std::erase(it->second, &e);
-    by_tag_[e.tag_].push_back(&e);
+std::vector<Entity*>& Scene::tag_list(TagId tag) {
+    if (tag.index() >= by_tag_.size()) by_tag_.resize(tag.index() + 1);
+    return by_tag_[tag.index()];
 }
 
-Entity* Scene::find_with_tag(const std::string& tag) const {
-    auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) return nullptr;
-    for (Entity* e : it->second)
+const std::vector<Entity*>& Scene::tagged(TagId tag) const {
+    static const std::vector<Entity*> none;
+    return tag.index() < by_tag_.size() ? by_tag_[tag.index()] : none;
+}
+
+void Scene::on_tag_changed(Entity& e, TagId old_tag) {
+    std::erase(tag_list(old_tag), &e);
+    tag_list(e.tag_id()).push_back(&e);
+}
+
+Entity* Scene::find_with_tag(TagId tag) const {
+    for (Entity* e : tagged(tag))
         if (e->active()) return e;
     return nullptr;
 }
 
 std::vector<Entity*> Scene::find_all_with_tag(const std::string& tag) const {
     std::vector<Entity*> out;
-    auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) return out;
-    for (Entity* e : it->second)
+    for (Entity* e : tagged(TagId(tag)))
         if (e->active()) out.push_back(e);
     return out;
 }
@@ -290,7 +295,7 @@ void Scene::deliver_contact(const ContactEvent& ev) {
         if (!receiver.active()) return;
         // Index loop: a handler may add components.
         for (std::size_t i = 0; i < receiver.components_.size(); ++i) {
-            auto* beh = dynamic_cast<Behaviour*>(receiver.components_[i].get());
+            Behaviour* beh = receiver.components_[i]->as_behaviour();
             if (!beh || !beh->created_) continue;
             switch (ev.kind) {
                 case ContactEvent::Kind::TriggerBegin:
@@ -307,12 +312,12 @@ void Scene::deliver_contact(const ContactEvent& ev) {
     };
     deliver(*a, *b);
     // A collider below a body also reports to the body's entity.
-    if (Body* body = a->get_component_in_parent<Body>(); body && &body->entity() != a) deliver(body->entity(), *b);
+    if (Body* body = a->body_in_parent(); body && &body->entity() != a) deliver(body->entity(), *b);
     Entity* b2 = handles::resolve(ev.b);
     Entity* a2 = handles::resolve(ev.a);
     if (!a2 || !b2) return;
     deliver(*b2, *a2);
-    if (Body* body = b2->get_component_in_parent<Body>(); body && &body->entity() != b2) deliver(body->entity(), *a2);
+    if (Body* body = b2->body_in_parent(); body && &body->entity() != b2) deliver(body->entity(), *a2);
 }
 
 void Scene::frame_ticks() {
@@ -492,8 +497,7 @@ void Scene::remove_now(Entity& root) {
     else
         std::erase(roots_, &root);
     for (Entity* e : tree) {
-        auto tagged = by_tag_.find(e->tag_);
-        if (tagged != by_tag_.end()) std::erase(tagged->second, e);
+        std::erase(tag_list(e->tag_id()), e);
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) owned_.erase((*it)->creation_id());
 }

@@ -35,7 +35,8 @@ public:
         // A sweep may have reported this pair already.
         if (sensor && !sweep->begin(contact->GetFixtureA(), contact->GetFixtureB())) return;
         events->push_back({sensor ? ContactEvent::Kind::TriggerBegin : ContactEvent::Kind::CollisionBegin,
-                           a->entity().handle(), b->entity().handle()});
+                           a->entity().handle(), b->entity().handle(), a->entity().creation_id(),
+                           b->entity().creation_id()});
     }
     void EndContact(b2Contact* contact) override {
         if (sensor_pair(contact)) sweep->end(contact->GetFixtureA(), contact->GetFixtureB());
@@ -82,19 +83,17 @@ std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
 }
 
 namespace {
-std::uint64_t creation_id(EntityHandle h) {
-    const Entity* e = handles::resolve(h);
-    return e ? e->creation_id() : 0;
-}
-
 // Box2D reports pairs in an order of its own making; handlers see them by the entities' creation order.
 void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
     const auto begin = events.begin() + static_cast<std::ptrdiff_t>(first);
     for (auto it = begin; it != events.end(); ++it)
-        if (creation_id(it->b) < creation_id(it->a)) std::swap(it->a, it->b);
+        if (it->b_order < it->a_order) {
+            std::swap(it->a, it->b);
+            std::swap(it->a_order, it->b_order);
+        }
     std::stable_sort(begin, events.end(), [](const ContactEvent& x, const ContactEvent& y) {
-        return std::tuple{static_cast<int>(x.kind), creation_id(x.a), creation_id(x.b)} <
-               std::tuple{static_cast<int>(y.kind), creation_id(y.a), creation_id(y.b)};
+        return std::tuple{static_cast<int>(x.kind), x.a_order, x.b_order} <
+               std::tuple{static_cast<int>(y.kind), y.a_order, y.b_order};
     });
 }
 }  // namespace
@@ -111,7 +110,8 @@ void PhysicsWorld::step(float dt) {
         Collider* a = collider_of(c->GetFixtureA());
         Collider* b = collider_of(c->GetFixtureB());
         if (a && b)
-            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle()});
+            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle(),
+                                       a->entity().creation_id(), b->entity().creation_id()});
     }
     sort_by_creation(native_->events, first);
 }

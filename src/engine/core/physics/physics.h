@@ -34,6 +34,9 @@ struct ContactEvent {
     enum class Kind { TriggerBegin, CollisionBegin, CollisionStay } kind;
     EntityHandle a;
     EntityHandle b;
+    // The entities' creation ids when the contact was recorded, to order a step's events.
+    std::uint64_t a_order = 0;
+    std::uint64_t b_order = 0;
 };
 
 class PhysicsWorld {
