@@ -72,11 +72,6 @@ TagId Entity::untagged() {
     return id;
 }
 
-bool Entity::active() const {
-    for (const Entity* e = this; e; e = e->parent_)
-        if (!e->active_self_) return false;
-    return true;
-}
 
 void Entity::set_active(bool active) {
     if (active == active_self_) return;
@@ -101,6 +96,7 @@ void Entity::set_parent(Entity* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (follows_moves() || follower_below_) mark_follower();
     scene_->on_parent_changed(*this);
     if (keep_world_pose) {
         set_position(world_pos);
@@ -152,8 +148,7 @@ void Entity::set_local_scale(Vec3 s) {
     local_scale_ = s;
 }
 
-Vec3 Entity::position() const {
-    if (!parent_) return local_position_;
+Vec3 Entity::world_position() const {
     Vec3 ps = parent_->scale();
     Vec2 scaled{local_position_.x * ps.x, local_position_.y * ps.y};
     Vec2 r = rotate(scaled, parent_->rotation());
@@ -209,7 +204,11 @@ void Entity::attach(std::unique_ptr<Component> component, const TypeInfo* type, 
     component->type_ = type ? type : types::find(typeid(raw));
     Component& ref = *component;
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Body*>(&ref); b && !body_) body_ = b;
+    if (Behaviour* b = ref.as_behaviour()) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Body*>(&ref); b && !body_) {
+        body_ = b;
+        mark_follower();
+    }
     scene_->on_component_added(ref, run_hooks && created_);
 }
 
@@ -219,8 +218,13 @@ void Entity::moved() {
         for (auto& c : components_)
             if (auto* col = dynamic_cast<Collider*>(c.get())) col->entity_moved();
     // Most children (faces, hands, sprites) carry nothing that follows the transform.
+    if (!follower_below_) return;
     for (Entity* c : children_)
-        if (c->body_ || c->has_own_collider_body_ || !c->children_.empty()) c->moved();
+        if (c->follows_moves() || c->follower_below_) c->moved();
+}
+
+void Entity::mark_follower() {
+    for (Entity* p = parent_; p && !p->follower_below_; p = p->parent_) p->follower_below_ = true;
 }
 
 void set_active_or_warn(const Ref<Entity>& entity, bool active, const std::string& owner) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -35,7 +36,7 @@ public:
 
     // Active in the scene only when this entity and every parent are.
     bool active_self() const { return active_self_; }
-    bool active() const;
+    bool active() const { return active_self_ && (!parent_ || parent_->active()); }
     void set_active(bool active);
 
     Entity* parent() const { return parent_; }
@@ -55,7 +56,7 @@ public:
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(Vec3 s);
 
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? world_position() : local_position_; }
     void set_position(Vec3 p);
     // World rotation about z, in degrees, within [0, 360).
     float rotation() const;
@@ -96,6 +97,7 @@ public:
     template <class T, class... Args>
     T& add_component(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        if constexpr (std::is_base_of_v<Behaviour, T>) owned->set_ticks_overridden(Behaviour::ticks_of<T>());
         T& ref = *owned;
         attach(std::move(owned), nullptr, true);
         return ref;
@@ -126,6 +128,10 @@ private:
     friend class Collider;
     void attach(std::unique_ptr<Component> component, const TypeInfo* type, bool run_hooks);
     void moved();
+    bool follows_moves() const { return body_ || has_own_collider_body_; }
+    // Tells the entities above that a move must reach down to this one.
+    void mark_follower();
+    Vec3 world_position() const;
     void propagate_active(bool was_active);
     void refuse(const char* what, const std::string& value) const;
     static TagId untagged();
@@ -141,6 +147,7 @@ private:
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Behaviour*> behaviours_;  // those of components_ that are behaviours, in the same order
     Vec3 local_position_{};
     float local_rotation_ = 0.0f;
     Vec3 local_scale_{1.0f, 1.0f, 1.0f};
@@ -149,6 +156,7 @@ private:
     std::string template_name_;
     Body* body_ = nullptr;
     bool has_own_collider_body_ = false;
+    bool follower_below_ = false;  // an entity below follows moves; never cleared, which is only slower
 };
 
 // Sets the entity a scene reference names active or inactive. A reference

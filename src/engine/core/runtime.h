@@ -28,9 +28,9 @@
 #include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/prefs.h"
-#include "engine/core/tag.h"
 #include "engine/core/project.h"
 #include "engine/core/random.h"
+#include "engine/core/tag.h"
 
 namespace qel {
 

@@ -123,9 +123,11 @@ Entity& Scene::spawn(const Template& source, Vec3 position, float rotation, Enti
 
 void Scene::on_component_added(Component& c, bool run_hooks) {
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (b)
+    if (b) {
         behaviours_.push_back(b);
-    else
+        for (unsigned k = 0; k < Behaviour::TickKinds; ++k)
+            if (b->ticks_overridden() & (1u << k)) ticked_[k].push_back(b);
+    } else
         others_.push_back(&c);
     if (!b && c.wants_runtime_tick()) runtime_ticked_.push_back(&c);
     constexpr std::uint64_t kOthersAfter = std::uint64_t{1} << 63;
@@ -267,12 +269,18 @@ void Scene::run_pending_starts() {
     }
 }
 
-void Scene::physics_step() {
-    std::size_t n = behaviours_.size();
+void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)()) {
+    // Index loop over the count at the start: behaviours added meanwhile wait for the next phase.
+    const std::vector<Behaviour*>& list = ticked_[kind];
+    std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "physics_tick", [&] { b->physics_tick(); });
+        Behaviour* b = list[i];
+        if (ticks(b)) guarded(*b, hook, [&] { (b->*tick)(); });
     }
+}
+
+void Scene::physics_step() {
+    tick_all(Behaviour::PhysicsTick, "physics_tick", &Behaviour::physics_tick);
     // Box2D only ever sees a pose that the trigger's path has already reached.
     sweep_moved_triggers();
     physics_->step(time::fixed_delta());
@@ -294,9 +302,9 @@ void Scene::deliver_contact(const ContactEvent& ev) {
     auto deliver = [&](Entity& receiver, Entity& other) {
         if (!receiver.active()) return;
         // Index loop: a handler may add components.
-        for (std::size_t i = 0; i < receiver.components_.size(); ++i) {
-            Behaviour* beh = receiver.components_[i]->as_behaviour();
-            if (!beh || !beh->created_) continue;
+        for (std::size_t i = 0; i < receiver.behaviours_.size(); ++i) {
+            Behaviour* beh = receiver.behaviours_[i];
+            if (!beh->created_) continue;
             switch (ev.kind) {
                 case ContactEvent::Kind::TriggerBegin:
                     guarded(*beh, "on_trigger_begin", [&] { beh->on_trigger_begin(other); });
@@ -320,29 +328,11 @@ void Scene::deliver_contact(const ContactEvent& ev) {
     if (Body* body = b2->body_in_parent(); body && &body->entity() != b2) deliver(body->entity(), *a2);
 }
 
-void Scene::frame_ticks() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "frame_tick", [&] { b->frame_tick(); });
-    }
-}
+void Scene::frame_ticks() { tick_all(Behaviour::FrameTick, "frame_tick", &Behaviour::frame_tick); }
 
-void Scene::late_ticks() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "late_tick", [&] { b->late_tick(); });
-    }
-}
+void Scene::late_ticks() { tick_all(Behaviour::LateTick, "late_tick", &Behaviour::late_tick); }
 
-void Scene::gui_pass() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "on_gui", [&] { b->on_gui(); });
-    }
-}
+void Scene::gui_pass() { tick_all(Behaviour::Gui, "on_gui", &Behaviour::on_gui); }
 
 void Scene::runtime_ticks(float dt, float unscaled_dt) {
     std::size_t n = runtime_ticked_.size();
@@ -458,6 +448,7 @@ void Scene::end_of_frame() {
             if (Entity* e = handles::resolve(h)) remove_now(*e);
     }
     std::erase(behaviours_, nullptr);
+    for (std::vector<Behaviour*>& list : ticked_) std::erase(list, nullptr);
     std::erase(others_, nullptr);
     std::erase(runtime_ticked_, nullptr);
     purge_dead_routines();
@@ -478,8 +469,16 @@ void Scene::remove_now(Entity& root) {
     for (Entity* e : tree)
         for (auto& c : e->components_)
             if (!dynamic_cast<Collider*>(c.get())) c->on_detach();
+    unsigned gone_ticks = 0;
     for (Behaviour*& b : behaviours_)
-        if (b && gone.count(b)) b = nullptr;
+        if (b && gone.count(b)) {
+            gone_ticks |= b->ticks_overridden();
+            b = nullptr;
+        }
+    for (unsigned k = 0; k < Behaviour::TickKinds; ++k)
+        if (gone_ticks & (1u << k))
+            for (Behaviour*& b : ticked_[k])
+                if (b && gone.count(b)) b = nullptr;
     for (Component*& c : others_)
         if (c && gone.count(c)) c = nullptr;
     for (Component*& c : runtime_ticked_)

@@ -2,6 +2,7 @@
 // A loaded scene: owns its entities, runs the phases of a frame and the timed
 // routines, and holds the physics world.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -161,6 +162,9 @@ private:
     std::vector<std::vector<Entity*>> by_tag_;
     std::vector<Entity*>& tag_list(TagId tag);
     std::vector<Behaviour*> behaviours_;
+    // Per tick kind, the behaviours whose class overrides it, in the order of behaviours_.
+    std::array<std::vector<Behaviour*>, Behaviour::TickKinds> ticked_;
+    void tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)());
     std::vector<Component*> others_;
     std::vector<Component*> runtime_ticked_;  // the few others that tick (animators, particles)
     std::unordered_map<std::type_index, std::vector<TypedEntry>> by_type_;

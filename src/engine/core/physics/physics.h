@@ -100,6 +100,8 @@ public:
 private:
     void* native_ = nullptr;
     bool writing_back_ = false;
+    // Awake at the last write-back (or not written back since a change): asleep then and now, it has not moved.
+    bool awake_at_write_ = true;
 };
 
 class Collider : public Component {
