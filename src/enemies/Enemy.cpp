@@ -19,6 +19,8 @@ namespace {
 bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
 const qel::TagId kPlayerTag{"Player"};
 const qel::TagId kWallTag{"Wall"};
+const qel::TagId kBulletTag{"Bullet"};
+const qel::TagId kTrapTag{"Trap"};
 // A splatter's deviation: an integer from -15 to 14.
 float splatter_spread() { return static_cast<float>(qel::random::effects().range(-15, 15)); }
 }  // namespace
@@ -131,9 +133,9 @@ void Enemy::on_collision_stay(qel::Entity& other) {
 }
 
 void Enemy::on_trigger_begin(qel::Entity& other) {
-    if (other.compare_tag("Bullet"))
+    if (other.compare_tag(kBulletTag))
         ProjectileHit(other);
-    else if (other.compare_tag("Trap"))
+    else if (other.compare_tag(kTrapTag))
         TrapHit(other);
 }
 
