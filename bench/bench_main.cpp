@@ -22,6 +22,7 @@
 #include "big_map.h"
 #include "chase_drive.h"
 #include "chase_scene.h"
+#include "enemies/Enemy.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/json_node.h"
@@ -142,6 +143,16 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
         }
         const double ms = ms_since(t0);
         if (f >= warmup) times.push_back(ms);
+    }
+    if (driven) {
+        // What the run did, to set beside the reference programs' own counts.
+        int enemies = 0, following = 0;
+        for (const Enemy* e : runtime->scene().find_components<Enemy>()) {
+            ++enemies;
+            following += e->follow;
+        }
+        std::fprintf(stderr, "enemies %d, following %d, player %s\n", enemies, following,
+                     PlayerShared::HP > 0.0f ? "alive" : "dead");
     }
     std::printf("%.4f\n", median(times));
     return 0;
