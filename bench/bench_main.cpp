@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && (args[0] == "sim" || args[0] == "simgame")) return run(args[0], args[1], 1280, 720);
     if (args.size() == 4 && (args[0] == "simdraw" || args[0] == "draw"))
         return run(args[0], args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
-    std::fprintf(stderr, "usage: qel_bench sim N | simgame N | simdraw N W H | draw SCENE W H | scene N | writemap N DIR | loadmap FILE |"
-                         " drawmap FILE W H\n");
+    std::fprintf(stderr,
+                 "usage: qel_bench sim N | simgame N | simdraw N W H | draw SCENE W H | scene N | writemap N DIR | "
+                 "loadmap FILE | drawmap FILE W H\n");
     return 2;
 }

@@ -25,7 +25,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double us_since(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+double us_since(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
 
 struct Lcg {
     std::int64_t s = 12345;
@@ -274,8 +276,10 @@ int main(int argc, char** argv) {
         }
         if (alive) {
             told = pp;
-            if (hurt_pause <= 0.0f && health < kMaxHealth) health = std::min(kMaxHealth, health + kRegen * kFrame);
-            else if (hurt_pause > 0.0f) hurt_pause -= kFrame;
+            if (hurt_pause <= 0.0f && health < kMaxHealth)
+                health = std::min(kMaxHealth, health + kRegen * kFrame);
+            else if (hurt_pause > 0.0f)
+                hurt_pause -= kFrame;
         }
         const auto t1 = Clock::now();
         if (f >= warmup) {
@@ -289,9 +293,10 @@ int main(int argc, char** argv) {
     }
     int following = 0;
     for (const Enemy& e : enemies) following += e.follows;
-    std::printf("{\"impl\":\"box2d culled\",\"N\":%d,\"frames\":%d,\"median_ms\":%.4f,\"ray_ms\":%.4f,"
-                "\"following\":%d,\"saw\":%ld,\"aim\":%ld,\"alive\":%d,\"contacts\":%d}\n",
-                n, measured, median(frame_us) / 1000.0, median(ray_us) / 1000.0, following, sightings, aims,
-                static_cast<int>(alive), world.GetContactCount());
+    std::printf(
+        "{\"impl\":\"box2d culled\",\"N\":%d,\"frames\":%d,\"median_ms\":%.4f,\"ray_ms\":%.4f,"
+        "\"following\":%d,\"saw\":%ld,\"aim\":%ld,\"alive\":%d,\"contacts\":%d}\n",
+        n, measured, median(frame_us) / 1000.0, median(ray_us) / 1000.0, following, sightings, aims,
+        static_cast<int>(alive), world.GetContactCount());
     return 0;
 }

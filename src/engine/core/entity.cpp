@@ -72,7 +72,6 @@ TagId Entity::untagged() {
     return id;
 }
 
-
 void Entity::set_active(bool active) {
     if (active == active_self_) return;
     bool was = this->active();
