@@ -447,14 +447,19 @@ void Scene::end_of_frame() {
         for (EntityHandle h : handles_to_remove)
             if (Entity* e = handles::resolve(h)) remove_now(*e);
     }
-    std::erase(behaviours_, nullptr);
-    for (std::vector<Behaviour*>& list : ticked_) std::erase(list, nullptr);
-    std::erase(others_, nullptr);
-    std::erase(runtime_ticked_, nullptr);
+    // Removals leave holes in the lists; a frame without any has none to close.
+    if (holes_) {
+        std::erase(behaviours_, nullptr);
+        for (std::vector<Behaviour*>& list : ticked_) std::erase(list, nullptr);
+        std::erase(others_, nullptr);
+        std::erase(runtime_ticked_, nullptr);
+        holes_ = false;
+    }
     purge_dead_routines();
 }
 
 void Scene::remove_now(Entity& root) {
+    holes_ = true;
     std::vector<Entity*> tree;
     collect_subtree(root, tree);
     std::unordered_set<Component*> gone;

@@ -169,6 +169,7 @@ private:
     std::vector<Component*> runtime_ticked_;  // the few others that tick (animators, particles)
     std::unordered_map<std::type_index, std::vector<TypedEntry>> by_type_;
     std::uint64_t added_ = 0;
+    bool holes_ = false;  // a removal nulled entries of the lists above
     std::vector<Behaviour*> start_queue_;
     std::vector<Entity*> removal_queue_;
     struct Delayed {
