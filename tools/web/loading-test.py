@@ -121,6 +121,13 @@ def failed_download_retries(page, checks):
 def level_waits_for_its_files(page, checks):
     page.step = "a level whose files cannot be fetched"
     page.browser.devtools("Network.setBlockedURLs", {"urls": ["*qelvarin-levels.data*"]})
+    counter = page.browser.devtools("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        window.qelPackFetches = 0;
+        const plainFetch = window.fetch;
+        window.fetch = function (input, ...rest) {
+          if (String(input && input.url ? input.url : input).includes('qelvarin-levels.data')) ++window.qelPackFetches;
+          return plainFetch.call(this, input, ...rest);
+        };"""})
     try:
         page.open()
         page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 0, "the menu without the levels' files")
@@ -139,8 +146,13 @@ def level_waits_for_its_files(page, checks):
                      and state["scene"] == "MainMenu",
                      "a level whose files cannot be fetched waits on the message with RETRY",
                      f"{card['failed']!r} over {state['scene']}")
+        # Once in the background, once for the level; then only RETRY asks again.
+        time.sleep(1.0)
+        fetches = page.browser.run("return window.qelPackFetches;")
+        checks.check(fetches == 2, "the failed files are not fetched again until RETRY", f"{fetches} fetches")
     finally:
         page.browser.devtools("Network.setBlockedURLs", {"urls": []})
+        page.browser.devtools("Page.removeScriptToEvaluateOnNewDocument", {"identifier": counter["identifier"]})
     page.step = "RETRY for the level's files"
     page.browser.run("document.getElementById('qel-retry').click();")
     state = page.wait(lambda s: s["scene"] == "Level1Tutorial" and s["frames"] > 0, "the level after RETRY",

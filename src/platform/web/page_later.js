@@ -60,11 +60,13 @@ Module.qelLater = (function () {
     // (or the pack is in and the file is missing for good: the load says so).
     ready: function (file) {
       if (state === 'in' || FS.analyzePath('/data/' + file).exists) return true;
+      // One more try when a level is asked for after a failure in the
+      // background; after that only RETRY fetches again.
       if (!waiting) {
         waiting = true;
         Module.qelLoading([PACK]);
+        fetchPack();
       }
-      if (state !== 'fetching') fetchPack();
       return false;
     },
     // Before main(), for a page that starts in a level.
