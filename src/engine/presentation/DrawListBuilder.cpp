@@ -229,9 +229,10 @@ private:
     }
     void sprite(const Sprite& s);
     // A picture on the quad of corners top-left, top-right, bottom-right,
-    // bottom-left (pixels); false when the texture's size is unknown.
+    // bottom-left (pixels); false when the texture's size is unknown. `map_picture`: a whole picture of a map's
+    // grid, drawn between pixels.
     bool textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
-                  std::int32_t transparent = -1);
+                  std::int32_t transparent = -1, bool map_picture = false);
     void tiles(const TileGrid& grid);
     void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
     void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
@@ -361,7 +362,7 @@ void Builder::sprite(const Sprite& s) {
 }
 
 bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
-                       std::int32_t transparent) {
+                       std::int32_t transparent, bool map_picture) {
     const bool part = !rect.whole();
     const std::optional<PixelSize> size = metrics_.texture_size(texture.path, part);
     if (!size) return false;
@@ -378,8 +379,15 @@ bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8
     auto uv = [&](Vec2 corner) { return flipped_uv(corner, uv0, uv1, flips.x, flips.y, flips.diagonal); };
     DrawVertex q[4] = {vertex(px[0], c, uv({0, 0})), vertex(px[1], c, uv({1, 0})), vertex(px[2], c, uv({1, 1})),
                        vertex(px[3], c, uv({0, 1}))};
+    const bool upright = q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x;
+    // A map's whole picture turned, mirrored or stretched lies between pixels, as the editor draws it; one
+    // shown pixel for pixel goes on whole pixels there too.
+    const bool pixel_for_pixel = upright && !flips.x && !flips.y && !flips.diagonal &&
+                                 std::fabs(q[1].position.x - q[0].position.x - static_cast<float>(tw)) < 1e-3f &&
+                                 std::fabs(q[3].position.y - q[0].position.y - static_cast<float>(th)) < 1e-3f;
+    tex.between_pixels = map_picture && !part && !pixel_for_pixel;
     // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
-    if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
+    if (!tex.between_pixels && upright)
         for (DrawVertex& corner : q) {
             corner.position.x = std::round(corner.position.x);
             corner.position.y = std::round(corner.position.y);
@@ -428,7 +436,8 @@ void Builder::tiles(const TileGrid& grid) {
             const TextureRef& texture = frame ? frame->texture : look->texture;
             const TextureRect& rect = frame ? frame->texture_rect : look->texture_rect;
             if (texture &&
-                textured(texture, rect, c, px, {look->flip_x, look->flip_y, look->flip_diagonal}, look->transparent))
+                textured(texture, rect, c, px, {look->flip_x, look->flip_y, look->flip_diagonal}, look->transparent,
+                         true))
                 continue;
             const Vec2 a = px[3], d = px[1];
             if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera
