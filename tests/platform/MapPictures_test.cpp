@@ -1,7 +1,7 @@
 // What a map draws beside its tile layers, on a tiny map drawn whole at one
 // map pixel a screen pixel: an animated tile, a tileset with margin and
-// spacing and a clear colour, a flipped tile object, an image layer and a
-// layer of parallax.
+// spacing and a clear colour, a flipped tile object, an image layer (also
+// repeating) and a layer of parallax.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -135,6 +135,51 @@ TEST_P(MapPictures, AnAnimatedTileFollowsTheGamesClock) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, MapPictures, ::testing::Values(".tmj", ".tmx"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
+
+// A 4 x 4 picture of four colours on a 32 x 16 map, placed 5 right and 3
+// down: repeating along an axis, it fills the whole picture that way, its
+// copies lined up with the one placed, also left of and above it.
+TEST(MapImageLayers, ARepeatingPictureFillsTheViewAlongItsAxes) {
+    const TempDir temp;
+    auto quarter = [](int x, int y) { return y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kCyan); };
+    save_png(temp.file("four.png"), 4, 4, quarter);
+    struct Case {
+        bool x, y;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        auto flag = [](bool on, bool xml) { return std::string(on ? (xml ? "1" : "true") : (xml ? "0" : "false")); };
+        write_bytes(temp.file("repeat.tmj"),
+                    R"({"orientation": "orthogonal", "width": 4, "height": 2, "tilewidth": 8, "tileheight": 8,
+            "tilesets": [], "layers": [{"type": "imagelayer", "name": "sky", "image": "four.png", "offsetx": 5,
+            "offsety": 3, "repeatx": )" + flag(c.x, false) + R"(, "repeaty": )" + flag(c.y, false) + "}]}");
+        write_bytes(temp.file("repeat.tmx"),
+                    R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" width="4" height="2" tilewidth="8" tileheight="8">
+ <imagelayer id="1" name="sky" offsetx="5" offsety="3" repeatx=")" +
+                        flag(c.x, true) + R"(" repeaty=")" + flag(c.y, true) + R"("><image source="four.png" width="4" height="4"/></imagelayer>
+</map>
+)");
+        for (const char* format : {"repeat.tmj", "repeat.tmx"}) {
+            SCOPED_TRACE(std::string(format) + (c.x ? " across" : "") + (c.y ? " down" : ""));
+            std::string error;
+            const std::optional<platform::Picture> pic =
+                draw_whole_map(temp.file(format), temp.file("shot.png"), error);
+            ASSERT_TRUE(pic.has_value()) << error;
+            ASSERT_EQ(pic->width, 32);
+            ASSERT_EQ(pic->height, 16);
+            int wrong = 0;
+            for (int y = 0; y < pic->height; ++y)
+                for (int x = 0; x < pic->width; ++x) {
+                    const int px = x - 5, py = y - 3;
+                    const bool shown = (c.x || (px >= 0 && px < 4)) && (c.y || (py >= 0 && py < 4));
+                    const Rgb want = shown ? quarter((px % 4 + 4) % 4, (py % 4 + 4) % 4) : kBlack;
+                    const platform::Picture::Pixel p = pic->at(x, y);
+                    if (p.r != want.r || p.g != want.g || p.b != want.b) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the picture repeated";
+        }
+    }
+}
 
 // Six tiles of 16 pixels in three columns, in six colours none of them the
 // yellow of the margin and spacing; a map of 6 x 4 cells holding each tile

@@ -120,6 +120,8 @@ struct FreePicture {
     Vec2 size;              // as drawn
     Vec2 pivot;             // what it turns about
     float rotation = 0.0f;  // degrees, clockwise as the editor turns
+    bool repeat_x = false;  // an image layer's picture again and again, across and down
+    bool repeat_y = false;
 };
 
 // The free pictures of one object layer or image layer, drawn after the tile
