@@ -54,7 +54,8 @@ void sample_quad(const SourcePixels& source, const DrawVertex* v, int x, int y, 
             const Vec2 d{static_cast<float>(x + col) + 0.5f - p0.x, static_cast<float>(y + row) + 0.5f - p0.y};
             const float s = (d.x * e3.y - d.y * e3.x) / det;
             const float t = (e1.x * d.y - e1.y * d.x) / det;
-            if (s < 0.0f || s >= 1.0f || t < 0.0f || t >= 1.0f) continue;
+            // A centre on an edge is the picture's on its far side only, as rounding the edges to pixels gives.
+            if (s <= 0.0f || s > 1.0f || t <= 0.0f || t > 1.0f) continue;
             const float tx = (u0.x + s * du1.x + t * du3.x) * sw - 0.5f;
             const float ty = (u0.y + s * du1.y + t * du3.y) * sh - 0.5f;
             const float fx0 = std::floor(tx), fy0 = std::floor(ty);
