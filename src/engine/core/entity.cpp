@@ -55,6 +55,7 @@ void Entity::set_tag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
+    tagged_main_camera_ = tag_ == kMainCameraTag;
     scene_->on_tag_changed(*this, old);
 }
 

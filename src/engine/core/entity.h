@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,6 +15,9 @@ namespace qel {
 
 class Scene;
 class Body;
+
+// The tag of the entity whose camera draws the scene.
+inline constexpr std::string_view kMainCameraTag = "MainCamera";
 
 class Entity {
 public:
@@ -27,6 +31,8 @@ public:
     const std::string& tag() const { return tag_; }
     void set_tag(std::string tag);
     bool compare_tag(const std::string& tag) const { return tag_ == tag; }
+    // Kept at each tag change, so finding the main camera every frame compares no text.
+    bool tagged_main_camera() const { return tagged_main_camera_; }
     int layer() const { return layer_; }
     void set_layer(int layer);
 
@@ -123,6 +129,7 @@ private:
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    bool tagged_main_camera_ = false;
     int layer_ = 0;
     bool active_self_ = true;
     bool removal_pending_ = false;

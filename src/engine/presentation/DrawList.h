@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/entity.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -28,21 +29,21 @@ struct DrawVertex {
     Vec2 uv;
 };
 
-// What a shape or picture is textured with: a picture file by its asset path
+// What a shape or picture is textured with: a picture file by its id
 // (nearest keeps pixel art and atlas cells sharp), or the pixels of a raw
 // image by the image's id and the version of its pixels. The pixels belong to
 // the scene and are read only while the list is drawn.
 struct TextureKey {
-    std::string asset;
+    TextureId file = 0;
     bool nearest = false;
     std::uint64_t image_id = 0;
     std::uint64_t pixels_version = 0;
     int pixels_width = 0;
     int pixels_height = 0;
     const std::vector<std::uint8_t>* pixels = nullptr;
-    bool empty() const { return asset.empty() && image_id == 0; }
+    bool empty() const { return file == 0 && image_id == 0; }
     bool operator==(const TextureKey& o) const {
-        return asset == o.asset && nearest == o.nearest && image_id == o.image_id && pixels_version == o.pixels_version;
+        return file == o.file && nearest == o.nearest && image_id == o.image_id && pixels_version == o.pixels_version;
     }
 };
 
@@ -110,7 +111,7 @@ public:
     // One line of text as the font draws it at a pixel size; zero when there is no font.
     virtual PixelSize text_size(const std::string& line, int font_pixels) = 0;
     // A texture file as it will be drawn; nothing when it does not load.
-    virtual std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) = 0;
+    virtual std::optional<PixelSize> texture_size(TextureId file, bool nearest) = 0;
 };
 
 }  // namespace qel

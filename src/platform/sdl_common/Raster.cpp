@@ -53,7 +53,9 @@ Raster::~Raster() {
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : pixels_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [k, t] : files_) SDL_DestroyTexture(t);
+    for (FileTexture& f : files_)
+        for (SDL_Texture* t : f.scaled)
+            if (t) SDL_DestroyTexture(t);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -220,8 +222,8 @@ PixelSize Raster::text_size(const std::string& line, int font_pixels) {
     return {w, h};
 }
 
-std::optional<PixelSize> Raster::texture_size(const std::string& asset, bool nearest) {
-    SDL_Texture* t = file_texture(asset, nearest);
+std::optional<PixelSize> Raster::texture_size(TextureId file, bool nearest) {
+    SDL_Texture* t = file_texture(file, nearest);
     if (!t) return std::nullopt;
     PixelSize s;
     if (SDL_QueryTexture(t, nullptr, nullptr, &s.width, &s.height) != 0) return PixelSize{};
@@ -294,34 +296,28 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
 
 SDL_Texture* Raster::texture(const TextureKey& key) {
     if (key.image_id != 0) return pixel_texture(key);
-    if (!key.asset.empty()) return file_texture(key.asset, key.nearest);
+    if (key.file != 0) return file_texture(key.file, key.nearest);
     return nullptr;
 }
 
-SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
-    // Consecutive sprites mostly share one picture (tiles of a sheet).
-    if (last_file_ && nearest == last_file_nearest_ && path == last_file_path_) return last_file_;
+SDL_Texture* Raster::file_texture(TextureId file, bool nearest) {
+    if (file == 0) return nullptr;
+    if (file >= files_.size()) files_.resize(file + 1);
+    FileTexture& f = files_[file];
     // The scaling mode belongs to the texture, so each mode has its own copy.
-    const std::string key = nearest ? path + "\n(nearest)" : path;
-    if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
-    if (failed_files_.count(path)) return nullptr;
+    SDL_Texture*& scaled = f.scaled[nearest ? 1 : 0];
+    if (scaled || f.failed) return scaled;
+    const std::string path = texture_path(file);
     std::string why;
     SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_);
     if (!t) {
         log::warn("cannot load texture " + path + ": " + why);
-        failed_files_[path] = true;
+        f.failed = true;
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    files_[key] = t;
-    return remember(path, nearest, t);
-}
-
-SDL_Texture* Raster::remember(const std::string& path, bool nearest, SDL_Texture* t) {
-    last_file_path_ = path;
-    last_file_nearest_ = nearest;
-    last_file_ = t;
+    scaled = t;
     return t;
 }
 

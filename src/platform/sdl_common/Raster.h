@@ -44,7 +44,7 @@ public:
     std::size_t batched_calls() const { return batch_.calls(); }
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
+    std::optional<PixelSize> texture_size(TextureId file, bool nearest) override;
 
 private:
     // A line as the font draws it at one pixel size: white, to be tinted when
@@ -63,6 +63,11 @@ private:
         int h = 0;
         int margin = 0;  // the outline's pixels around the glyphs' line
         std::uint64_t used = 0;
+    };
+    // A picture file in each scaling mode it has been drawn with.
+    struct FileTexture {
+        SDL_Texture* scaled[2] = {nullptr, nullptr};  // linear, nearest
+        bool failed = false;  // warned once, not tried again
     };
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
@@ -84,9 +89,8 @@ private:
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
-    // Loaded once per path and scaling mode.
-    SDL_Texture* file_texture(const std::string& path, bool nearest);
-    SDL_Texture* remember(const std::string& path, bool nearest, SDL_Texture* t);
+    // Loaded once per file and scaling mode.
+    SDL_Texture* file_texture(TextureId file, bool nearest);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size, int outline_px = 0);
     TextTexture* text_texture(const TextKey& key);
@@ -107,11 +111,7 @@ private:
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
-    std::map<std::string, SDL_Texture*> files_;
-    std::map<std::string, bool> failed_files_;
-    std::string last_file_path_;  // the picture looked up last, files are never unloaded
-    bool last_file_nearest_ = false;
-    SDL_Texture* last_file_ = nullptr;
+    std::vector<FileTexture> files_;  // by texture id; files are never unloaded
     std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };
 

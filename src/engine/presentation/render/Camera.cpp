@@ -24,7 +24,7 @@ Camera* Camera::main() {
     Scene& sc = Runtime::get().scene();
     std::vector<Camera*> cams = sc.find_components<Camera>();
     for (Camera* c : cams)
-        if (c->entity().compare_tag("MainCamera")) return c;
+        if (c->entity().tagged_main_camera()) return c;
     return cams.empty() ? nullptr : cams.front();
 }
 
