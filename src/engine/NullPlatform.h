@@ -27,7 +27,7 @@ public:
     PixelSize text_size(const std::string& line, int font_pixels) override {
         return metrics_.text_size(line, font_pixels);
     }
-    std::optional<PixelSize> texture_size(TextureId file, bool nearest) override {
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override {
         return metrics_.texture_size(file, nearest);
     }
 

@@ -34,7 +34,7 @@ struct DrawVertex {
 // image by the image's id and the version of its pixels. The pixels belong to
 // the scene and are read only while the list is drawn.
 struct TextureKey {
-    TextureId file = 0;
+    FileId file = 0;
     bool nearest = false;
     std::uint64_t image_id = 0;
     std::uint64_t pixels_version = 0;
@@ -111,7 +111,7 @@ public:
     // One line of text as the font draws it at a pixel size; zero when there is no font.
     virtual PixelSize text_size(const std::string& line, int font_pixels) = 0;
     // A texture file as it will be drawn; nothing when it does not load.
-    virtual std::optional<PixelSize> texture_size(TextureId file, bool nearest) = 0;
+    virtual std::optional<PixelSize> texture_size(FileId file, bool nearest) = 0;
 };
 
 }  // namespace qel

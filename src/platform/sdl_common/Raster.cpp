@@ -222,7 +222,7 @@ PixelSize Raster::text_size(const std::string& line, int font_pixels) {
     return {w, h};
 }
 
-std::optional<PixelSize> Raster::texture_size(TextureId file, bool nearest) {
+std::optional<PixelSize> Raster::texture_size(FileId file, bool nearest) {
     SDL_Texture* t = file_texture(file, nearest);
     if (!t) return std::nullopt;
     PixelSize s;
@@ -300,14 +300,14 @@ SDL_Texture* Raster::texture(const TextureKey& key) {
     return nullptr;
 }
 
-SDL_Texture* Raster::file_texture(TextureId file, bool nearest) {
+SDL_Texture* Raster::file_texture(FileId file, bool nearest) {
     if (file == 0) return nullptr;
     if (file >= files_.size()) files_.resize(file + 1);
     FileTexture& f = files_[file];
     // The scaling mode belongs to the texture, so each mode has its own copy.
     SDL_Texture*& scaled = f.scaled[nearest ? 1 : 0];
     if (scaled || f.failed) return scaled;
-    const std::string path = texture_path(file);
+    const std::string path = file_path(file);
     std::string why;
     SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_);
     if (!t) {

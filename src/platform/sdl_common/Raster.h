@@ -44,7 +44,7 @@ public:
     std::size_t batched_calls() const { return batch_.calls(); }
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(TextureId file, bool nearest) override;
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
 
 private:
     // A line as the font draws it at one pixel size: white, to be tinted when
@@ -90,7 +90,7 @@ private:
 
     SDL_Texture* texture(const TextureKey& key);
     // Loaded once per file and scaling mode.
-    SDL_Texture* file_texture(TextureId file, bool nearest);
+    SDL_Texture* file_texture(FileId file, bool nearest);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size, int outline_px = 0);
     TextTexture* text_texture(const TextKey& key);

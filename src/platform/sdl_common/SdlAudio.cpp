@@ -55,17 +55,21 @@ std::unique_ptr<AudioBackend> SdlAudio::open() {
 
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    for (Sound& sound : sounds_)
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::chunk(const std::string& path) {
-    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    if (failed_.count(path)) return nullptr;
+Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
+    if (clip.id == 0) return nullptr;
+    if (clip.id >= sounds_.size()) sounds_.resize(clip.id + 1);
+    Sound& sound = sounds_[clip.id];
+    if (sound.chunk || sound.failed) return sound.chunk;
+    const std::string& path = clip.path;
     if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty()) {
         log::warn("cannot load sound " + path + ": " + fault);
-        failed_[path] = true;
+        sound.failed = true;
         return nullptr;
     }
     std::string error;
@@ -76,17 +80,17 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (source) SDL_RWclose(source);
     if (!c) {
         log::warn("cannot load sound " + path + ": " + (bytes ? std::string(Mix_GetError()) : error));
-        failed_[path] = true;
+        sound.failed = true;
         return nullptr;
     }
-    chunks_[path] = c;
+    sound.chunk = c;
     return c;
 }
 
 void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
     // A paused mixer stays silent, as a paused listener would.
     if (paused_ || !clip) return;
-    Mix_Chunk* c = chunk(clip.path);
+    Mix_Chunk* c = chunk(clip);
     if (!c) return;
     // The volume is set before the channel starts, so no buffer plays at the old one.
     int channel = Mix_GroupAvailable(kShotGroup);
@@ -99,18 +103,18 @@ void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
 
 void SdlAudio::play_music(const AudioClip& clip, float volume) {
     if (!clip) return;
-    Mix_Chunk* c = chunk(clip.path);
+    Mix_Chunk* c = chunk(clip);
     if (!c) return;
-    if (music_path_ == clip.path && Mix_Playing(kMusicChannel)) {
+    if (music_ == clip.id && Mix_Playing(kMusicChannel)) {
         Mix_Volume(kMusicChannel, mix_volume(volume));
         return;
     }
     Mix_HaltChannel(kMusicChannel);
-    music_path_ = clip.path;
+    music_ = clip.id;
     Mix_Volume(kMusicChannel, mix_volume(volume));
     if (Mix_PlayChannel(kMusicChannel, c, -1) < 0) {
         log::warn(std::string("cannot play music: ") + Mix_GetError());
-        music_path_.clear();
+        music_ = 0;
         return;
     }
     if (paused_) Mix_Pause(kMusicChannel);
@@ -118,7 +122,7 @@ void SdlAudio::play_music(const AudioClip& clip, float volume) {
 
 void SdlAudio::stop_music() {
     Mix_HaltChannel(kMusicChannel);
-    music_path_.clear();
+    music_ = 0;
 }
 
 void SdlAudio::set_paused(bool paused) {

@@ -1,9 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer: one-shots from a per-file cache, looping music,
 // a global pause. Without a sound device the game stays silent (one warning).
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/audio/AudioSource.h"
 
@@ -25,12 +25,16 @@ public:
 
 private:
     SdlAudio() = default;
-    Mix_Chunk* chunk(const std::string& path);
+    // A sound file loaded once; one that does not load is warned of once.
+    struct Sound {
+        Mix_Chunk* chunk = nullptr;
+        bool failed = false;
+    };
+    Mix_Chunk* chunk(const AudioClip& clip);
 
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, bool> failed_;
+    std::vector<Sound> sounds_;  // by the clip's file id
     // Music loops on a reserved channel, so every clip format that plays as a one-shot loops too.
-    std::string music_path_;
+    FileId music_ = 0;
     bool paused_ = false;
 };
 

@@ -56,7 +56,7 @@ PixelSize SdlWindowBackend::text_size(const std::string& line, int font_pixels) 
     return raster_ ? raster_->text_size(line, font_pixels) : PixelSize{};
 }
 
-std::optional<PixelSize> SdlWindowBackend::texture_size(TextureId file, bool nearest) {
+std::optional<PixelSize> SdlWindowBackend::texture_size(FileId file, bool nearest) {
     return raster_ ? raster_->texture_size(file, nearest) : std::nullopt;
 }
 

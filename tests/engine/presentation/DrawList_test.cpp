@@ -183,7 +183,7 @@ TEST(DrawListShapes, OnlyShapesUprightOnScreenGoOutFlat) {
 // Every picture file measures 32 x 32, so textured sprites are drawn without pixels.
 class SquarePictures : public FixedMetrics {
 public:
-    std::optional<PixelSize> texture_size(TextureId file, bool) override {
+    std::optional<PixelSize> texture_size(FileId file, bool) override {
         return file != 0 ? std::optional<PixelSize>(PixelSize{32, 32}) : std::nullopt;
     }
 };
@@ -203,29 +203,14 @@ TEST(DrawListTextures, ConsecutiveSpritesOfOnePictureGoOutAsOneCommand) {
     const TextureRef& skip = sim.scene().find("B")->get_component<Sprite>()->texture;
     ASSERT_NE(lock.id, 0u);
     ASSERT_NE(lock.id, skip.id);
-    EXPECT_EQ(lock.id, texture_id(lock.path)) << "a loaded reference carries its file's id";
+    EXPECT_EQ(lock.id, file_id(lock.path)) << "a loaded reference carries its file's id";
     SquarePictures metrics;
     const DrawList frame = build_draw_list(sim.runtime(), metrics, 320, 180);
-    std::vector<std::pair<TextureId, std::size_t>> drawn;  // file, vertices
+    std::vector<std::pair<FileId, std::size_t>> drawn;  // file, vertices
     for (const DrawCommand& c : frame.commands)
         if (c.kind == DrawKind::Shapes) drawn.emplace_back(c.texture.file, c.vertices.size());
-    const std::vector<std::pair<TextureId, std::size_t>> expected{{lock.id, 12}, {skip.id, 6}, {lock.id, 6}};
+    const std::vector<std::pair<FileId, std::size_t>> expected{{lock.id, 12}, {skip.id, 6}, {lock.id, 6}};
     EXPECT_EQ(drawn, expected);
-}
-
-TEST(TextureIds, OnePathOneIdBothWays) {
-    const std::string a = "/textures/one.png", b = "/textures/two.png";
-    const TextureId ia = texture_id(a), ib = texture_id(b);
-    EXPECT_NE(ia, 0u);
-    EXPECT_NE(ia, ib);
-    EXPECT_EQ(texture_id(std::string(a)), ia) << "the same path again";
-    EXPECT_EQ(texture_path(ia), a);
-    EXPECT_EQ(texture_path(ib), b);
-    EXPECT_EQ(texture_id(""), 0u);
-    EXPECT_EQ(texture_path(0), "");
-    EXPECT_EQ(texture_path(ib + 1000000), "") << "never given out";
-    EXPECT_EQ(TextureRef("two", b).id, ib);
-    EXPECT_EQ(TextureRef().id, 0u);
 }
 
 TEST(DrawListReuse, AReusedListHoldsWhatAFreshOneHolds) {
