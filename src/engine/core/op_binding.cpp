@@ -59,8 +59,7 @@ OpBinding read_op_binding(const DataNode& node, LoadContext& ctx, Entity* dot) {
     read_value(j["op"], b.op, ctx);
     const TypeInfo* type = types::find(b.component);
     if (!type) fail_load(ctx, "unknown component type '" + b.component + "'");
-    if (!component_of(*e, type))
-        fail_load(ctx, "entity '" + e->path() + "' has no " + b.component);
+    if (!component_of(*e, type)) fail_load(ctx, "entity '" + e->path() + "' has no " + b.component);
     auto op = type->ops.find(b.op);
     if (op == type->ops.end()) fail_load(ctx, "unknown operation '" + b.op + "' of " + b.component);
     if (j.contains("int")) {

@@ -67,7 +67,7 @@ private:
     // A picture file in each scaling mode it has been drawn with.
     struct FileTexture {
         SDL_Texture* scaled[2] = {nullptr, nullptr};  // linear, nearest
-        bool failed = false;  // warned once, not tried again
+        bool failed = false;                          // warned once, not tried again
     };
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
@@ -111,7 +111,7 @@ private:
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
-    std::vector<FileTexture> files_;  // by texture id; files are never unloaded
+    std::vector<FileTexture> files_;                // by file id; files are never unloaded
     std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };
 

@@ -75,10 +75,10 @@ TEST(Animator, FlagsAndTheDefaultClipHoldInEitherOrderOfTheData) {
     };
     for (const Case& c : cases) {
         Sim sim(0.1f, false);
-        sim.load_json(std::string(R"({"name": "A", "entities": [{"name": "Gun", "components": [
-            {"type": "Animator", )") + c.before_clips + R"( "clips": [
-                {"name": "Fire", "flag": "Fire"}, {"name": "Intro", "flag": "Intro"}, {"name": "Idle"}])" +
-                      c.after_clips + "}]}]}");
+        const std::string clips = R"("clips": [{"name": "Fire", "flag": "Fire"}, {"name": "Intro", "flag": "Intro"},
+            {"name": "Idle"}])";
+        sim.load_json(R"({"name": "A", "entities": [{"name": "Gun", "components": [{"type": "Animator", )" +
+                      std::string(c.before_clips) + clips + c.after_clips + "}]}]}");
         sim.step();
         EXPECT_EQ(sim.get("Gun").get_component<Animator>()->current_clip(), c.expected) << c.what;
     }
