@@ -36,6 +36,9 @@ struct DrawVertex {
 struct TextureKey {
     FileId file = 0;
     bool nearest = false;
+    // A colour of the picture (0xrrggbb) drawn as clear, as some tile sheets
+    // mark their background; -1 for none.
+    std::int32_t transparent = -1;
     std::uint64_t image_id = 0;
     std::uint64_t pixels_version = 0;
     int pixels_width = 0;
@@ -43,7 +46,8 @@ struct TextureKey {
     const std::vector<std::uint8_t>* pixels = nullptr;
     bool empty() const { return file == 0 && image_id == 0; }
     bool operator==(const TextureKey& o) const {
-        return file == o.file && nearest == o.nearest && image_id == o.image_id && pixels_version == o.pixels_version;
+        return file == o.file && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id &&
+               pixels_version == o.pixels_version;
     }
 };
 

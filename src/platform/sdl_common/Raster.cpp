@@ -54,8 +54,7 @@ Raster::~Raster() {
     for (auto& [k, t] : pixels_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (FileTexture& f : files_)
-        for (SDL_Texture* t : f.scaled)
-            if (t) SDL_DestroyTexture(t);
+        for (FileTexture::Variant& v : f.variants) SDL_DestroyTexture(v.texture);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -296,20 +295,21 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
 
 SDL_Texture* Raster::texture(const TextureKey& key) {
     if (key.image_id != 0) return pixel_texture(key);
-    if (key.file != 0) return file_texture(key.file, key.nearest);
+    if (key.file != 0) return file_texture(key.file, key.nearest, key.transparent);
     return nullptr;
 }
 
-SDL_Texture* Raster::file_texture(FileId file, bool nearest) {
+SDL_Texture* Raster::file_texture(FileId file, bool nearest, std::int32_t transparent) {
     if (file == 0) return nullptr;
     if (file >= files_.size()) files_.resize(file + 1);
     FileTexture& f = files_[file];
-    // The scaling mode belongs to the texture, so each mode has its own copy.
-    SDL_Texture*& scaled = f.scaled[nearest ? 1 : 0];
-    if (scaled || f.failed) return scaled;
+    // The scaling mode belongs to the texture, so each mode has its own copy; so does a clear colour.
+    for (const FileTexture::Variant& v : f.variants)
+        if (v.nearest == nearest && v.transparent == transparent) return v.texture;
+    if (f.failed) return nullptr;
     const std::string path = file_path(file);
     std::string why;
-    SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_);
+    SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_, transparent);
     if (!t) {
         log::warn("cannot load texture " + path + ": " + why);
         f.failed = true;
@@ -317,7 +317,7 @@ SDL_Texture* Raster::file_texture(FileId file, bool nearest) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    scaled = t;
+    f.variants.push_back({nearest, transparent, t});
     return t;
 }
 

@@ -64,10 +64,15 @@ private:
         int margin = 0;  // the outline's pixels around the glyphs' line
         std::uint64_t used = 0;
     };
-    // A picture file in each scaling mode it has been drawn with.
+    // A picture file in each scaling mode and clear colour it has been drawn with.
     struct FileTexture {
-        SDL_Texture* scaled[2] = {nullptr, nullptr};  // linear, nearest
-        bool failed = false;                          // warned once, not tried again
+        struct Variant {
+            bool nearest = false;
+            std::int32_t transparent = -1;
+            SDL_Texture* texture = nullptr;
+        };
+        std::vector<Variant> variants;
+        bool failed = false;  // warned once, not tried again
     };
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
@@ -89,8 +94,8 @@ private:
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
-    // Loaded once per file and scaling mode.
-    SDL_Texture* file_texture(FileId file, bool nearest);
+    // Loaded once per file, scaling mode and transparent colour.
+    SDL_Texture* file_texture(FileId file, bool nearest, std::int32_t transparent = -1);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size, int outline_px = 0);
     TextTexture* text_texture(const TextKey& key);
