@@ -236,6 +236,7 @@ PrefStore& prefs() { return Runtime::get().prefs(); }
 Input& input() { return Runtime::get().input(); }
 Entity* find(const std::string& name) { return scene().find(name); }
 Entity* find_with_tag(const std::string& tag) { return scene().find_with_tag(tag); }
+Entity* find_with_tag(TagId tag) { return scene().find_with_tag(tag); }
 std::vector<Entity*> find_all_with_tag(const std::string& tag) { return scene().find_all_with_tag(tag); }
 void destroy(Entity& entity, float delay) { entity.scene().destroy(entity, delay); }
 

@@ -30,6 +30,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/project.h"
 #include "engine/core/random.h"
+#include "engine/core/tag.h"
 
 namespace qel {
 
@@ -161,6 +162,7 @@ PrefStore& prefs();
 Input& input();
 Entity* find(const std::string& name);
 Entity* find_with_tag(const std::string& tag);
+Entity* find_with_tag(TagId tag);
 std::vector<Entity*> find_all_with_tag(const std::string& tag);
 void destroy(Entity& entity, float delay = 0.0f);
 // Clones the template at a position and rotation (degrees). Null for an empty reference.

@@ -34,6 +34,9 @@ struct ContactEvent {
     enum class Kind { TriggerBegin, CollisionBegin, CollisionStay } kind;
     EntityHandle a;
     EntityHandle b;
+    // The entities' creation ids when the contact was recorded, to order a step's events.
+    std::uint64_t a_order = 0;
+    std::uint64_t b_order = 0;
 };
 
 class PhysicsWorld {
@@ -97,6 +100,8 @@ public:
 private:
     void* native_ = nullptr;
     bool writing_back_ = false;
+    // Awake at the last write-back (or not written back since a change): asleep then and now, it has not moved.
+    bool awake_at_write_ = true;
 };
 
 class Collider : public Component {
