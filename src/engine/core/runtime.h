@@ -89,6 +89,9 @@ public:
     // Requests take effect at the end of the frame.
     void request_scene(int build_index);
     void request_scene(const std::string& name);
+    // Asked at the end of a frame with a requested scene's file: false keeps
+    // the request for a later frame (a platform still fetching the files).
+    void set_scene_gate(std::function<bool(const std::string& file)> gate) { scene_gate_ = std::move(gate); }
 
     // One frame: starts, fixed physics steps, ticks, routines, removals, load.
     void step(float real_dt);
@@ -134,6 +137,7 @@ public:
 
 private:
     void do_load(const std::variant<int, std::string>& which);
+    bool scene_files_ready(const std::variant<int, std::string>& which) const;
     void unload_scene();
 
     Runtime* previous_ = nullptr;  // current again when this one goes
@@ -150,6 +154,7 @@ private:
     std::vector<FrameSystem*> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::function<bool(const std::string&)> url_opener_;
+    std::function<bool(const std::string&)> scene_gate_;
     double physics_debt_ = 0.0;
     bool quit_requested_ = false;
     bool app_paused_ = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,13 +48,12 @@ public:
     std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
 
 private:
-    // A line as the font draws it at one pixel size: white, to be tinted when
-    // copied, or with an outline, in its own colours.
+    // A line as the font draws it at one pixel size, in its own colours.
     struct TextKey {
         std::string text;
         int pixels = 0;
         int outline_px = 0;
-        Rgba8 fill;     // white without an outline
+        Rgba8 fill;  // opaque with an outline, whose copy has the alpha
         Rgba8 outline;
         bool operator<(const TextKey& o) const;
     };
@@ -81,6 +81,8 @@ private:
     };
 
     void clear(Rgba8 colour);
+    // The clear of a frame whose next command may lay an opaque floor: only what the floor leaves showing.
+    void clear_under(Rgba8 colour, const DrawCommand& next);
     void shapes(const DrawCommand& c);
     void flat(const DrawCommand& c);
     void geometry(SDL_Texture* texture);
@@ -110,12 +112,17 @@ private:
     ShapeCache flats_;
     GeometryBatch batch_;
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
+    std::vector<SDL_Rect> covered_;  // by the floor of this frame, and what it leaves showing
+    std::vector<SDL_Rect> showing_;
+    DrawList folded_;                   // a frame with its dim folded in, kept for the same reason
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
     std::string font_path_;
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
+    std::unordered_map<std::string, PixelSize> measured_;  // by font pixels and line
+    std::string measure_key_;
     std::vector<FileTexture> files_;                // by file id; files are never unloaded
     std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -508,6 +509,32 @@ void* CircleCollider::make_fixture(void* body, Vec2 local_offset, float, Vec2 sc
     b2CircleShape shape;
     shape.m_radius = std::max(radius * std::max(scale.x, scale.y), 0.005f);
     shape.m_p.Set(local_offset.x * scale.x, local_offset.y * scale.y);
+    return create_fixture(body, shape);
+}
+
+void* PolygonCollider::make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) {
+    if (!accept(entity(), points.size() >= 3 && points.size() <= b2_maxPolygonVertices,
+                "a polygon of too few or too many corners"))
+        return nullptr;
+    std::vector<b2Vec2> corners;
+    for (Vec2 p : points) {
+        const Vec2 q = Vec2{local_offset.x * scale.x, local_offset.y * scale.y} +
+                       rotate({p.x * scale.x, p.y * scale.y}, local_rotation);
+        corners.emplace_back(q.x, q.y);
+    }
+    // The physics would weld such corners, or find no hull, and fail on what is left.
+    bool apart = true;
+    float twice_area = 0.0f;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        twice_area += b2Cross(corners[i], corners[(i + 1) % corners.size()]);
+        for (std::size_t j = i + 1; j < corners.size(); ++j)
+            apart = apart && b2DistanceSquared(corners[i], corners[j]) > b2_linearSlop * b2_linearSlop;
+    }
+    if (!accept(entity(), apart && std::isfinite(twice_area) && std::fabs(twice_area) > b2_linearSlop * b2_linearSlop,
+                "a polygon whose corners nearly meet or enclose nothing"))
+        return nullptr;
+    b2PolygonShape shape;
+    shape.Set(corners.data(), static_cast<int32>(corners.size()));
     return create_fixture(body, shape);
 }
 
