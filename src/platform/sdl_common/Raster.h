@@ -13,6 +13,7 @@
 #include "engine/presentation/DrawList.h"
 #include "platform/sdl_common/FanCache.h"
 #include "platform/sdl_common/GeometryBatch.h"
+#include "platform/sdl_common/GlyphAtlas.h"
 #include "platform/sdl_common/QuadCache.h"
 #include "platform/sdl_common/ShapeCache.h"
 #include "platform/sdl_common/SolidFill.h"
@@ -81,6 +82,9 @@ private:
     // ones of a texture in one call, and no pictures made while playing.
     void batched(const DrawCommand& c);
     void batched_flats(const DrawCommand& c);
+    // Text from the glyph pages, in the batch with everything else.
+    void batched_text(const DrawCommand& c);
+    void batched_line(TTF_Font* font, const DrawCommand& c, Rgba8 colour, float x, float y);
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
@@ -100,6 +104,8 @@ private:
     SolidFill solid_;
     ShapeCache flats_;
     GeometryBatch batch_;
+    GlyphAtlas glyphs_;
+    GlyphAtlas::Line line_;  // kept between frames, so a line allocates nothing
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
