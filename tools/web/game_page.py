@@ -39,11 +39,11 @@ class GamePage:
             time.sleep(0.1)
 
     def collect_console(self):
-        """Console errors, game log lines of level error and sounds the page
-        cannot play, since the last call."""
+        """Console errors and warnings, game log lines of level error or warning
+        and sounds the page cannot play, since the last call."""
         for level, text in self.browser.console():
-            if level == "SEVERE" or "[error]" in text or "cannot load sound" in text:
-                self.errors.append(f"{self.step}: {text}")
+            if level in ("SEVERE", "WARNING") or "[error]" in text or "[warn]" in text or "cannot load sound" in text:
+                self.errors.append(f"{self.step}: {level} {text}")
 
     # --- where things are -------------------------------------------------
     def page_size(self):
