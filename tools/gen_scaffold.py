@@ -68,18 +68,33 @@ def button(name, label, r, clicks, colour=(0.25, 0.45, 0.75, 1), shape="rounded_
                 [node("Label", fill_all(), [text(label, label_size)])])
 
 
-def device_button(name, y, label, label_size, op, colour, device, count=False):
-    """The turret or mine button: dimmed by DeviceButton while there is nothing to deploy."""
+# The HUD's smallest label: 2 mm high on a phone even where the canvas is
+# scaled only as far as a finger needs (9 mm for kDesignTarget's 150).
+LABEL = 48
+# The button column on the right: as narrow as the steering zone at its cap
+# leaves it upright, as short as a 16:9 phone's height leaves it sideways.
+EDGE = 24
+COLUMN = 240
+
+
+def device_button(name, y, label, op, colour, device, count=False):
+    """The turret or mine button: dimmed by DeviceButton while there is nothing to deploy.
+    Its gauge runs along its foot; the mines left sit under the caption."""
     path = "Canvas/HUD/" + name
     look = {"type": "DeviceButton", "device": device, "face": path, "label": path + "/Label"}
-    children = [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 1], [0, 14], [0, -6]), colour),
-                node("Label", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 16 if count else 0]),
-                     [text(label, label_size)])]
+    foot = 22
+    children = [gauge("Gauge", rect([0, 0], [1, 0], [0.5, 0], [-48, 12], [0, 8]), colour)]
     if count:
         look["count"] = path + "/Count"
-        children.append(node("Count", centred([150, 40], (0, -36)), [text("0 LEFT", 28)]))
-    return node(name, rect([1, 0], [1, 0], [1, 0], [150, 150], [-85, y]), [
-        image([0.35, 0.35, 0.4, 0.5], "circle"), {"type": "Button", "on_click": [bind(UI_, "UI", op)]}, look
+        children += [node("Label", rect([0, 0.5], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), [text(label, LABEL)]),
+                     node("Count", rect([0, 0], [1, 0.5], [0.5, 0], [0, -foot], [0, foot]),
+                          [text("0 LEFT", LABEL)])]
+        height = 160
+    else:
+        children.append(node("Label", rect([0, 0], [1, 1], [0.5, 0], [0, -foot], [0, foot]), [text(label, LABEL)]))
+        height = 150
+    return node(name, rect([1, 0], [1, 0], [1, 0], [COLUMN, height], [-EDGE, y]), [
+        image([0.35, 0.35, 0.4, 0.5], "rounded_box"), {"type": "Button", "on_click": [bind(UI_, "UI", op)]}, look
     ], children)
 
 
@@ -117,13 +132,13 @@ def touch_zone():
 
 def tally():
     """Kills against the quota and the money held; the level's sums on the victory and game-over boxes."""
-    return node("Tally", rect([0, 1], [0, 1], [0, 1], [600, 44], [40, -176]), [
+    return node("Tally", top_left([640, 58], [EDGE, row_top(3)]), [
         {"type": "LevelTally", "KillsText": "Canvas/HUD/Tally/Kills", "MoneyText": "Canvas/HUD/Tally/Money",
          "SummaryText": "Canvas/CompletePanel/CompletePanelBG/Summary",
          "GameOverSummaryText": "Canvas/GameOverPanel/GameOverPanelBG/Summary"}
     ], [
-        node("Kills", rect([0, 0], [0, 1], [0, 0.5], [320, 0], [0, 0]), [text("KILLS 0", 34, align="left")]),
-        node("Money", rect([0, 0], [0, 1], [0, 0.5], [260, 0], [340, 0]), [text("$0", 34, GOLD, align="left")]),
+        node("Kills", rect([0, 0], [0, 1], [0, 0.5], [340, 0], [0, 0]), [text("KILLS 0", LABEL, align="left")]),
+        node("Money", rect([0, 0], [0, 1], [0, 0.5], [260, 0], [370, 0]), [text("$0", LABEL, GOLD, align="left")]),
     ])
 
 
@@ -146,6 +161,22 @@ def top_left(size, pos):
     return rect([0, 1], [0, 1], [0, 1], size, pos)
 
 
+ROW = 64  # one line of a HUD label and the gap under it
+
+
+def row_top(i):
+    return -EDGE - ROW * i
+
+
+def gauge_row(i, name, label, label_width, thickness, colour):
+    """A gauge in the top-left column with its caption after it, both centred on the row's line."""
+    top = row_top(i)
+    line = 58
+    return [gauge(name, top_left([420, thickness], [EDGE, top - (line - thickness) // 2]), colour),
+            node(name.replace("Gauge", "Label"), top_left([label_width, line], [EDGE + 436, top]),
+                 [text(label, LABEL, align="left")])]
+
+
 hud = node("HUD", fill_all(), [
     {"type": "TextOutline", "_comment": "Every label over the play keeps its contrast on light floors.",
      "colour": [0.02, 0.02, 0.03, 1]},
@@ -166,26 +197,23 @@ hud = node("HUD", fill_all(), [
     back_key(bind(UI_, "UI", "PauseBtn")),
 ], [
     touch_zone(),
-    gauge("HPGauge", top_left([480, 36], [40, -40]), [0.85, 0.2, 0.2, 1]),
-    node("HPLabel", top_left([200, 48], [530, -40]), [text("HP", 40, align="left")]),
-    gauge("AmmoGauge", top_left([480, 24], [40, -92]), [0.9, 0.75, 0.2, 1]),
-    node("AmmoLabel", top_left([200, 44], [530, -84]), [text("AMMO", 36, align="left")]),
-    gauge("ReloadGauge", top_left([480, 24], [40, -140]), [0.35, 0.8, 0.95, 1]),
-    node("ReloadLabel", top_left([240, 36], [530, -134]), [text("MAGAZINE", 30, align="left")]),
-    node("FireBtn", rect([1, 0], [1, 0], [1, 0], [240, 240], [-40, 40]), [
+    *gauge_row(0, "HPGauge", "HP", 120, 36, [0.85, 0.2, 0.2, 1]),
+    *gauge_row(1, "AmmoGauge", "AMMO", 200, 24, [0.9, 0.75, 0.2, 1]),
+    *gauge_row(2, "ReloadGauge", "MAGAZINE", 300, 24, [0.35, 0.8, 0.95, 1]),
+    node("FireBtn", rect([1, 0], [1, 0], [1, 0], [COLUMN, COLUMN], [-EDGE, EDGE]), [
         image([0.8, 0.25, 0.2, 0.45], "circle"),
         {"type": "Button",
          "on_pointer_down": [bind(UI_, "UI", "OnPointerDown")],
          "on_pointer_up": [bind(UI_, "UI", "OnPointerUp")]}
     ], [
-        gauge("Cooldown", centred([240, 240]), [1, 1, 1, 0.3], "radial", "circle", 2, back=[0, 0, 0, 0]),
-        node("Label", fill_all(), [text("FIRE", 56)]),
+        gauge("Cooldown", centred([COLUMN, COLUMN]), [1, 1, 1, 0.3], "radial", "circle", 2, back=[0, 0, 0, 0]),
+        node("Label", fill_all(), [text("FIRE", 64)]),
     ]),
-    button("ReloadBtn", "R", rect([1, 0], [1, 0], [1, 0], [150, 150], [-85, 300]),
+    button("ReloadBtn", "R", rect([1, 0], [1, 0], [1, 0], [150, 150], [-EDGE - (COLUMN - 150) // 2, 276]),
            [bind(UI_, "UI", "ReloadBtn")], colour=(0.25, 0.45, 0.75, 0.5), shape="circle", label_size=60),
-    device_button("MineBtn", 470, "MINE", 40, "MineBtn", [0.95, 0.55, 0.15, 1], "mine", count=True),
-    device_button("TurretBtn", 640, "TURRET", 34, "TurrentBtn", [0.3, 0.9, 0.4, 1], "turret"),
-    button("PauseBtn", "II", rect([1, 1], [1, 1], [1, 1], [150, 150], [-40, -40]),
+    device_button("MineBtn", 438, "MINE", "MineBtn", [0.95, 0.55, 0.15, 1], "mine", count=True),
+    device_button("TurretBtn", 610, "TURRET", "TurrentBtn", [0.3, 0.9, 0.4, 1], "turret"),
+    button("PauseBtn", "II", rect([1, 1], [1, 1], [1, 1], [150, 150], [-EDGE, -EDGE]),
            [bind(UI_, "UI", "PauseBtn")], colour=(0.2, 0.2, 0.25, 0.5), label_size=56),
     tally(),
     damage_flash(),

@@ -72,6 +72,27 @@ TEST_P(LevelHudLayout, KeepsTheLayoutRulesOverEveryLevel) {
     }
 }
 
+// Sideways the canvas of a dense phone grows until a finger can hit its
+// controls, so the HUD has less room in height than on the reference screen:
+// its column must still fit there.
+TEST(HudLayout, KeepsTheLayoutRulesOnPhonesHeldSidewaysAtTheirDensity) {
+    const LayoutScreen& screen = layout_screen("Hud");
+    for (const LayoutShape& shape : {LayoutShape{1280, 720, 320}, LayoutShape{2340, 1080, 400},
+                                     LayoutShape{1170, 540, 200}, LayoutShape{2560, 1080, 400},
+                                     LayoutShape{1024, 768, 132}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Sim sim;
+        show_screen(sim, screen, shape);
+        NullPlatform none;
+        PlatformConfig config;
+        config.width = shape.width;
+        config.height = shape.height;
+        ASSERT_TRUE(none.open(config, nullptr));
+        const DrawList frame = frame_of(sim.runtime(), none);
+        for (const std::string& f : layout_faults(frame, none, expectation_for(screen, shape))) ADD_FAILURE() << f;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelHudLayout, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 

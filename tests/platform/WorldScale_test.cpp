@@ -21,6 +21,7 @@
 #include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/render/WorldText.h"
 #include "engine/presentation/ui/Button.h"
+#include "engine/presentation/ui/Text.h"
 #include "fx/TEXTS.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
@@ -168,6 +169,42 @@ TEST_P(WorldScale, WorldTextReadsAtTwoMillimetresOnThePhone) {
         level.sim.step(3);
         expect_readable(level.frame(), *level.canvas.raster(), p.dpi, {"+5"}, shape + " popup", true);
     }
+}
+
+// Every phone shape with its density, from 4:3 to 21:9, upright and sideways.
+const Phone kHudPhones[] = {
+    {"Large", 1080, 2340, 400.0f},  {"Small", 540, 1170, 200.0f}, {"Compact", 720, 1280, 320.0f},
+    {"Tablet", 768, 1024, 132.0f}, {"Widest", 1080, 2560, 400.0f},
+};
+
+// Every label the HUD shows (gauges, buttons, the tally, the mines left)
+// reads at least 2 mm high, as world text does.
+TEST(WorldScale, EveryHudLabelReadsAtTwoMillimetresOnThePhone) {
+    for (const Phone& p : kHudPhones)
+        for (bool upright : {true, false}) {
+            const int w = upright ? p.short_side : p.long_side;
+            const int h = upright ? p.long_side : p.short_side;
+            const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+            Level1 level(w, h, p.dpi);
+            ASSERT_TRUE(level.canvas.valid());
+            std::vector<std::string> labels;
+            for (const Text* t : level.sim.scene().find_components<Text>()) {
+                const std::string path = t->entity().path();
+                if (path.rfind("Canvas/HUD/", 0) == 0 && t->enabled_text && !t->text.empty()) labels.push_back(path);
+            }
+            ASSERT_GE(labels.size(), 9u) << shape;
+            const float min_cap = kMinCapMm / 25.4f * p.dpi;
+            for (const DrawCommand& c : level.frame().commands) {
+                if (c.kind != DrawKind::Text || !c.control) continue;
+                const auto it = std::find(labels.begin(), labels.end(), c.control->path());
+                if (it == labels.end()) continue;
+                EXPECT_GE(cap_height_px(c.line_height), min_cap)
+                    << shape << ": \"" << c.text << "\" of " << *it << " has a cap height of "
+                    << cap_height_px(c.line_height) / p.dpi * 25.4f << " mm";
+                labels.erase(it);
+            }
+            for (const std::string& missing : labels) ADD_FAILURE() << shape << ": " << missing << " is not drawn";
+        }
 }
 
 // Sideways on a wide phone the buttons stand at the screen's right edge:
