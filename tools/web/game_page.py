@@ -7,6 +7,11 @@ from browser import BrowserError, Fingers
 STATE = "return (window.Module && Module.calledRun && Module.qelState) ? Module.qelState() : null;"
 
 
+# The browser's own notices that are no fault of the game's: the sound
+# library plays through the older audio node, which Chromium notes as deprecated.
+BROWSER_NOTICES = ("The ScriptProcessorNode is deprecated",)
+
+
 class PageError(Exception):
     pass
 
@@ -42,6 +47,8 @@ class GamePage:
         """Console errors and warnings, game log lines of level error or warning
         and sounds the page cannot play, since the last call."""
         for level, text in self.browser.console():
+            if any(notice in text for notice in BROWSER_NOTICES):
+                continue
             if level in ("SEVERE", "WARNING") or "[error]" in text or "[warn]" in text or "cannot load sound" in text:
                 self.errors.append(f"{self.step}: {level} {text}")
 
