@@ -3,15 +3,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qel::platform {
 namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
-// A page holds about this many lines of glyphs each way.
-constexpr int kLinesPerPage = 10;
-constexpr int kMinPageSide = 256;
-constexpr int kMaxPageSide = 2048;
+// Thousands of glyphs of the sizes a game's texts take: one page, made with the first line.
+constexpr int kPageSide = 2048;
 constexpr int kGap = 1;  // clear pixels between glyphs, so linear filtering never picks a neighbour
 
 // UTF-8 to code points; a broken sequence reads as one replacement character.
@@ -33,17 +32,10 @@ void decode(const char* text, std::vector<std::uint32_t>& out) {
     }
 }
 
-int page_side(int line_height) {
-    int side = kMinPageSide;
-    while (side < line_height * kLinesPerPage && side < kMaxPageSide) side *= 2;
-    return side;
-}
-
 }  // namespace
 
 GlyphAtlas::~GlyphAtlas() {
-    for (auto& [font, set] : fonts_)
-        for (Page& p : set.pages) SDL_DestroyTexture(p.texture);
+    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
 }
 
 bool GlyphAtlas::layout(TTF_Font* font, const char* text, Line& out) {
@@ -72,6 +64,14 @@ bool GlyphAtlas::layout(TTF_Font* font, const char* text, Line& out) {
     max_x = std::max(max_x, pen);
     out.w = max_x - min_x + (max_x > min_x ? 2 * outline : 0);
     out.h = max_y - min_y + 2 * outline;
+    // The font's shaping keeps fractions of a pixel in its kerning, and whole
+    // pixels add up apart along a line: spread the difference over the pens.
+    int shaped_w = 0, shaped_h = 0;
+    if (pen > 0 && TTF_SizeUTF8(font, text, &shaped_w, &shaped_h) == 0 && shaped_w != out.w) {
+        const int spread = shaped_w - out.w;
+        for (Pending& p : pending) p.pen += static_cast<int>(std::lround(static_cast<double>(spread) * p.pen / pen));
+        out.w = shaped_w;
+    }
     const int start_x = -min_x + outline;
     const int start_y = -min_y + outline;
     for (const Pending& p : pending) {
@@ -90,7 +90,7 @@ bool GlyphAtlas::layout(TTF_Font* font, const char* text, Line& out) {
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::glyph(TTF_Font* font, FontGlyphs& set, std::uint32_t code) {
-    if (auto it = set.glyphs.find(code); it != set.glyphs.end()) return &it->second;
+    if (auto it = set.find(code); it != set.end()) return &it->second;
     if (!TTF_GlyphIsProvided32(font, code) && code != kReplacement) return glyph(font, set, kReplacement);
     int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, code, &min_x, &max_x, &min_y, &max_y, &advance) != 0) return nullptr;
@@ -107,25 +107,24 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(TTF_Font* font, FontGlyphs& set, std:
     // The glyph drawn alone as a line of one: the font puts its pen and the line's top here.
     g.origin_x = std::max(0, -g.left) + outline;
     g.origin_y = std::max(0, -g.top) + outline;
-    if (g.right <= g.left) return &(set.glyphs[code] = g);
+    if (g.right <= g.left) return &(set[code] = g);
     SDL_Surface* picture = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
     if (!picture) return nullptr;
-    const bool placed = place(set, picture, TTF_FontHeight(font) + 2 * outline, g);
+    const bool placed = place(picture, g);
     SDL_FreeSurface(picture);
     if (!placed) return nullptr;
-    return &(set.glyphs[code] = g);
+    return &(set[code] = g);
 }
 
-bool GlyphAtlas::place(FontGlyphs& set, SDL_Surface* picture, int line_height, Glyph& g) {
+bool GlyphAtlas::place(SDL_Surface* picture, Glyph& g) {
     const int w = picture->w, h = picture->h;
+    if (w > kPageSide || h > kPageSide) return false;
     auto fits = [&](const Page& p) {
-        return (p.x + w <= p.side && p.y + std::max(p.shelf, h) <= p.side) ||
-               (w <= p.side && p.y + p.shelf + kGap + h <= p.side);
+        return (p.x + w <= p.side && p.y + std::max(p.shelf, h) <= p.side) || p.y + p.shelf + kGap + h <= p.side;
     };
-    if (set.pages.empty() || !fits(set.pages.back())) {
+    if (pages_.empty() || !fits(pages_.back())) {
         Page p;
-        p.side = page_side(std::max(line_height, std::max(w, h)));
-        if (w > p.side || h > p.side) return false;
+        p.side = kPageSide;
         p.texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, p.side, p.side);
         if (!p.texture) return false;
         ++pages_made_;
@@ -133,9 +132,9 @@ bool GlyphAtlas::place(FontGlyphs& set, SDL_Surface* picture, int line_height, G
         std::vector<std::uint32_t> clear(static_cast<std::size_t>(p.side) * static_cast<std::size_t>(p.side), 0);
         SDL_UpdateTexture(p.texture, nullptr, clear.data(), p.side * 4);
         SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-        set.pages.push_back(p);
+        pages_.push_back(p);
     }
-    Page& page = set.pages.back();
+    Page& page = pages_.back();
     if (page.x + w > page.side) {
         page.x = 0;
         page.y += page.shelf + kGap;

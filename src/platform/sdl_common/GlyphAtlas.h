@@ -1,8 +1,9 @@
 #pragma once
-// Text as quads of glyphs kept in a few textures, one set per font size and
-// outline width, for the batched path. A texture per line would make a new
-// one each time a counter or a popup shows a string not seen before; a glyph
-// is drawn into its page once and every later line reuses it.
+// Text as quads of glyphs kept in a few large textures shared by every font
+// size and outline width, for the batched path. A texture per line would make
+// a new one each time a counter or a popup shows a string not seen before, and
+// a page per size one each time a text grows or shrinks in an animation; a
+// glyph is drawn into the page once and every later line reuses it.
 #include <SDL.h>
 
 #include <cstdint>
@@ -60,17 +61,15 @@ private:
         int y = 0;
         int shelf = 0;  // the current shelf's height
     };
-    struct FontGlyphs {
-        std::map<std::uint32_t, Glyph> glyphs;
-        std::vector<Page> pages;
-    };
+    using FontGlyphs = std::map<std::uint32_t, Glyph>;
 
     const Glyph* glyph(TTF_Font* font, FontGlyphs& set, std::uint32_t code);
-    bool place(FontGlyphs& set, SDL_Surface* picture, int line_height, Glyph& g);
+    bool place(SDL_Surface* picture, Glyph& g);
 
     SDL_Renderer* renderer_;
     std::uint32_t format_;
     std::map<TTF_Font*, FontGlyphs> fonts_;
+    std::vector<Page> pages_;
     // Kept between lines, so a line allocates nothing.
     struct Pending {
         const Glyph* g;

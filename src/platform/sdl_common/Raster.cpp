@@ -284,6 +284,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     // Kept in the font's ARGB: a desktop window's own channel order already, and
     // screenshots in RGBA round their blends as they always have.
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    if (t.texture) ++text_textures_made_;
     t.w = s->w;
     t.h = s->h;
     t.margin = margin;

@@ -43,6 +43,8 @@ public:
     bool read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
     // Draw calls the batched path has made so far.
     std::size_t batched_calls() const { return batch_.calls(); }
+    // Textures made for text so far: line pictures and glyph pages.
+    std::size_t text_textures_made() const { return text_textures_made_ + glyphs_.pages_made(); }
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
@@ -84,7 +86,8 @@ private:
     void batched_flats(const DrawCommand& c);
     // Text from the glyph pages, in the batch with everything else.
     void batched_text(const DrawCommand& c);
-    void batched_line(TTF_Font* font, const DrawCommand& c, Rgba8 colour, float x, float y);
+    // The glyphs of line_ with their top-left corner at x, y.
+    void batched_line(const DrawCommand& c, Rgba8 colour, float x, float y);
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
@@ -113,6 +116,7 @@ private:
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
+    std::size_t text_textures_made_ = 0;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
     std::string last_file_path_;  // the picture looked up last, files are never unloaded

@@ -66,31 +66,26 @@ void Raster::batched_flats(const DrawCommand& c) {
 
 void Raster::batched_text(const DrawCommand& c) {
     if (c.text.empty() || c.colour.a == 0) return;
-    const int pixels = static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel));
-    TTF_Font* f = font(pixels);
-    if (!f) return;
-    const bool outlined = c.outline_px > 0 && c.outline.a > 0;
-    TTF_Font* ring = outlined ? font(pixels, c.outline_px) : nullptr;
-    // Laid out as the cached line pictures are placed: the glyphs' line centred
-    // on the laid-out line, on whole pixels, the outline's ring under the fill.
-    if (!glyphs_.layout(ring ? ring : f, c.text.c_str(), line_)) return;
-    const int margin = ring ? c.outline_px : 0;
-    const float x = std::round(c.at.x) - static_cast<float>(margin);
-    const float y =
-        std::round(c.at.y + (c.line_height - static_cast<float>(line_.h - 2 * margin)) * 0.5f) - static_cast<float>(margin);
-    if (ring) {
-        const Rgba8 under{c.outline.r, c.outline.g, c.outline.b,
-                          static_cast<std::uint8_t>((c.outline.a * c.colour.a + 127) / 255)};
-        batched_line(ring, c, under, x, y);
-        batched_line(f, c, {c.colour.r, c.colour.g, c.colour.b, c.colour.a}, x + static_cast<float>(margin),
-                     y + static_cast<float>(margin));
-    } else {
-        batched_line(f, c, c.colour, x, y);
+    TTF_Font* f = font(static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)));
+    if (!f || !glyphs_.layout(f, c.text.c_str(), line_)) return;
+    const int margin = c.outline_px > 0 && c.outline.a > 0 ? c.outline_px : 0;
+    // Placed as the cached line pictures are: the glyphs' line centred on the
+    // laid-out line, on whole pixels, inside the outline's margin.
+    const float x = std::round(c.at.x);
+    const float y = std::round(c.at.y + (c.line_height - static_cast<float>(line_.h)) * 0.5f);
+    if (margin > 0) {
+        // The ring: the glyphs in the outline's colour at every whole offset within its width.
+        const Rgba8 ring{c.outline.r, c.outline.g, c.outline.b,
+                         static_cast<std::uint8_t>((c.outline.a * c.colour.a + 127) / 255)};
+        for (int dy = -margin; dy <= margin; ++dy)
+            for (int dx = -margin; dx <= margin; ++dx)
+                if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= margin * margin + margin)
+                    batched_line(c, ring, x + static_cast<float>(dx), y + static_cast<float>(dy));
     }
+    batched_line(c, c.colour, x, y);
 }
 
-void Raster::batched_line(TTF_Font* font, const DrawCommand& c, Rgba8 colour, float x, float y) {
-    if (!glyphs_.layout(font, c.text.c_str(), line_)) return;
+void Raster::batched_line(const DrawCommand& c, Rgba8 colour, float x, float y) {
     // Turned about the pivot as a copy of the whole line would be (clockwise on screen).
     const float turn = c.angle * 3.14159265358979f / 180.0f;
     const float cs = std::cos(turn), sn = std::sin(turn);
