@@ -35,6 +35,9 @@ struct DrawVertex {
 struct TextureKey {
     std::string asset;
     bool nearest = false;
+    // A colour of the picture (0xrrggbb) drawn as clear, as some tile sheets
+    // mark their background; -1 for none.
+    std::int32_t transparent = -1;
     std::uint64_t image_id = 0;
     std::uint64_t pixels_version = 0;
     int pixels_width = 0;
@@ -42,7 +45,8 @@ struct TextureKey {
     const std::vector<std::uint8_t>* pixels = nullptr;
     bool empty() const { return asset.empty() && image_id == 0; }
     bool operator==(const TextureKey& o) const {
-        return asset == o.asset && nearest == o.nearest && image_id == o.image_id && pixels_version == o.pixels_version;
+        return asset == o.asset && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id &&
+               pixels_version == o.pixels_version;
     }
 };
 

@@ -36,6 +36,17 @@ Vec2 rect_uv(Vec2 q, const ScreenRect& r) {
     return {std::clamp((q.x - r.x) / r.w, 0.0f, 1.0f), std::clamp(1.0f - (q.y - r.y) / r.h, 0.0f, 1.0f)};
 }
 
+// A pixel edge of a texture as a texture coordinate that reads back as that
+// edge, not below it: edge / size is rarely exact, and a rasteriser that
+// truncates the coordinate times the size would start a tile a pixel early,
+// on the next cell's (or the spacing's) pixels, or end it a pixel short.
+float pixel_edge(int edge, int size) {
+    const float e = static_cast<float>(edge), s = static_cast<float>(size);
+    float uv = e / s;
+    for (int i = 0; i < 4 && uv * s < e; ++i) uv = std::nextafter(uv, 2.0f);
+    return uv;
+}
+
 Colour tint(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 DrawVertex vertex(Vec2 p, Rgba8 c, Vec2 uv = {}) { return {p, c, uv}; }
@@ -219,7 +230,8 @@ private:
     void sprite(const Sprite& s);
     // A picture on the quad of corners top-left, top-right, bottom-right,
     // bottom-left (pixels); false when the texture's size is unknown.
-    bool textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips);
+    bool textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
+                  std::int32_t transparent = -1);
     void tiles(const TileGrid& grid);
     void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
     void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
@@ -348,19 +360,20 @@ void Builder::sprite(const Sprite& s) {
     v.insert(v.end(), vertices_.begin(), vertices_.end());
 }
 
-bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4],
-                       Flips flips) {
+bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
+                       std::int32_t transparent) {
     const bool part = !rect.whole();
     const std::optional<PixelSize> size = metrics_.texture_size(texture.path, part);
     if (!size) return false;
     TextureKey tex;
     tex.asset = texture.path;
     tex.nearest = part;
+    tex.transparent = transparent;
     Vec2 uv0{0, 0}, uv1{1, 1};
     const int tw = size->width, th = size->height;
     if (part && tw > 0 && th > 0) {
-        uv0 = {static_cast<float>(rect.x) / tw, static_cast<float>(rect.y) / th};
-        uv1 = {static_cast<float>(std::min(rect.x + rect.w, tw)) / tw, static_cast<float>(std::min(rect.y + rect.h, th)) / th};
+        uv0 = {pixel_edge(rect.x, tw), pixel_edge(rect.y, th)};
+        uv1 = {pixel_edge(std::min(rect.x + rect.w, tw), tw), pixel_edge(std::min(rect.y + rect.h, th), th)};
     }
     auto uv = [&](Vec2 corner) { return flipped_uv(corner, uv0, uv1, flips.x, flips.y, flips.diagonal); };
     DrawVertex q[4] = {vertex(px[0], c, uv({0, 0})), vertex(px[1], c, uv({1, 0})), vertex(px[2], c, uv({1, 1})),
@@ -380,7 +393,10 @@ bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8
 // Only the cells the screen shows, and those whose pictures reach onto it.
 void Builder::tiles(const TileGrid& grid) {
     if (grid.columns <= 0 || grid.rows <= 0 || view_.pixels_per_unit <= 0.0f) return;
-    const Vec2 origin = grid.entity().position().xy();
+    // A layer of parallax lags behind the camera (or runs ahead) from where it lies as placed.
+    const Vec2 lag = view_.centre - grid.parallax_origin;
+    const Vec2 origin =
+        grid.entity().position().xy() + Vec2{lag.x * (1.0f - grid.parallax.x), lag.y * (1.0f - grid.parallax.y)};
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool first = true;
     for (Vec2 corner : {Vec2{0, 0}, Vec2{view_.width, 0}, Vec2{0, view_.height}, Vec2{view_.width, view_.height}}) {
@@ -403,11 +419,16 @@ void Builder::tiles(const TileGrid& grid) {
             if (!look) continue;
             const Vec2 mid = origin + Vec2{static_cast<float>(col), static_cast<float>(grid.rows - row - 1)} + look->centre;
             const Vec2 h = look->size * 0.5f;
-            const Vec2 px[4] = {view_.to_pixels(mid + Vec2{-h.x, h.y}), view_.to_pixels(mid + Vec2{h.x, h.y}),
-                                view_.to_pixels(mid + Vec2{h.x, -h.y}), view_.to_pixels(mid + Vec2{-h.x, -h.y})};
+            auto corner = [&](Vec2 local) {
+                return view_.to_pixels(mid + (look->rotation != 0.0f ? rotate(local, look->rotation) : local));
+            };
+            const Vec2 px[4] = {corner({-h.x, h.y}), corner({h.x, h.y}), corner({h.x, -h.y}), corner({-h.x, -h.y})};
             const Rgba8 c = to_rgba8(look->colour);
-            if (look->texture && textured(look->texture, look->texture_rect, c, px,
-                                          {look->flip_x, look->flip_y, look->flip_diagonal}))
+            const TileFrame* frame = look->frame_at(grid.clock);
+            const TextureRef& texture = frame ? frame->texture : look->texture;
+            const TextureRect& rect = frame ? frame->texture_rect : look->texture_rect;
+            if (texture &&
+                textured(texture, rect, c, px, {look->flip_x, look->flip_y, look->flip_diagonal}, look->transparent))
                 continue;
             const Vec2 a = px[3], d = px[1];
             if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera

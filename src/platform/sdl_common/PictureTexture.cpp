@@ -14,7 +14,7 @@
 namespace qel::platform {
 
 SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& path, std::string* error,
-                                  std::uint32_t format) {
+                                  std::uint32_t format, std::int32_t transparent) {
     if (format == 0) format = SDL_PIXELFORMAT_RGBA32;
     // Capped, a regular file, its declared size checked before any pixels are made.
     std::optional<std::string> bytes = gif::read_picture_file(path, error);
@@ -34,6 +34,14 @@ SDL_Texture* load_picture_texture(SDL_Renderer* renderer, const std::string& pat
         picture = decode_still_picture(*bytes, header->kind, gif::kMaxTextureSide, stop, error);
     }
     if (!picture) return nullptr;
+    if (transparent >= 0) {
+        const auto r = static_cast<std::uint8_t>(transparent >> 16), g = static_cast<std::uint8_t>(transparent >> 8),
+                   b = static_cast<std::uint8_t>(transparent);
+        for (std::size_t i = 0; i + 3 < picture->rgba.size(); i += 4) {
+            std::uint8_t* p = &picture->rgba[i];
+            if (p[0] == r && p[1] == g && p[2] == b) p[0] = p[1] = p[2] = p[3] = 0;
+        }
+    }
     const int pitch = picture->width * 4;
     std::vector<std::uint8_t> own;
     const std::uint8_t* pixels = picture->rgba.data();

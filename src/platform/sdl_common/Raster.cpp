@@ -296,19 +296,21 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
 
 SDL_Texture* Raster::texture(const TextureKey& key) {
     if (key.image_id != 0) return pixel_texture(key);
-    if (!key.asset.empty()) return file_texture(key.asset, key.nearest);
+    if (!key.asset.empty()) return file_texture(key.asset, key.nearest, key.transparent);
     return nullptr;
 }
 
-SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
+SDL_Texture* Raster::file_texture(const std::string& path, bool nearest, std::int32_t transparent) {
     // Consecutive sprites mostly share one picture (tiles of a sheet).
-    if (last_file_ && nearest == last_file_nearest_ && path == last_file_path_) return last_file_;
-    // The scaling mode belongs to the texture, so each mode has its own copy.
-    const std::string key = nearest ? path + "\n(nearest)" : path;
-    if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, it->second);
+    if (last_file_ && nearest == last_file_nearest_ && transparent == last_file_transparent_ && path == last_file_path_)
+        return last_file_;
+    // The scaling mode belongs to the texture, so each mode has its own copy; so does a clear colour.
+    std::string key = nearest ? path + "\n(nearest)" : path;
+    if (transparent >= 0) key += "\n(clear " + std::to_string(transparent) + ")";
+    if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, transparent, it->second);
     if (failed_files_.count(path)) return nullptr;
     std::string why;
-    SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_);
+    SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_, transparent);
     if (!t) {
         log::warn("cannot load texture " + path + ": " + why);
         failed_files_[path] = true;
@@ -317,12 +319,13 @@ SDL_Texture* Raster::file_texture(const std::string& path, bool nearest) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     files_[key] = t;
-    return remember(path, nearest, t);
+    return remember(path, nearest, transparent, t);
 }
 
-SDL_Texture* Raster::remember(const std::string& path, bool nearest, SDL_Texture* t) {
+SDL_Texture* Raster::remember(const std::string& path, bool nearest, std::int32_t transparent, SDL_Texture* t) {
     last_file_path_ = path;
     last_file_nearest_ = nearest;
+    last_file_transparent_ = transparent;
     last_file_ = t;
     return t;
 }

@@ -91,9 +91,9 @@ private:
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
-    // Loaded once per path and scaling mode.
-    SDL_Texture* file_texture(const std::string& path, bool nearest);
-    SDL_Texture* remember(const std::string& path, bool nearest, SDL_Texture* t);
+    // Loaded once per path, scaling mode and transparent colour.
+    SDL_Texture* file_texture(const std::string& path, bool nearest, std::int32_t transparent = -1);
+    SDL_Texture* remember(const std::string& path, bool nearest, std::int32_t transparent, SDL_Texture* t);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size, int outline_px = 0);
     TextTexture* text_texture(const TextKey& key);
@@ -121,6 +121,7 @@ private:
     std::map<std::string, bool> failed_files_;
     std::string last_file_path_;  // the picture looked up last, files are never unloaded
     bool last_file_nearest_ = false;
+    std::int32_t last_file_transparent_ = -1;
     SDL_Texture* last_file_ = nullptr;
     std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };

@@ -34,6 +34,16 @@ constexpr std::size_t kMaxLayerCells = std::size_t{16} * kMaxCells * kMaxCells;
 
 std::string obj_where(int id) { return "object " + std::to_string(id); }
 
+// A colour written "#rrggbb" (or "#aarrggbb", its alpha ignored) as 0xrrggbb; -1 when none is given.
+std::int32_t clear_colour(const json& holder, const TiledValues& at) {
+    const std::string text = at.text(holder, "transparentcolor", "");
+    if (text.empty()) return -1;
+    const std::string hex = text.front() == '#' ? text.substr(1) : text;
+    if ((hex.size() != 6 && hex.size() != 8) || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        at.fail_key("transparentcolor", "expected a colour '#rrggbb', found '" + text + "'");
+    return static_cast<std::int32_t>(std::stoul(hex.substr(hex.size() - 6), nullptr, 16));
+}
+
 // Checked as the texture loader checks it, so a map check refuses it too; a
 // missing picture is left to the drawing, which warns and draws nothing.
 // Its size, for older files that name an image without one (the editor reads
@@ -65,6 +75,7 @@ struct TiledMap::Inherited {
     float opacity = 1.0f;
     Colour tint;
     Vec2 offset;
+    Vec2 parallax{1.0f, 1.0f};
     int depth = 0;
 };
 
@@ -123,6 +134,7 @@ TiledMap TiledMap::read(const json& map, const std::string& file, const std::str
     m.height_ = at.whole(map, "height", 0, infinite ? 0 : 1, kMaxCells);
     if (!infinite && (m.width_ <= 0 || m.height_ <= 0)) at.fail("property 'width'/'height': must be positive");
     m.properties_ = read_properties(map, at);
+    m.parallax_origin_ = {at.number(map, "parallaxoriginx", 0.0f), at.number(map, "parallaxoriginy", 0.0f)};
 
     const json& tilesets = at.array(map, "tilesets");
     for (std::size_t i = 0; i < tilesets.size(); ++i)
@@ -166,6 +178,7 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
     TiledValues in = at;
     // An image path is relative to the file that names it.
     std::filesystem::path base(folder);
+    std::string source;
     if (entry.contains("source")) {
         const std::string src = at.text(entry, "source", "");
         const std::string shown = (std::filesystem::path(file_).parent_path() / src).lexically_normal().string();
@@ -173,12 +186,15 @@ void TiledMap::read_tileset(const json& entry, const TiledValues& at, const std:
         if (!std::filesystem::is_regular_file(path)) at.fail("property 'source': no tileset file '" + src + "'");
         def = read_tiled_file(path.string(), shown);
         base = path.parent_path();
+        source = path.lexically_normal().string();
         in = TiledValues(shown, "tileset");
         if (!def.is_object()) in.fail("a tileset is a JSON object");
     }
     Tileset set;
     set.first_gid = static_cast<unsigned>(first);
+    set.source_path = source;
     set.name = in.text(def, "name", "");
+    set.transparent = clear_colour(def, in);
     set.tile_width = in.whole(def, "tilewidth", tile_width_, 1, kMaxPixels);
     set.tile_height = in.whole(def, "tileheight", tile_height_, 1, kMaxPixels);
     set.margin = in.whole(def, "margin", 0, 0, kMaxPixels);
@@ -259,6 +275,16 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
                 img.height = tile.whole(t, "imageheight", own ? own->height : set.tile_height, 1, kMaxPixels);
                 set.images[id] = img;
             }
+            if (t.contains("animation")) {
+                const json& frames = tile.array(t, "animation");
+                std::vector<TileFrameRef>& out = set.animations[id];
+                for (std::size_t f = 0; f < frames.size(); ++f) {
+                    const TiledValues frame = tile.at("animation[" + std::to_string(f) + "]");
+                    if (!frames[f].is_object()) frame.fail("a frame is an object with 'tileid' and 'duration'");
+                    out.push_back({frame.whole(frames[f], "tileid", 0, 0, kMaxTiles),
+                                   frame.whole(frames[f], "duration", 0, 0, 3600000)});
+                }
+            }
             TileInfo info;
             for (const Property& p : read_properties(t, tile)) {
                 if (p.name == "wall" && !p.value.is_boolean())
@@ -293,6 +319,8 @@ void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inhe
             here.tint = {from.tint.r * c.r, from.tint.g * c.g, from.tint.b * c.b, from.tint.a * c.a};
         }
         here.offset = from.offset + Vec2{in.number(layer, "offsetx", 0.0f), in.number(layer, "offsety", 0.0f)};
+        here.parallax = {from.parallax.x * in.number(layer, "parallaxx", 1.0f),
+                         from.parallax.y * in.number(layer, "parallaxy", 1.0f)};
         ++here.depth;
         const std::string type = in.text(layer, "type", "");
         if (type == "tilelayer")
@@ -301,7 +329,9 @@ void TiledMap::read_layers(const json& layers, const TiledValues& at, const Inhe
             read_object_layer(layer, in, here, ids, folder);
         else if (type == "group")
             read_layers(in.array(layer, "layers"), at, here, patches, ids, folder);
-        else if (type != "imagelayer")
+        else if (type == "imagelayer")
+            read_image_layer(layer, in, here, folder);
+        else
             in.fail("unknown layer type '" + type + "'");
     });
 }
@@ -314,6 +344,7 @@ void TiledMap::read_tile_layer(const json& layer, const TiledValues& in, const I
     out.opacity = from.opacity;
     out.tint = from.tint;
     out.offset = from.offset;
+    out.parallax = from.parallax;
     const std::size_t index = layers_.size();
     layers_.push_back(std::move(out));
     const std::string encoding = in.text(layer, "encoding", "csv");
@@ -398,6 +429,7 @@ void TiledMap::place_patches(const std::vector<Patch>& patches, bool infinite) {
                 else
                     floors_[at] = true;
             }
+    first_cell_px_ = {static_cast<float>(x0 * tile_width_), static_cast<float>(y0 * tile_height_)};
     // Objects were read in pixels from Tiled's origin; cells now start at the chunks' corner.
     for (MapObject& o : objects_)
         o.position = {(o.position.x - static_cast<float>(x0 * tile_width_)) / static_cast<float>(tile_width_),
@@ -416,9 +448,31 @@ json TiledMap::with_template(const json& object, const TiledValues& at, const st
         json doc = read_tiled_file(path.string(), shown);
         if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object())
             throw LoadError(shown + ": a template holds an 'object'");
-        it = templates_.emplace(path.string(), doc["object"]).first;
+        json object_of = doc["object"];
+        if (doc.contains("tileset") && doc["tileset"].is_object()) {
+            const json& ts = doc["tileset"];
+            const TiledValues tv = at.at("template's tileset");
+            object_of["tileset_source"] = (path.parent_path() / tv.text(ts, "source", "")).lexically_normal().string();
+            object_of["tileset_first"] = tv.whole(ts, "firstgid", 1, 1, static_cast<int>(kGidMask));
+        }
+        it = templates_.emplace(path.string(), std::move(object_of)).first;
     }
     json merged = it->second;
+    // A template's tile names its gid in the template's own tileset; the map lists that tileset too.
+    if (merged.contains("gid") && !object.contains("gid") && it->second.contains("tileset_source")) {
+        const std::string source = it->second["tileset_source"].get<std::string>();
+        const auto set =
+            std::find_if(tilesets_.begin(), tilesets_.end(), [&](const Tileset& t) { return t.source_path == source; });
+        const json& gid = merged["gid"];
+        if (set == tilesets_.end() || !gid.is_number_integer() || gid.get<std::int64_t>() < 0)
+            at.fail("property 'template': its tile comes from the tileset '" + source +
+                    "', which the map does not list; add it to the map (Map > Add External Tileset)");
+        const std::uint64_t g = gid.get<std::uint64_t>();
+        const std::uint64_t first = it->second["tileset_first"].get<std::uint64_t>();
+        merged["gid"] = (g & ~std::uint64_t{kGidMask}) | ((g & kGidMask) - first + set->first_gid);
+    }
+    merged.erase("tileset_source");
+    merged.erase("tileset_first");
     for (auto& [key, value] : object.items())
         if (key != "template" && key != "properties") merged[key] = value;
     // Properties merge by name: the map's object overrides the template's.
@@ -443,6 +497,7 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
                                  std::set<int>& ids, const std::string& folder) {
     const json& objects = in.array(layer, "objects");
     const std::string layer_name = in.text(layer, "name", "");
+    PictureLayer pictures = picture_layer(layer, in, from);
     for (std::size_t i = 0; i < objects.size(); ++i) read_part([&] {
         if (!objects[i].is_object()) in.fail("objects[" + std::to_string(i) + "]: an object is a JSON object");
         if (objects_.size() >= kMaxObjects)
@@ -477,12 +532,79 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         if (!within_world(y / static_cast<float>(tile_height_))) at.fail_key("y", "the object lies outside the world");
         obj.position = {x, y};  // pixels until the cells are placed
         obj.rotation = -turn;
+        std::optional<FreePicture> pic = obj.hidden ? std::nullopt : tile_picture(o, at, from.offset);
         obj.properties = read_properties(o, at);
         for (const Property& p : obj.properties)
             if (p.type == "object" && !p.value.is_number_integer())
                 at.fail_key(p.name, "an object reference is an object id");
         objects_.push_back(std::move(obj));
+        if (pic) {
+            pic->object = objects_.size();
+            pictures.pictures.push_back(std::move(*pic));
+        }
     });
+    if (pictures.pictures.empty()) return;
+    // The editor draws a layer's objects from the top down unless told to keep their order.
+    if (in.text(layer, "draworder", "topdown") != "index")
+        std::stable_sort(pictures.pictures.begin(), pictures.pictures.end(),
+                         [](const FreePicture& a, const FreePicture& b) { return a.pivot.y < b.pivot.y; });
+    picture_layers_.push_back(std::move(pictures));
+}
+
+PictureLayer TiledMap::picture_layer(const json& layer, const TiledValues& in, const Inherited& from) const {
+    PictureLayer out;
+    out.name = in.text(layer, "name", "");
+    out.after_tile_layers = layers_.size();
+    out.opacity = from.opacity;
+    out.tint = from.tint;
+    out.parallax = from.parallax;
+    return out;
+}
+
+// As the editor draws a tile object: its tile stretched to the object's size,
+// the bottom-left corner on the object's position, turned about that corner.
+std::optional<FreePicture> TiledMap::tile_picture(const json& o, const TiledValues& at, Vec2 offset) const {
+    if (!o.contains("gid")) return std::nullopt;
+    const json& g = o["gid"];
+    if (!g.is_number_integer() || g.get<std::int64_t>() < 0 ||
+        g.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+        at.fail_key("gid", "expected a tile id (a whole number from 0 to 4294967295), found " + TiledValues::quote(g));
+    const auto gid = static_cast<std::uint32_t>(g.get<std::uint64_t>());
+    const Tileset* set = tileset_of(gid);
+    if (!set) return std::nullopt;
+    Vec2 tile{static_cast<float>(set->tile_width), static_cast<float>(set->tile_height)};
+    if (auto it = set->images.find(static_cast<int>((gid & kGidMask) - set->first_gid)); it != set->images.end())
+        tile = {static_cast<float>(it->second.width), static_cast<float>(it->second.height)};
+    float w = at.number(o, "width", 0.0f), h = at.number(o, "height", 0.0f);
+    if (w <= 0.0f || h <= 0.0f) {
+        w = tile.x;
+        h = tile.y;
+    }
+    FreePicture p;
+    p.gid = gid;
+    p.transparent = set->transparent;
+    p.pivot = Vec2{at.number(o, "x", 0.0f), at.number(o, "y", 0.0f)} + offset;
+    p.at = p.pivot + Vec2{static_cast<float>(set->offset_x), static_cast<float>(set->offset_y) - h};
+    p.size = {w, h};
+    p.rotation = at.number(o, "rotation", 0.0f);
+    return p;
+}
+
+void TiledMap::read_image_layer(const json& layer, const TiledValues& in, const Inherited& from,
+                                const std::string& folder) {
+    const std::string image = in.text(layer, "image", "");
+    if (!from.visible || image.empty()) return;
+    FreePicture p;
+    p.image = (std::filesystem::path(folder) / image).lexically_normal().string();
+    p.transparent = clear_colour(layer, in);
+    const std::optional<gif::PictureHeader> own = check_picture(p.image, in, "image");
+    if (!own) return;  // a missing picture draws nothing, as the editor shows it
+    p.size = {static_cast<float>(own->width), static_cast<float>(own->height)};
+    p.at = from.offset + Vec2{in.number(layer, "x", 0.0f), in.number(layer, "y", 0.0f)};
+    p.pivot = p.at;
+    PictureLayer out = picture_layer(layer, in, from);
+    out.pictures.push_back(std::move(p));
+    picture_layers_.push_back(std::move(out));
 }
 
 bool TiledMap::wall(int col, int row) const {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,8 +69,15 @@ struct TileImage {
     int height = 0;
 };
 
+// One picture of an animated tile: another tile of its tileset, for a time.
+struct TileFrameRef {
+    int tile = 0;
+    int milliseconds = 0;
+};
+
 struct Tileset {
     std::string name;
+    std::string source_path;  // the file of an external tileset; empty when embedded
     unsigned first_gid = 0;
     int columns = 0;
     int tile_count = 0;
@@ -82,6 +90,8 @@ struct Tileset {
     std::string image;       // as the tileset names it
     std::string image_path;  // the file, found beside the tileset; empty without an image
     std::map<int, TileImage> images;  // by tile id, for a tileset of one image per tile
+    std::int32_t transparent = -1;    // a colour (0xrrggbb) of the image(s) drawn as clear; -1 for none
+    std::map<int, std::vector<TileFrameRef>> animations;  // by tile id
 };
 
 // A tile layer as drawn: groups already applied to its visibility, opacity,
@@ -92,7 +102,32 @@ struct TileLayer {
     float opacity = 1.0f;
     Colour tint;
     Vec2 offset;  // pixels, right and down
+    Vec2 parallax{1.0f, 1.0f};
     std::vector<std::uint32_t> cells;
+};
+
+// A picture drawn freely over the map: a tile object (gid, its flips in it)
+// or an image layer (gid 0). Editor's pixels, y down.
+struct FreePicture {
+    std::size_t object = 0;  // a tile object's index in the map's objects, plus 1; 0 for an image layer
+    std::uint32_t gid = 0;
+    std::string image;  // an image layer's picture file
+    std::int32_t transparent = -1;
+    Vec2 at;                // the picture's top-left corner before turning
+    Vec2 size;              // as drawn
+    Vec2 pivot;             // what it turns about
+    float rotation = 0.0f;  // degrees, clockwise as the editor turns
+};
+
+// The free pictures of one object layer or image layer, drawn after the tile
+// layers read before it.
+struct PictureLayer {
+    std::string name;
+    std::size_t after_tile_layers = 0;
+    float opacity = 1.0f;
+    Colour tint;
+    Vec2 parallax{1.0f, 1.0f};
+    std::vector<FreePicture> pictures;
 };
 
 // Where and how one tile is drawn.
@@ -122,6 +157,7 @@ public:
     const std::vector<Property>& properties() const { return properties_; }
     const Property* property(const std::string& name) const;
     const std::vector<TileLayer>& tile_layers() const { return layers_; }
+    const std::vector<PictureLayer>& picture_layers() const { return picture_layers_; }
     const std::vector<Tileset>& tilesets() const { return tilesets_; }
 
     // Cells by column and row from the top-left, as in the file (for an
@@ -182,6 +218,11 @@ private:
                          std::vector<Patch>& patches);
     void read_object_layer(const nlohmann::json& layer, const TiledValues& in, const Inherited& from,
                            std::set<int>& ids, const std::string& folder);
+    void read_image_layer(const nlohmann::json& layer, const TiledValues& in, const Inherited& from,
+                          const std::string& folder);
+    PictureLayer picture_layer(const nlohmann::json& layer, const TiledValues& in, const Inherited& from) const;
+    // A tile object's picture, or nothing for an object of no tile.
+    std::optional<FreePicture> tile_picture(const nlohmann::json& object, const TiledValues& at, Vec2 offset) const;
     nlohmann::json with_template(const nlohmann::json& object, const TiledValues& at, const std::string& folder);
     void place_patches(const std::vector<Patch>& patches, bool infinite);
     void claim_cells(std::size_t cells, const TiledValues& at);
@@ -202,6 +243,9 @@ private:
     std::vector<bool> walls_;
     std::vector<bool> floors_;
     std::vector<TileLayer> layers_;
+    std::vector<PictureLayer> picture_layers_;
+    Vec2 parallax_origin_;           // pixels from the map's top-left
+    Vec2 first_cell_px_;             // the editor's pixels of cell (0, 0): an infinite map's chunks start anywhere
     std::vector<Tileset> tilesets_;  // by first gid
     std::map<std::uint32_t, TileInfo> tiles_;
     std::vector<MapObject> objects_;

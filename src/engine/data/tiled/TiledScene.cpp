@@ -1,12 +1,11 @@
-// A map as a scene: merged wall boxes, a grid of tiles per layer, and one
-// template instance per object.
+// A map as a scene: merged wall boxes and one template instance per object
+// (its pictures: TiledPictures.cpp).
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_map>
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -19,7 +18,6 @@
 #include "engine/data/tiled/NearName.h"
 #include "engine/data/tiled/TiledMap.h"
 #include "engine/data/tiled/TiledProperties.h"
-#include "engine/presentation/render/TileGrid.h"
 
 namespace qel::tiled {
 
@@ -29,8 +27,6 @@ namespace {
 
 // Objects of this type place the scaffold's top-level entity that they name.
 const std::string kScaffoldType = "Scaffold";
-// Tiles draw under everything else, layer by layer as the editor draws them.
-constexpr int kTileOrder = -10;
 
 // Built element by element: nlohmann's brace lists cost several times more, per tile of a map.
 template <typename T>
@@ -101,16 +97,6 @@ bool is_vector(const json& v) {
     return true;
 }
 
-Colour default_colour(const std::string& kind, unsigned gid) {
-    // Slight variation per tile so neighbouring kinds stay readable.
-    const float v = static_cast<float>(gid % 4) * 0.03f;
-    if (kind == "wall") return {0.42f + v, 0.30f + v, 0.26f + v, 1.0f};
-    if (kind == "door") return {0.30f, 0.45f, 0.60f, 1.0f};
-    if (kind == "finish") return {0.25f, 0.70f, 0.35f, 1.0f};
-    if (kind == "hazard") return {0.75f, 0.65f, 0.15f, 1.0f};
-    return {0.20f + v, 0.21f + v, 0.23f + v, 1.0f};
-}
-
 // Greedy rectangles over the cells for which same(first col, first row, col, row) holds.
 template <class Pred>
 std::vector<std::array<int, 4>> merge_cells(int width, int height, Pred same) {
@@ -137,31 +123,6 @@ std::vector<std::array<int, 4>> merge_cells(int width, int height, Pred same) {
 }
 
 }  // namespace
-
-// As Tiled draws a tile: its picture's lower-left corner on its cell's
-// lower-left corner (plus the tileset's and the layer's offsets), reaching up
-// and right at the map's pixels per cell; a diagonal flip swaps its sides.
-TileDraw TiledMap::tile_draw(std::uint32_t gid, const TileLayer& layer) const {
-    const Tileset* set = tileset_of(gid);
-    float w = static_cast<float>(set ? set->tile_width : tile_width_);
-    float h = static_cast<float>(set ? set->tile_height : tile_height_);
-    if (set)
-        if (auto it = set->images.find(static_cast<int>((gid & kGidMask) - set->first_gid)); it != set->images.end()) {
-            w = static_cast<float>(it->second.width);
-            h = static_cast<float>(it->second.height);
-        }
-    if (gid & kFlipDiagonal) std::swap(w, h);
-    const float tw = static_cast<float>(tile_width_), th = static_cast<float>(tile_height_);
-    const Vec2 shift{(layer.offset.x + static_cast<float>(set ? set->offset_x : 0)) / tw,
-                     -(layer.offset.y + static_cast<float>(set ? set->offset_y : 0)) / th};
-    const Vec2 size{w / tw, h / th};
-    TileDraw d;
-    d.gid = gid;
-    d.size = size;
-    d.offset = shift + size * 0.5f;
-    d.colour = {layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a * layer.opacity};
-    return d;
-}
 
 void TiledMap::lay_out_tiles() {
     for (auto [c, r, rw, rh] : merge_cells(width_, height_, [&](int, int, int c, int r) { return wall(c, r); }))
@@ -362,67 +323,6 @@ void TiledMap::place_scaffold(Scene& scene) const {
         if (!target) fail(obj_where(o.id), "property 'name': no scaffold entity named '" + o.name + "'");
         target->set_position({o.position.x, o.position.y, target->position().z});
         if (o.rotation != 0.0f) target->set_rotation(o.rotation);
-    }
-}
-
-void TiledMap::add_tile_grids(Scene& scene) const {
-    std::map<std::string, bool> exists;
-    auto image_exists = [&](const std::string& path) {
-        auto [it, fresh] = exists.try_emplace(path, false);
-        if (fresh) it->second = std::filesystem::is_regular_file(path);
-        return it->second;
-    };
-    Entity& holder = scene.create_entity("Map Tiles");
-    const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    // A grid for each drawn layer, in the layers' order.
-    for (const TileLayer& layer : layers_) {
-        if (!layer.visible || layer.opacity <= 0.0f) continue;
-        std::vector<std::uint32_t> grid_cells(cells, 0);
-        std::vector<TileLook> looks;
-        int reach = 0;
-        std::unordered_map<std::uint32_t, std::uint32_t> look_of;  // by gid with its flips
-        bool any = false;
-        for (int row = 0; row < height_; ++row)
-            for (int col = 0; col < width_; ++col) {
-                const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + col;
-                const std::uint32_t gid = layer.cells[at];
-                if ((gid & kGidMask) == 0) continue;
-                const TileInfo* info = tile_info(gid);
-                const bool wall = info && info->wall;
-                auto [it, fresh] = look_of.try_emplace(gid, 0);
-                if (fresh) {
-                    const TileDraw d = tile_draw(gid, layer);
-                    TileLook look;
-                    look.size = d.size;
-                    look.centre = d.offset;
-                    look.flip_x = (gid & kFlipX) != 0;
-                    look.flip_y = (gid & kFlipY) != 0;
-                    look.flip_diagonal = (gid & kFlipDiagonal) != 0;
-                    const TextureRef texture = tile_texture(gid);
-                    if (texture && image_exists(texture.path)) {
-                        look.texture = texture;
-                        look.texture_rect = tile_rect(gid);
-                        look.colour = d.colour;
-                    } else {  // without the image, flat colours
-                        look.colour = default_colour(wall ? "wall" : (info ? info->kind : "floor"), gid & kGidMask);
-                    }
-                    const float past = std::max({std::fabs(look.centre.x - 0.5f) + look.size.x * 0.5f,
-                                                 std::fabs(look.centre.y - 0.5f) + look.size.y * 0.5f}) - 0.5f;
-                    reach = std::max(reach, static_cast<int>(std::ceil(std::min(past, 4096.0f))));
-                    looks.push_back(look);
-                    it->second = static_cast<std::uint32_t>(looks.size());
-                }
-                grid_cells[at] = it->second;
-                any = true;
-            }
-        if (!any) continue;
-        TileGrid& grid = holder.add_component<TileGrid>();
-        grid.columns = width_;
-        grid.rows = height_;
-        grid.sorting_order = kTileOrder;
-        grid.reach = reach;
-        grid.looks = std::move(looks);
-        grid.cells = std::move(grid_cells);
     }
 }
 

@@ -72,6 +72,8 @@ void image(const pugi::xml_node& holder, json& out) {
     text_attr(img, "source", out, "image");
     number_attr(img, "width", out, "imagewidth");
     number_attr(img, "height", out, "imageheight");
+    if (const pugi::xml_attribute trans = img.attribute("trans"))
+        out["transparentcolor"] = "#" + std::string(trans.value());
 }
 
 json object(const pugi::xml_node& o) {
@@ -106,6 +108,15 @@ json tileset(const pugi::xml_node& ts) {
         text_attr(t, "type", tile);
         text_attr(t, "class", tile);
         image(t, tile);
+        if (const pugi::xml_node anim = t.child("animation")) {
+            tile["animation"] = json::array();
+            for (const pugi::xml_node& f : anim.children("frame")) {
+                json frame = json::object();
+                number_attr(f, "tileid", frame);
+                number_attr(f, "duration", frame);
+                tile["animation"].push_back(std::move(frame));
+            }
+        }
         const json tile_props = properties(t);
         if (!tile_props.empty()) tile["properties"] = tile_props;
         tiles.push_back(std::move(tile));
@@ -138,7 +149,7 @@ json cells(const pugi::xml_node& holder, const std::string& encoding) {
 
 void layer_basics(const pugi::xml_node& l, json& out) {
     text_attr(l, "name", out);
-    for (const char* key : {"opacity", "offsetx", "offsety"}) number_attr(l, key, out);
+    for (const char* key : {"opacity", "offsetx", "offsety", "parallaxx", "parallaxy"}) number_attr(l, key, out);
     text_attr(l, "tintcolor", out);
     if (const pugi::xml_attribute v = l.attribute("visible")) out["visible"] = v.as_int(1) != 0;
     const json props = properties(l);
@@ -170,6 +181,7 @@ json layers(const pugi::xml_node& parent, int depth, const std::string& shown) {
             }
         } else if (kind == "objectgroup") {
             layer["type"] = "objectgroup";
+            text_attr(l, "draworder", layer);
             layer["objects"] = json::array();
             for (const pugi::xml_node& o : l.children("object")) layer["objects"].push_back(object(o));
         } else if (kind == "group") {
@@ -180,6 +192,12 @@ json layers(const pugi::xml_node& parent, int depth, const std::string& shown) {
             layer["layers"] = layers(l, depth + 1, shown);
         } else if (kind == "imagelayer") {
             layer["type"] = "imagelayer";
+            for (const char* key : {"x", "y"}) number_attr(l, key, layer);
+            if (const pugi::xml_node img = l.child("image")) {
+                text_attr(img, "source", layer, "image");
+                if (const pugi::xml_attribute trans = img.attribute("trans"))
+                    layer["transparentcolor"] = "#" + std::string(trans.value());
+            }
         } else {
             continue;
         }
@@ -200,7 +218,8 @@ json read_xml_map(const std::string& path, const std::string& shown) {
     const pugi::xml_node m = doc.child("map");
     json out = json::object();
     text_attr(m, "orientation", out);
-    for (const char* key : {"width", "height", "tilewidth", "tileheight"}) number_attr(m, key, out);
+    for (const char* key : {"width", "height", "tilewidth", "tileheight", "parallaxoriginx", "parallaxoriginy"})
+        number_attr(m, key, out);
     if (const pugi::xml_attribute inf = m.attribute("infinite")) out["infinite"] = inf.as_int(0) != 0;
     const json props = properties(m);
     if (!props.empty()) out["properties"] = props;

@@ -507,6 +507,12 @@ TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
         {{{"firstgid", 1}, {"tilecount", 16}, {"columns", 4},
           {"tiles", json::array({{{"id", 8}, {"properties", json::array({property("wall", "bool", "yes")})}}})}}});
     json typed_prop = small_map(json::array({object(6, "Finish", 48, 48, json::array({property("Kills", "int", "3")}))}));
+    json bad_clear = small_map(json::array());
+    bad_clear["tilesets"] = json::array({{{"firstgid", 1}, {"tilecount", 16}, {"columns", 4}, {"transparentcolor", "pink"}}});
+    json bad_frame = small_map(json::array());
+    bad_frame["tilesets"] = json::array(
+        {{{"firstgid", 1}, {"tilecount", 16}, {"columns", 4},
+          {"tiles", json::array({{{"id", 2}, {"animation", json::array({{{"tileid", "1"}, {"duration", 100}}})}}})}}});
     const std::string f = "levels/Test.tmj";
     const RefusedMap cases[] = {
         {"null tile", with_cell(nullptr), {f, "layer 'walls'", "data[7]", "tile id", "null"}},
@@ -529,6 +535,10 @@ TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
         {"text firstgid", text_gid, {f, "tilesets[0]", "'firstgid'"}},
         {"text wall flag", wall_text, {f, "tile 8", "'wall'", "true or false"}},
         {"text for an int property", typed_prop, {f, "object 6", "'Kills'", "int"}},
+        {"text gid of a tile object", with_object_key("gid", "3"), {f, "object 5", "'gid'", "tile id"}},
+        {"negative gid of a tile object", with_object_key("gid", -3), {f, "object 5", "'gid'", "tile id"}},
+        {"transparent colour not a colour", bad_clear, {f, "tilesets[0]", "'transparentcolor'", "pink"}},
+        {"animation frame of a text tile id", bad_frame, {f, "tile 2", "animation[0]", "'tileid'"}},
     };
     expect_refused(cases);
 }
