@@ -87,10 +87,10 @@ bench: deps
 		DEBIAN_FRONTEND=noninteractive $$([ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q --no-install-recommends xvfb || \
 		echo "xvfb could not be installed: the game's loop in a window is left out"
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQEL_TESTS=OFF -DQEL_BENCH=ON -DQEL_WERROR=$(WERROR)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench qelvarin
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target qel_bench qelvarin chase_box2d_culled
 	cmake -S $(CHASE_DIR) -B $(BENCH_DIR)/chase -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR)/chase -j $(JOBS)
-	./tools/bench.py $(BENCH_DIR)/qel_bench $(BENCH_DIR)/qelvarin $(BENCH_DIR)/chase/chase_box2d \
+	./tools/bench.py $(BENCH_DIR)/qel_bench $(BENCH_DIR)/qelvarin $(BENCH_DIR)/chase/chase_box2d $(BENCH_DIR)/chase_box2d_culled \
 		--reps $(BENCH_REPS) --engine-dir $(CHASE_DIR)/godot $(BENCH_ARGS)
 
 # Every parser and decoder under libFuzzer for FUZZ_SECONDS each; fails on a crash.

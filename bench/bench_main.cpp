@@ -1,11 +1,12 @@
 // One measurement per run, printed as one number (ms per frame, the median
 // of the measured frames); tools/bench.py runs these side by side.
-//   qel_bench sim N             the chase at N enemies, simulation alone
+//   qel_bench sim N             the chase at N enemies doing the reference programs' work, simulation alone
+//   qel_bench simgame N         the same with the game's own rays (the aim culled to the nearest in sight)
 //   qel_bench simdraw N W H     the same plus the draw list rasterised at W x H
 //   qel_bench draw SCENE W H    a scene of the build drawn at W x H
 //   qel_bench scene N           prints the chase at N enemies as a scene document
 //   qel_bench writemap N DIR    writes a generated N x N two-layer map into DIR, prints its path
-//   qel_bench loadmap FILE      loads a map file as a level: ms, then peak memory in MB
+//   qel_bench loadmap FILE      loads a map file as a level: ms, peak memory in MB, then the walls' colliders
 //   qel_bench drawmap FILE W H  that level drawn at W x H
 #include <algorithm>
 #include <chrono>
@@ -19,7 +20,9 @@
 #include <sys/resource.h>
 
 #include "big_map.h"
+#include "chase_drive.h"
 #include "chase_scene.h"
+#include "enemies/Enemy.h"
 #include "engine/core/entity.h"
 #include "engine/core/input.h"
 #include "engine/core/json_node.h"
@@ -68,13 +71,15 @@ double peak_mb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// As the game builds a level from a map, for a map file anywhere.
-void load_map(qel::Runtime& runtime, const std::string& path) {
+// As the game builds a level from a map, for a map file anywhere; the walls' colliders.
+std::size_t load_map(qel::Runtime& runtime, const std::string& path) {
     std::vector<std::string> faults;
     const qel::tiled::TiledMap map = qel::tiled::TiledMap::inspect(path, faults);
     runtime.load_scene_document(qel::data_node(map.scene_document("Big Map")), path);
     map.place_scaffold(runtime.scene());
+    map.add_shape_walls(runtime.scene());
     map.add_tile_grids(runtime.scene());
+    return map.wall_colliders();
 }
 
 // A map file by its full path, not a scene of the build.
@@ -91,9 +96,22 @@ void ride(qel::Runtime& runtime, int frame) {
     player->set_position({p.x, p.y, player->position().z});
 }
 
+// The player is driven by velocity along its circle and keeps its health, so it may die as in play.
+// With the full work it also aims at every enemy, as the reference programs do. True once done.
+bool drive(qel::Runtime& runtime, bool full_work) {
+    qel::Entity* player = runtime.scene().find_with_tag("Player");
+    if (!player) return false;
+    player->add_component<qel::bench::PathRider>();
+    if (full_work) player->add_component<qel::bench::EveryAim>();
+    return true;
+}
+
 int run(const std::string& what, const std::string& subject, int w, int h) {
     const bool chase = what != "draw";
-    const bool drawn = what != "sim";
+    const bool drawn = what != "sim" && what != "simgame";
+    // The drawn chase keeps its player on the circle by placement and alive.
+    const bool driven = chase && !drawn;
+    bool driving = false;
     auto runtime = make_runtime(w, h);
     std::unique_ptr<qel::platform::OffscreenCanvas> canvas;
     if (drawn) {
@@ -114,8 +132,9 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
     std::vector<double> times;
     qel::DrawList frame;  // kept across frames, as the game's loop keeps it
     for (int f = 0; f < warmup + measured; ++f) {
-        if (chase) ride(*runtime, f);
-        else PlayerShared::HP = PlayerShared::maxHP;
+        if (driven && !driving) driving = drive(*runtime, what == "sim");
+        if (chase && !driven) ride(*runtime, f);
+        if (!chase) PlayerShared::HP = PlayerShared::maxHP;
         // A scene's drawing is timed alone; the chase is timed with its step.
         if (!chase) runtime->step(kFrame);
         const auto t0 = Clock::now();
@@ -126,6 +145,16 @@ int run(const std::string& what, const std::string& subject, int w, int h) {
         }
         const double ms = ms_since(t0);
         if (f >= warmup) times.push_back(ms);
+    }
+    if (driven) {
+        // What the run did, to set beside the reference programs' own counts.
+        int enemies = 0, following = 0;
+        for (const Enemy* e : runtime->scene().find_components<Enemy>()) {
+            ++enemies;
+            following += e->follow;
+        }
+        std::fprintf(stderr, "enemies %d, following %d, player %s\n", enemies, following,
+                     PlayerShared::HP > 0.0f ? "alive" : "dead");
     }
     std::printf("%.4f\n", median(times));
     return 0;
@@ -147,16 +176,17 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "loadmap") {
         auto runtime = make_runtime(1280, 720);
         const auto t0 = Clock::now();
-        load_map(*runtime, args[1]);
-        std::printf("%.1f %.1f\n", ms_since(t0), peak_mb());
+        const std::size_t colliders = load_map(*runtime, args[1]);
+        std::printf("%.1f %.1f %zu\n", ms_since(t0), peak_mb(), colliders);
         return 0;
     }
     if (args.size() == 4 && args[0] == "drawmap")
         return run("draw", args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
-    if (args.size() == 2 && args[0] == "sim") return run("sim", args[1], 1280, 720);
+    if (args.size() == 2 && (args[0] == "sim" || args[0] == "simgame")) return run(args[0], args[1], 1280, 720);
     if (args.size() == 4 && (args[0] == "simdraw" || args[0] == "draw"))
         return run(args[0], args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
-    std::fprintf(stderr, "usage: qel_bench sim N | simdraw N W H | draw SCENE W H | scene N | writemap N DIR | loadmap FILE |"
-                         " drawmap FILE W H\n");
+    std::fprintf(stderr,
+                 "usage: qel_bench sim N | simgame N | simdraw N W H | draw SCENE W H | scene N | writemap N DIR | "
+                 "loadmap FILE | drawmap FILE W H\n");
     return 2;
 }

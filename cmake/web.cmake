@@ -102,12 +102,13 @@ file(WRITE ${QEL_WEB_JS_FUNCS} "[\"$autoResumeAudioContext\",\"$dynCall\",\"$str
 find_file(QEL_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 # Only what the game reads is packed, made smaller first (tools/web/stage-data.py):
 # the scenes the build list reaches and the older menu's, Ogg sounds, the font's
-# glyphs the texts use, none of the level editor's files.
+# glyphs the texts use, none of the level editor's files; what only the
+# levels need is a pack of its own, fetched after the menu shows (page_later.js).
 set(QEL_WEB_PAGE_DATA ${CMAKE_BINARY_DIR}/page-data)
 set(QEL_WEB_PAGE_DATA_STAMP ${CMAKE_BINARY_DIR}/page-data.stamp)
 add_custom_command(OUTPUT ${QEL_WEB_PAGE_DATA_STAMP}
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/stage-data.py ${CMAKE_SOURCE_DIR}/data ${QEL_WEB_FONT}
-          ${QEL_WEB_PAGE_DATA} --keep-scene MainMenuLegacy
+          ${QEL_WEB_PAGE_DATA} --keep-scene MainMenuLegacy --later ${CMAKE_BINARY_DIR}/qelvarin-levels.data
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/stage-data.py --check-font
           ${QEL_WEB_PAGE_DATA}/fonts/DejaVuSans.ttf ${CMAKE_SOURCE_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E touch ${QEL_WEB_PAGE_DATA_STAMP}
@@ -121,9 +122,11 @@ target_link_options(qelvarin PRIVATE
   "SHELL:--shell-file ${QEL_WEB_PAGE_DIR}/shell.html"
   "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_owner.js"
   "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_start.js"
+  "SHELL:--pre-js ${QEL_WEB_PAGE_DIR}/page_later.js"
   "SHELL:--preload-file ${QEL_WEB_PAGE_DATA}@/data")
 set_property(TARGET qelvarin APPEND PROPERTY LINK_DEPENDS
   ${QEL_WEB_PAGE_DIR}/shell.html ${QEL_WEB_PAGE_DIR}/page_owner.js ${QEL_WEB_PAGE_DIR}/page_start.js
+  ${QEL_WEB_PAGE_DIR}/page_later.js
   ${QEL_WEB_PAGE_DATA_STAMP}
   ${QEL_WEB_PAGE_DIR}/page_worker.js)
 # The loading bar learns the files' sizes, the app its manifest, icons and

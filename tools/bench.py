@@ -2,8 +2,11 @@
 """Runs every benchmark side by side: each repetition runs all of them once, so
 a busy machine slows all sides alike. Prints one line per figure (median and
 minimum over the repetitions) and then the ratios.
-  tools/bench.py QEL_BENCH QELVARIN BARE_BOX2D [--reps N] [--engine-dir DIR]
-                [--before QEL_BENCH QELVARIN]
+  tools/bench.py QEL_BENCH QELVARIN BARE_BOX2D BARE_BOX2D_CULLED [--reps N]
+                [--engine-dir DIR] [--before QEL_BENCH QELVARIN] [--sim-only]
+The chase is timed twice: doing the reference programs' work (every enemy's two
+rays), set beside the bare Box2D reference; and doing the game's own work (the
+aim culled), set beside bare Box2D doing that same culled work.
 The game's own loop is also timed in a real window (Xvfb when there is no
 display): each frame's main-thread wall and CPU time from input to present,
 median and 95th percentile, and start-up from exec to the first presented frame.
@@ -28,6 +31,7 @@ WINDOW_RUNS = [(f"{s} {w}x{h}", s, WINDOW_FRAMES, (w, h), None) for s in ["Level
     [("Level10 walking 1080x2340", "Level10", WINDOW_FRAMES, (1080, 2340), WALK),
      ("Chase 1080x2340", "Chase", WINDOW_FRAMES, (1080, 2340), None)]
 NS = [100, 300, 1000, 3000]
+RATIO_NS = [1000, 3000]
 
 
 def run_ms(cmd, env=None):
@@ -132,24 +136,30 @@ def main():
     ap.add_argument("bench")
     ap.add_argument("qelvarin")
     ap.add_argument("box2d")
+    ap.add_argument("box2d_culled")
     ap.add_argument("--reps", type=int, default=5)
     ap.add_argument("--engine-dir", default="")
     ap.add_argument("--window-only", action="store_true", help="only the game's loop in a window")
     ap.add_argument("--before", nargs=2, metavar=("QEL_BENCH", "QELVARIN"))
+    ap.add_argument("--sim-only", action="store_true", help="only the chase simulation and its references")
     a = ap.parse_args()
-    engine = a.engine_dir and shutil.which("godot3-server") and not a.window_only
+    engine = a.engine_dir and shutil.which("godot3-server") and not a.window_only and not a.sim_only
     builds = [("", a.bench, a.qelvarin)] + ([("before: ",) + tuple(a.before)] if a.before else [])
     jobs = []
     for n in NS:
         for tag, bench, _ in builds:
             jobs.append((f"{tag}sim chase N={n}", lambda n=n, b=bench: run_ms([b, "sim", str(n)])))
+            jobs.append((f"{tag}sim chase, game's work N={n}", lambda n=n, b=bench: run_ms([b, "simgame", str(n)])))
+            if a.sim_only:
+                continue
             for w, h in SIZES:
                 jobs.append((f"{tag}sim+draw chase N={n} {w}x{h}",
                              lambda n=n, w=w, h=h, b=bench: run_ms([b, "simdraw", str(n), str(w), str(h)])))
         jobs.append((f"bare Box2D chase N={n}", lambda n=n: bare_box2d(a.box2d, n)))
+        jobs.append((f"bare Box2D chase, game's work N={n}", lambda n=n: bare_box2d(a.box2d_culled, n)))
         if engine:
             jobs.append((f"Godot 3 chase N={n}", lambda n=n: engine_ref(a.engine_dir, n)))
-    for scene in ["Level10", "Level9"]:
+    for scene in [] if a.sim_only else ["Level10", "Level9"]:
         for w, h in SIZES:
             for tag, bench, _ in builds:
                 jobs.append((f"{tag}draw {scene} {w}x{h}",
@@ -157,10 +167,10 @@ def main():
     if a.window_only:
         jobs = []
     results = {name: [] for name, _ in jobs}
-    starts = {} if a.window_only else \
+    starts = {} if a.window_only or a.sim_only else \
         {(tag, s, size): [] for tag, _, _ in builds for s in ["MainMenu", "Level10"] for size in SIZES}
-    display = Display()
-    windowed = {(tag, name): [] for tag, _, _ in builds for name, *_ in WINDOW_RUNS} if display.name else {}
+    display = Display() if not a.sim_only else None
+    windowed = {(tag, name): [] for tag, _, _ in builds for name, *_ in WINDOW_RUNS} if display and display.name else {}
     for rep in range(a.reps):
         print(f"repetition {rep + 1} of {a.reps}", file=sys.stderr, flush=True)
         for name, job in jobs:
@@ -174,7 +184,8 @@ def main():
                     windowed[(tag, name)].append(window_run(qelvarin, display.name, scene, frames, size, script))
                 windowed.setdefault((tag, "MainMenu 1280x720"), []).append(
                     window_run(qelvarin, display.name, "MainMenu", 60, (1280, 720), None))
-    display.close()
+    if display:
+        display.close()
     med = {name: statistics.median(v) for name, v in results.items()}
     for name, v in results.items():
         print(f"{name}: {med[name]:.3f} ms (min {min(v):.3f})")
@@ -185,7 +196,7 @@ def main():
         print(f"{tag}start {scene} {w}x{h} exec to first frame: {statistics.median(first):.1f} ms (min {min(first):.1f})")
         print(f"{tag}start {scene} {w}x{h} last frame to exit: {statistics.median(leave):.1f} ms (min {min(leave):.1f})")
         print(f"{tag}peak memory {scene} {w}x{h}: {max(peak):.1f} MB")
-    if not windowed:
+    if not windowed and not a.sim_only:
         print("window loop not run: no display and no Xvfb")
     for (tag, name), runs in windowed.items():
         def mid(key):
@@ -196,9 +207,10 @@ def main():
               f"{max(r['peak'] for r in runs):.1f} MB")
     print("ratios (medians of the same run):")
     for tag, _, _ in [] if a.window_only else builds:
-        for n in NS:
-            ratio = med[f"{tag}sim chase N={n}"] / med[f"bare Box2D chase N={n}"]
-            print(f"{tag}our simulation / bare Box2D N={n}: {ratio:.2f}")
+        for n in RATIO_NS:
+            full = med[f"{tag}sim chase N={n}"] / med[f"bare Box2D chase N={n}"]
+            culled = med[f"{tag}sim chase, game's work N={n}"] / med[f"bare Box2D chase, game's work N={n}"]
+            print(f"{tag}our simulation / bare Box2D N={n}: full work {full:.2f}, the game's work {culled:.2f}")
     if a.before and windowed:
         for name in sorted({n for _, n in windowed}):
             now = statistics.median(r["cpu"] for r in windowed[("", name)])

@@ -154,7 +154,7 @@ def panel(name, x, title, max_width, grid, children, back):
 def setting_panel():
     frame_w, frame_h, screen_h = 480, 270, 200
     preview = ui("TouchZonePreview", (0, 0), [rt((frame_w, frame_h)), image([0.1, 0.12, 0.15, 1], shape="box"),
-                                              cell(3)], [
+                                              cell(4)], [
         # A wide screen under the caption band. 2 x joystickSize scale on a
         # rectangle of half its width and 3/4 of its height shows the zone's
         # share of the screen; at the largest size the zone's 1.05 of the
@@ -175,15 +175,22 @@ def setting_panel():
     joy_btn = ui("TouchZoneButton", (0, 0), [rt((420, 180)), image(CARD), button(ctl("JoyStickSize")), cell(1)], [
         label("Label", "TOUCH ZONE 50 %", 40, box=(400, 170)),
     ])
+    # Hidden where the platform offers no full screen: its cell closes up.
+    fullscreen = ui("FullscreenButton", (0, 0), [
+        rt((420, 160)), image(CARD),
+        button(bind("Canvas/SettingPanel/FullscreenButton", "FullscreenToggle", "Toggle"), ctl("Click")),
+        {"type": "FullscreenToggle", "label": "Canvas/SettingPanel/FullscreenButton/Label"}, cell(2)], [
+        label("Label", "FULLSCREEN OFF", 44, box=(400, 160)),
+    ])
     # Asks first: the dialog names what a reset takes.
     reset = ui("ResetButton", (0, 0), [rt((420, 160)), image(RED),
                                        button(bind("Canvas/ResetConfirmPanel", "Dialog", "Open"), ctl("Click")),
-                                       cell(2)], [
+                                       cell(3)], [
         label("Label", "RESET PROGRESS", 44, box=(400, 160)),
     ])
     grid = {"cell": [480, 280], "spacing": [40, 24], "max_columns": 2, "padding_top": 160, "padding_bottom": 20,
             "padding_side": 30}
-    return panel("SettingPanel", OUT_X["setting"], "SETTINGS", 1400, grid, [sound, joy_btn, reset, preview],
+    return panel("SettingPanel", OUT_X["setting"], "SETTINGS", 1400, grid, [sound, joy_btn, fullscreen, reset, preview],
                  ctl("SettingBackBtn"))
 
 

@@ -29,6 +29,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/shared_reset.h"
 #include "platform/web/PageCards.h"
+#include "platform/web/PageFullscreen.h"
 #include "platform/web/PageStore.h"
 #include "platform/web/WebPlatform.h"
 
@@ -162,6 +163,9 @@ int start() {
     s.runtime = std::make_unique<Runtime>(std::move(options));
     s.runtime->input().set_screen_size(s.platform->screen_width(), s.platform->screen_height());
     s.runtime->set_url_opener([p = s.platform.get()](const std::string& url) { return p->open_url(url); });
+    s.runtime->set_scene_gate(platform::page_cards::scene_files_ready);
+    if (std::shared_ptr<FullscreenSwitch> fullscreen = platform::page_fullscreen())
+        s.runtime->set_service<FullscreenSwitch>(std::move(fullscreen));
     if (!app::load_first_scene(*s.runtime, platform::WebPlatform::page_parameter("scene"))) {
         log::error("no scene to show");
         platform::page_cards::failed("The game's data has no scene to show.");

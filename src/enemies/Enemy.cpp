@@ -18,6 +18,10 @@
 
 namespace {
 bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
+const qel::TagId kPlayerTag{"Player"};
+const qel::TagId kWallTag{"Wall"};
+const qel::TagId kBulletTag{"Bullet"};
+const qel::TagId kTrapTag{"Trap"};
 // A splatter's deviation: an integer from -15 to 14.
 float splatter_spread() { return static_cast<float>(qel::random::effects().range(-15, 15)); }
 }  // namespace
@@ -72,12 +76,12 @@ void Enemy::frame_tick() {
     const qel::Vec3 own = entity().position();
     if (follow && qel::distance(PlayerLastPos, own.xy()) <= 0.1f) follow = false;
 
-    Target = qel::Ref<qel::Entity>(qel::find_with_tag("Player"));
+    Target = qel::Ref<qel::Entity>(qel::find_with_tag(kPlayerTag));
 
     hit = qel::raycast(own.xy(), PlayerShared::Player_Pos - own.xy(), 5.0f, 1025u);
     if (!hit) return;
     qel::Entity* first = hit->entity.get();
-    const bool wall = first && first->compare_tag("Wall");
+    const bool wall = first && first->compare_tag(kWallTag);
 
     if (!wall) {
         qel::Entity* target = Target.get();
@@ -110,13 +114,13 @@ void Enemy::physics_tick() {
     if (!body) return;
     if (hit) {
         const qel::Entity* first = hit->entity.get();
-        if (first && first->compare_tag("Player")) body->add_relative_force({Speed, 0.0f});
+        if (first && first->compare_tag(kPlayerTag)) body->add_relative_force({Speed, 0.0f});
     }
     if (follow) body->add_relative_force({0.5f * Speed, 0.0f});
 }
 
 void Enemy::on_collision_stay(qel::Entity& other) {
-    if (!Enemybool || !other.compare_tag("Player")) return;
+    if (!Enemybool || !other.compare_tag(kPlayerTag)) return;
     if (PlayerShared::HP > 0.0f) {
         PlayerShared::HP -= 1.0f;
         PlayerShared::delayTimer = PlayerShared::delay;
@@ -130,9 +134,9 @@ void Enemy::on_collision_stay(qel::Entity& other) {
 }
 
 void Enemy::on_trigger_begin(qel::Entity& other) {
-    if (other.compare_tag("Bullet"))
+    if (other.compare_tag(kBulletTag))
         ProjectileHit(other);
-    else if (other.compare_tag("Trap"))
+    else if (other.compare_tag(kTrapTag))
         TrapHit(other);
 }
 

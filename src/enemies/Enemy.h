@@ -25,6 +25,8 @@ public:
     float Speed = 0.0f;
     int reward = 0;
     bool rifleman = false;
+    // Beside the other fields every frame reads, so a crowd's frame touches few cache lines.
+    std::optional<qel::RayHit> hit;
     qel::TemplateRef bullet;
     qel::Ref<qel::Entity> ShootPoint;
     float cooldown = 0.5f;
@@ -43,7 +45,6 @@ public:
     qel::TemplateRef BloodDeadSprite;
     qel::TemplateRef BloodParticle;
     qel::TemplateRef Explosion;
-    std::optional<qel::RayHit> hit;
     float curHP = 0.0f;
     qel::Ref<qel::ParticleSystem> Flash;
     qel::TemplateRef ScoreParticalSystem;

@@ -40,6 +40,10 @@ void Player::describe(qel::Schema<Player>& s) {
 }
 
 namespace {
+const qel::TagId kBonusTag{"Bonus"};
+const qel::TagId kBoxTag{"Box"};
+const qel::TagId kEnBulTag{"EnBul"};
+const qel::TagId kTriggerTag{"Trigger"};
 
 bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
 
@@ -190,7 +194,7 @@ void Player::Sparkle() {
 void Player::on_trigger_begin(qel::Entity& other) {
     const std::string& name = other.name();
 
-    if (other.compare_tag("EnBul")) {
+    if (other.compare_tag(kEnBulTag)) {
         const qel::Vec3 p = other.position();
         qel::spawn(BloodParticle, {p.x, p.y, 0.0f}, other.rotation() + 180.0f);
         if (contains(name, "EnBul 1")) {
@@ -201,7 +205,7 @@ void Player::on_trigger_begin(qel::Entity& other) {
         }
     }
 
-    if (other.compare_tag("Bonus")) {
+    if (other.compare_tag(kBonusTag)) {
         if (contains(name, "HP") && HP < maxHP) {
             Take(other);
             HP += 20.0f;
@@ -255,11 +259,11 @@ void Player::on_trigger_begin(qel::Entity& other) {
         }
     }
 
-    if (other.compare_tag("Trigger")) qel::destroy(other);
+    if (other.compare_tag(kTriggerTag)) qel::destroy(other);
 }
 
 void Player::on_collision_begin(qel::Entity& other) {
-    if (!other.compare_tag("Box")) return;
+    if (!other.compare_tag(kBoxTag)) return;
     const std::string& name = other.name();
     if (contains(name, "HP")) {
         PlayBonus();

@@ -5,6 +5,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/trig.h"
 
 QEL_REGISTER_TYPE(PlayerAIM);
@@ -12,6 +13,8 @@ QEL_REGISTER_TYPE(PlayerAIM);
 namespace {
 constexpr float kSightLength = 20.0f;
 constexpr std::uint32_t kSightMask = 513;  // layers 0 (walls) and 9 (enemies)
+const qel::TagId kEnemyTag{"Enemy"};
+const qel::TagId kWallTag{"Wall"};
 }  // namespace
 
 void PlayerAIM::describe(qel::Schema<PlayerAIM>& s) {
@@ -31,7 +34,8 @@ void PlayerAIM::frame_tick() {
     // one a ray to every enemy would have chosen (ties keep the scene's order).
     const qel::Vec3 own = entity().position();
     candidates_.clear();
-    for (qel::Entity* enemy : qel::find_all_with_tag("Enemy")) {
+    for (qel::Entity* enemy : qel::scene().tagged(kEnemyTag)) {
+        if (!enemy->active()) continue;
         const float d = qel::distance(own, enemy->position());
         if (d < mindist && d < maxdist) candidates_.push_back({d, enemy});
     }
@@ -41,7 +45,7 @@ void PlayerAIM::frame_tick() {
         hit2 = qel::raycast(own.xy(), c.enemy->position().xy() - own.xy(), kSightLength, kSightMask);
         if (!hit2) continue;
         qel::Entity* first = hit2->entity.get();
-        if (!first || first->compare_tag("Wall")) continue;
+        if (!first || first->compare_tag(kWallTag)) continue;
         mindist = c.distance;
         nearest = qel::Ref<qel::Entity>(c.enemy);
         break;

@@ -6,11 +6,17 @@
 #include "engine/core/entity.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/trig.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
+
+namespace {
+const qel::TagId kEnemyTag{"Enemy"};
+const qel::TagId kWallTag{"Wall"};
+}  // namespace
 
 void Turret::describe(qel::Schema<Turret>& s) {
     s.field("maxdist", &Turret::maxdist)
@@ -36,7 +42,8 @@ void Turret::frame_tick() {
     // Nearest first, and only those in range: the first one in sight is the
     // one a ray to every enemy would have chosen (ties keep the scene's order).
     candidates_.clear();
-    for (qel::Entity* enemy : qel::find_all_with_tag("Enemy")) {
+    for (qel::Entity* enemy : qel::scene().tagged(kEnemyTag)) {
+        if (!enemy->active()) continue;
         const float d = qel::distance(enemy->position(), own);
         if (d < mindist && d < maxdist) candidates_.push_back({d, enemy});
     }
@@ -46,7 +53,7 @@ void Turret::frame_tick() {
         hit = qel::raycast(own.xy(), c.enemy->position().xy() - own.xy(), 20.0f, 513u);
         if (!hit) continue;
         const qel::Entity* first = hit->entity.get();
-        if (first && first->compare_tag("Wall")) continue;
+        if (first && first->compare_tag(kWallTag)) continue;
         mindist = c.distance;
         nearest = qel::Ref<qel::Entity>(c.enemy);
         break;

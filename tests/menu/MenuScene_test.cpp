@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include "engine/presentation/ui/Image.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "engine/presentation/ui/Text.h"
+#include "engine/services/display/FullscreenSwitch.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "menu/WeaponPrice.h"
@@ -134,6 +137,67 @@ TEST(MenuScene, SettingsControlsReachTheController) {
     menu::settle(sim);
     EXPECT_FLOAT_EQ(sim.get("Canvas/SettingPanel").local_position().x, -2000.0f);
     EXPECT_FLOAT_EQ(sim.get("Canvas/PlayBtn").local_position().x, -724.0f);
+    EXPECT_TRUE(no_errors(sim));
+}
+
+// A switch that records what it was asked; the platform's answer comes later.
+class FakeFullscreen : public FullscreenSwitch {
+public:
+    bool on = false;
+    std::vector<bool> asked;
+    bool active() const override { return on; }
+    void request(bool wanted) override { asked.push_back(wanted); }
+};
+
+ScreenRect settings_rect(Sim& sim, const std::string& control) {
+    return entity(sim, "SettingPanel").find_child(control)->get_component<RectTransform>()->screen_rect();
+}
+
+TEST(MenuScene, TheFullScreenButtonShowsOnlyWhereThePlatformOffersIt) {
+    auto fake = std::make_shared<FakeFullscreen>();
+    {
+        Sim sim;
+        sim.set_screen(1920, 1080);
+        sim.runtime().set_service<FullscreenSwitch>(fake);
+        sim.load_scene("MainMenu");
+        sim.step();
+        menu::settle(sim);
+        tap_control(sim, "Canvas/SettingsBtn");
+        menu::settle(sim);
+        ASSERT_TRUE(entity(sim, "FullscreenButton").active_self());
+        const auto label = [&] {
+            return sim.get("Canvas/SettingPanel/FullscreenButton/Label").get_component<Text>()->text;
+        };
+        EXPECT_EQ(label(), "FULLSCREEN OFF");
+        tap_control(sim, "Canvas/SettingPanel/FullscreenButton");
+        EXPECT_EQ(fake->asked, std::vector<bool>{true});
+        EXPECT_EQ(label(), "FULLSCREEN OFF") << "the label waits for the platform's answer";
+        fake->on = true;
+        sim.step();
+        EXPECT_EQ(label(), "FULLSCREEN ON");
+        tap_control(sim, "Canvas/SettingPanel/FullscreenButton");
+        EXPECT_EQ(fake->asked, (std::vector<bool>{true, false}));
+        fake->on = false;  // the browser left full screen on its own (Escape)
+        sim.step();
+        EXPECT_EQ(label(), "FULLSCREEN OFF");
+        EXPECT_TRUE(no_errors(sim));
+    }
+    Sim sim;
+    sim.set_screen(1920, 1080);
+    sim.load_scene("MainMenu");
+    sim.step();
+    menu::settle(sim);
+    tap_control(sim, "Canvas/SettingsBtn");
+    menu::settle(sim);
+    EXPECT_FALSE(entity(sim, "FullscreenButton").active_self()) << "no switch, no button";
+    // The hidden button leaves no hole: two rows of two, the reset button
+    // under the sound button and beside the preview.
+    const ScreenRect sound = settings_rect(sim, "SoundButton");
+    const ScreenRect reset = settings_rect(sim, "ResetButton");
+    const ScreenRect preview = settings_rect(sim, "TouchZonePreview");
+    EXPECT_NEAR(reset.x + reset.w / 2, sound.x + sound.w / 2, 1e-2);
+    EXPECT_NEAR(reset.y + reset.h / 2, preview.y + preview.h / 2, 1e-2);
+    EXPECT_LT(reset.y + reset.h, sound.y);
     EXPECT_TRUE(no_errors(sim));
 }
 

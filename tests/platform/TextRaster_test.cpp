@@ -128,5 +128,42 @@ TEST(TextRaster, AnOutlineRingsTheGlyphsInItsColour) {
     EXPECT_GT(white_runs, 2);
 }
 
+// Translucent and tinted lines, with and without an outline, show the opaque
+// white line's ink scaled by their colour and alpha, pixel for pixel.
+TEST(TextRaster, ALinesColourAndAlphaScaleItsInk) {
+    struct Case {
+        Rgba8 colour;
+        int outline_px;
+    };
+    const Case cases[] = {{{255, 255, 255, 153}, 0}, {{255, 128, 0, 255}, 0}, {{40, 255, 255, 90}, 0}, {{255, 255, 255, 120}, 2}};
+    OffscreenCanvas canvas(200, 60);
+    ASSERT_TRUE(canvas.valid());
+    auto pixels = [&](const DrawList& list) {
+        canvas.raster()->draw(list);
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(canvas.raster()->read_opaque_pixels(rgba, w, h));
+        return rgba;
+    };
+    for (const Case& c : cases) {
+        const Rgba8 ring{0, 0, 0, c.outline_px ? static_cast<std::uint8_t>(255) : static_cast<std::uint8_t>(0)};
+        const std::vector<std::uint8_t> white = pixels(one_line(200, 60, "AMMO", 30.0f, {255, 255, 255, 255}, ring, c.outline_px));
+        const std::vector<std::uint8_t> shown = pixels(one_line(200, 60, "AMMO", 30.0f, c.colour, ring, c.outline_px));
+        ASSERT_EQ(white.size(), shown.size());
+        long ink = 0;
+        int off = 0;
+        for (std::size_t i = 0; i < white.size(); i += 4) {
+            ink += white[i];
+            const std::uint8_t channel[3] = {c.colour.r, c.colour.g, c.colour.b};
+            for (int k = 0; k < 3; ++k) {
+                const float want = white[i + k] * (channel[k] / 255.0f) * (c.colour.a / 255.0f);
+                if (std::fabs(shown[i + k] - want) > 3.0f) ++off;
+            }
+        }
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(off, 0) << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b) << "," << int(c.colour.a);
+    }
+}
+
 }  // namespace
 }  // namespace qel::platform

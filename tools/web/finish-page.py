@@ -17,8 +17,9 @@ import sys
 from page_app import write_app_files
 
 PAGE = "qelvarin.html"
-# The files whose bytes the loading bar counts.
-COUNTED = ["qelvarin.wasm", "qelvarin.data"]
+# The files whose bytes the loading bar counts: the start's, and the levels'
+# pack the bar counts when a level waits for it.
+COUNTED = ["qelvarin.wasm", "qelvarin.data", "qelvarin-levels.data"]
 SIZES_LINE = re.compile(r"var fileBytes = \{[^}]*\};  // QEL_FILE_BYTES")
 # The page's files; the test programs beside them are left as they are.
 COMPRESSED_PREFIXES = ("qelvarin.", "qelvarin-")

@@ -7,6 +7,9 @@ with the files' compressed copies:
   frame and is gone after it; the bar has moved by then;
 - a download that fails turns the card into a message with RETRY, which
   loads the game once the network is back;
+- a level chosen while its files cannot be fetched (they come after the
+  menu's first frame) puts up the message with RETRY, which fetches them
+  and starts the level;
 - a browser without WebGL gets a message saying so, not a black page;
 - after one visit every file of the build is kept, and with the network
   off the page loads and plays Level 1.
@@ -84,7 +87,7 @@ navigator.serviceWorker.ready.then(async () => {
 def plays_offline(page, checks):
     page.step = "offline play"
     kept = page.browser.call("POST", "/execute/async", {"script": KEPT_OFFLINE, "args": []})
-    wanted = {"qelvarin.html", "qelvarin.js", "qelvarin.wasm", "qelvarin.data"}
+    wanted = {"qelvarin.html", "qelvarin.js", "qelvarin.wasm", "qelvarin.data", "qelvarin-levels.data"}
     checks.check(kept["caches"] == 1 and wanted <= set(kept["files"]), "one visit keeps every file of the build",
                  f"{len(kept['files'])} files in {kept['caches']} cache(s)")
     page.browser.devtools("Network.emulateNetworkConditions",
@@ -112,6 +115,51 @@ def failed_download_retries(page, checks):
     page.browser.run("document.getElementById('qel-retry').click();")
     state = page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 0, "the menu after RETRY", seconds=60.0)
     checks.check(state["frames"] > 0 and page.browser.run(CARD)["failed"] is None, "RETRY loads the game")
+    page.browser.console()  # the blocked download's own report is expected
+
+
+def level_waits_for_its_files(page, checks):
+    page.step = "a level whose files cannot be fetched"
+    page.browser.devtools("Network.setBlockedURLs", {"urls": ["*qelvarin-levels.data*"]})
+    counter = page.browser.devtools("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        window.qelPackFetches = 0;
+        const plainFetch = window.fetch;
+        window.fetch = function (input, ...rest) {
+          if (String(input && input.url ? input.url : input).includes('qelvarin-levels.data')) ++window.qelPackFetches;
+          return plainFetch.call(this, input, ...rest);
+        };"""})
+    try:
+        page.open()
+        page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 0, "the menu without the levels' files")
+        page.tap_control("PLAY")
+        page.tap_control("1", path="/L1/Number")
+        page.tap_control("START")
+        failed = f"const c = (() => {{ {CARD} }})(); return c.failed;"
+        page.step = "the intro or the message"
+        page.wait(lambda s: page.browser.run(failed) or page.find(s, "SKIP"), "the intro or the message")
+        if not page.browser.run(failed):
+            page.tap_control("SKIP")
+        card = page.browser.wait_for(f"const c = (() => {{ {CARD} }})(); return c.failed !== null ? c : null;",
+                                     "the failure card", seconds=30.0)
+        state = page.state()
+        checks.check("could not be downloaded" in card["failed"] and "RETRY" in card["failed"]
+                     and state["scene"] == "MainMenu",
+                     "a level whose files cannot be fetched waits on the message with RETRY",
+                     f"{card['failed']!r} over {state['scene']}")
+        # Once in the background, once for the level; then only RETRY asks again.
+        time.sleep(1.0)
+        fetches = page.browser.run("return window.qelPackFetches;")
+        checks.check(fetches == 2, "the failed files are not fetched again until RETRY", f"{fetches} fetches")
+    finally:
+        page.browser.devtools("Network.setBlockedURLs", {"urls": []})
+        page.browser.devtools("Page.removeScriptToEvaluateOnNewDocument", {"identifier": counter["identifier"]})
+    page.step = "RETRY for the level's files"
+    page.browser.run("document.getElementById('qel-retry').click();")
+    state = page.wait(lambda s: s["scene"] == "Level1Tutorial" and s["frames"] > 0, "the level after RETRY",
+                      seconds=60.0)
+    cards = page.browser.run(CARD)
+    checks.check(cards["loading"] is None and cards["failed"] is None,
+                 "RETRY fetches the level's files and the level starts", repr(cards))
     page.browser.console()  # the blocked download's own report is expected
 
 
@@ -168,6 +216,7 @@ def main():
             plays_offline(page, checks)
             unregister_worker(page)
             failed_download_retries(page, checks)
+            level_waits_for_its_files(page, checks)
             no_webgl(page, checks)
         except (PageError, BrowserError) as e:
             checks.check(False, page.step, str(e))

@@ -16,4 +16,8 @@ for f in qelvarin.html qelvarin.js qelvarin.wasm qelvarin.data; do
     total_br=$((total_br + br))
     printf 'page size: %-14s %9d bytes, %9d gzip, %9d brotli\n' "$f" "$size" "$gz" "$br"
 done
-printf 'page size: %-14s %9d bytes, %9d gzip, %9d brotli\n' "all" "$total" "$total_gz" "$total_br"
+printf 'page size: %-14s %9d bytes, %9d gzip, %9d brotli\n' "before menu" "$total" "$total_gz" "$total_br"
+# Fetched once the menu shows.
+f=qelvarin-levels.data
+printf 'page size: %-14s %9d bytes, %9d gzip, %9d brotli\n' "$f" "$(size_of "$dir/$f")" "$(size_of "$dir/$f.gz")" \
+    "$(size_of "$dir/$f.br")"

@@ -19,7 +19,7 @@ ICON_SIZES = (192, 512)
 MANIFEST = "qelvarin.webmanifest"
 WORKER = "qelvarin-sw.js"
 # The files of one build that the worker keeps, besides the icons.
-KEPT = ["qelvarin.html", "qelvarin.js", "qelvarin.wasm", "qelvarin.data", MANIFEST]
+KEPT = ["qelvarin.html", "qelvarin.js", "qelvarin.wasm", "qelvarin.data", "qelvarin-levels.data", MANIFEST]
 
 
 def read_png_rgba(path):

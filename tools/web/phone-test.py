@@ -14,6 +14,8 @@ headless Chromium, served from 127.0.0.1:
 - a hidden tab pauses the game and is silent, a shown one stays paused under
   "tap to continue" until a tap; a rotation is a new screen size at the
   device's pixel ratio;
+- the settings' FULLSCREEN OFF takes the page to full screen by a tap, its
+  label then FULLSCREEN ON; a second tap leaves;
 - QUIT stops the game and its sound and shows a card whose PLAY AGAIN
   launches the game afresh, with what the quit hooks saved;
 - no console error on the way.
@@ -232,6 +234,25 @@ def rotation_resizes(page, checks):
                           {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1, "mobile": True})
 
 
+FULLSCREEN = "return !!document.fullscreenElement;"
+
+
+def fullscreen_by_a_tap(page, checks):
+    page.step = "FULLSCREEN"
+    page.open()
+    page.wait(lambda s: s["scene"] == "MainMenu" and s["frames"] > 2, "the main menu")
+    page.tap_control("SETTINGS")
+    offered = page.browser.run("return !!document.fullscreenEnabled;")
+    page.tap_control("FULLSCREEN OFF")
+    state = page.wait(lambda s: page.find(s, "FULLSCREEN ON"), "the label FULLSCREEN ON", seconds=10.0)
+    checks.check(offered and page.browser.run(FULLSCREEN) and page.find(state, "FULLSCREEN ON"),
+                 "a tap on FULLSCREEN OFF takes the page to full screen and the label follows")
+    page.tap_control("FULLSCREEN ON")
+    state = page.wait(lambda s: page.find(s, "FULLSCREEN OFF"), "the label FULLSCREEN OFF", seconds=10.0)
+    checks.check(not page.browser.run(FULLSCREEN) and page.find(state, "FULLSCREEN OFF"),
+                 "a second tap leaves full screen and the label follows")
+
+
 def quit_says_goodbye(page, checks):
     page.step = "QUIT"
     page.open()
@@ -297,6 +318,7 @@ def main():
                 state = page.state()
                 print(f"     memory: {state['memory_bytes'] / 2**20:.0f} MiB of wasm memory", flush=True)
                 no_browser_database(page, checks)
+                fullscreen_by_a_tap(page, checks)
                 quit_says_goodbye(page, checks)
             except (PageError, BrowserError) as e:
                 checks.check(False, page.step, str(e))

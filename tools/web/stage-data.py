@@ -9,16 +9,24 @@
 - the font reduced to the characters the game's texts use (printable ASCII,
   for the numbers and words the code writes, and every character of every
   text in the data), through fontTools' subsetter;
-- none of the level editor's files.
+- none of the level editor's files;
+- with --later PACK, only what the first scene of the build list (the menu)
+  needs in OUT_DIR: the project, templates, font and pictures, its scene file
+  and the sounds it names. Every other file (the levels' maps, tiles, scaffold
+  and sounds) goes into PACK, fetched by the page after the menu shows: a
+  little-endian 32-bit length, a JSON index of [path, size] pairs in the
+  order of the bytes, then the files' bytes.
 
-Usage: stage-data.py DATA_DIR FONT OUT_DIR [--keep-scene NAME]...
+Usage: stage-data.py DATA_DIR FONT OUT_DIR [--keep-scene NAME]... [--later PACK]
        stage-data.py --check-font FONT DATA_DIR
 The second form fails when a character of a text in DATA_DIR has no glyph in FONT."""
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
+import tempfile
 
 EDITOR_ONLY = (".md", ".tiled-project")
 EDITOR_FILES = {"objecttypes.xml"}
@@ -98,7 +106,47 @@ def missing_glyphs(font, chars):
     return answer.stdout.strip("\n")
 
 
-def stage(data_dir, font, out_dir, keep):
+MENU_FOLDERS = ("templates/", "fonts/", "textures/")
+
+
+def menu_needs(data_dir, project):
+    """Whether a staged file is one the first scene of the build list needs to show."""
+    menu_file = project["build"][0]["file"]
+    named = set(strings_in(load(os.path.join(data_dir, menu_file))))
+
+    def needed(file):
+        if file == "project.json" or file == menu_file or file.startswith(MENU_FOLDERS):
+            return True
+        return file.startswith("sounds/") and os.path.splitext(os.path.basename(file))[0] in named
+    return needed
+
+
+def write_pack(staged_dir, files, pack):
+    index = [[file, os.path.getsize(os.path.join(staged_dir, file))] for file in files]
+    head = json.dumps(index).encode()
+    with open(pack, "wb") as out:
+        out.write(struct.pack("<I", len(head)))
+        out.write(head)
+        for file in files:
+            with open(os.path.join(staged_dir, file), "rb") as f:
+                out.write(f.read())
+
+
+def move_later(out_dir, needed, pack):
+    """Moves what the menu does not need out of OUT_DIR into the pack."""
+    later = sorted(f for f in data_files(out_dir) if not needed(f))
+    with tempfile.TemporaryDirectory() as held:
+        for file in later:
+            os.makedirs(os.path.dirname(os.path.join(held, file)), exist_ok=True)
+            shutil.move(os.path.join(out_dir, file), os.path.join(held, file))
+        write_pack(held, later, pack)
+    for folder, _, _ in sorted(os.walk(out_dir), reverse=True):
+        if folder != out_dir and not os.listdir(folder):
+            os.rmdir(folder)
+    return later
+
+
+def stage(data_dir, font, out_dir, keep, pack):
     project = load(os.path.join(data_dir, "project.json"))
     scenes = reached_scenes(data_dir, project, keep)
     all_scenes = {entry["file"] for entry in project.get("scenes", [])}
@@ -125,6 +173,9 @@ def stage(data_dir, font, out_dir, keep):
     os.makedirs(os.path.join(out_dir, "fonts"), exist_ok=True)
     subset_font(font, os.path.join(out_dir, FONT_PATH), ASCII | texts_in_data(data_dir))
     print(f"stage-data: {len(scenes)} scene files packed, left out: {', '.join(sorted(left_out)) or 'none'}")
+    if pack:
+        later = move_later(out_dir, menu_needs(data_dir, project), pack)
+        print(f"stage-data: {len(later)} files fetched after the menu shows, in {pack}")
 
 
 def main(args):
@@ -136,10 +187,12 @@ def main(args):
             return 1
         print(f"font check: every character of the texts in {data_dir} has a glyph in {font}")
         return 0
+    options = ("--keep-scene", "--later")
     keep = [args[i + 1] for i, a in enumerate(args) if a == "--keep-scene"]
-    positional = [a for i, a in enumerate(args) if a != "--keep-scene" and (i == 0 or args[i - 1] != "--keep-scene")]
+    packs = [args[i + 1] for i, a in enumerate(args) if a == "--later"]
+    positional = [a for i, a in enumerate(args) if a not in options and (i == 0 or args[i - 1] not in options)]
     data_dir, font, out_dir = positional
-    stage(data_dir, font, out_dir, keep)
+    stage(data_dir, font, out_dir, keep, packs[-1] if packs else None)
     return 0
 
 

@@ -5,6 +5,7 @@
 
 namespace qel {
 
+class Behaviour;
 class Entity;
 struct TypeInfo;
 
@@ -18,6 +19,8 @@ public:
     Entity& entity() const { return *entity_; }
     const TypeInfo* type() const { return type_; }
     const std::string& type_name() const;
+    // This component as a behaviour, or null: the scene asks per contact, so no cast is made.
+    Behaviour* as_behaviour() const { return behaviour_; }
 
     // Runtime-side hooks. on_attach runs once all of the entity's settings are
     // filled in (and for code-added components at once); on_detach before removal.
@@ -30,7 +33,9 @@ public:
 
 private:
     friend class Entity;
+    friend class Behaviour;
     Entity* entity_ = nullptr;
+    Behaviour* behaviour_ = nullptr;
     const TypeInfo* type_ = nullptr;
 };
 

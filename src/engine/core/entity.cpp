@@ -53,8 +53,9 @@ Entity::~Entity() { handles::retire(handle_); }
 
 void Entity::set_tag(std::string tag) {
     if (tag == tag_) return;
-    std::string old = std::move(tag_);
+    const TagId old = tag_id_;
     tag_ = std::move(tag);
+    tag_id_ = TagId(tag_);
     scene_->on_tag_changed(*this, old);
 }
 
@@ -66,10 +67,9 @@ void Entity::set_layer(int layer) {
         if (auto* col = dynamic_cast<Collider*>(c.get())) col->layer_changed();
 }
 
-bool Entity::active() const {
-    for (const Entity* e = this; e; e = e->parent_)
-        if (!e->active_self_) return false;
-    return true;
+TagId Entity::untagged() {
+    static const TagId id("Untagged");
+    return id;
 }
 
 void Entity::set_active(bool active) {
@@ -95,6 +95,7 @@ void Entity::set_parent(Entity* parent, bool keep_world_pose) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (follows_moves() || follower_below_) mark_follower();
     scene_->on_parent_changed(*this);
     if (keep_world_pose) {
         set_position(world_pos);
@@ -146,8 +147,7 @@ void Entity::set_local_scale(Vec3 s) {
     local_scale_ = s;
 }
 
-Vec3 Entity::position() const {
-    if (!parent_) return local_position_;
+Vec3 Entity::world_position() const {
     Vec3 ps = parent_->scale();
     Vec2 scaled{local_position_.x * ps.x, local_position_.y * ps.y};
     Vec2 r = rotate(scaled, parent_->rotation());
@@ -203,7 +203,11 @@ void Entity::attach(std::unique_ptr<Component> component, const TypeInfo* type, 
     component->type_ = type ? type : types::find(typeid(raw));
     Component& ref = *component;
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Body*>(&ref); b && !body_) body_ = b;
+    if (Behaviour* b = ref.as_behaviour()) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Body*>(&ref); b && !body_) {
+        body_ = b;
+        mark_follower();
+    }
     scene_->on_component_added(ref, run_hooks && created_);
 }
 
@@ -212,7 +216,14 @@ void Entity::moved() {
     if (has_own_collider_body_)
         for (auto& c : components_)
             if (auto* col = dynamic_cast<Collider*>(c.get())) col->entity_moved();
-    for (Entity* c : children_) c->moved();
+    // Most children (faces, hands, sprites) carry nothing that follows the transform.
+    if (!follower_below_) return;
+    for (Entity* c : children_)
+        if (c->follows_moves() || c->follower_below_) c->moved();
+}
+
+void Entity::mark_follower() {
+    for (Entity* p = parent_; p && !p->follower_below_; p = p->parent_) p->follower_below_ = true;
 }
 
 void set_active_or_warn(const Ref<Entity>& entity, bool active, const std::string& owner) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/tag.h"
 
 namespace qel {
 
@@ -27,12 +29,14 @@ public:
     const std::string& tag() const { return tag_; }
     void set_tag(std::string tag);
     bool compare_tag(const std::string& tag) const { return tag_ == tag; }
+    TagId tag_id() const { return tag_id_; }
+    bool compare_tag(TagId tag) const { return tag_id_ == tag; }
     int layer() const { return layer_; }
     void set_layer(int layer);
 
     // Active in the scene only when this entity and every parent are.
     bool active_self() const { return active_self_; }
-    bool active() const;
+    bool active() const { return active_self_ && (!parent_ || parent_->active()); }
     void set_active(bool active);
 
     Entity* parent() const { return parent_; }
@@ -52,7 +56,7 @@ public:
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(Vec3 s);
 
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? world_position() : local_position_; }
     void set_position(Vec3 p);
     // World rotation about z, in degrees, within [0, 360).
     float rotation() const;
@@ -93,6 +97,7 @@ public:
     template <class T, class... Args>
     T& add_component(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        if constexpr (std::is_base_of_v<Behaviour, T>) owned->set_ticks_overridden(Behaviour::ticks_of<T>());
         T& ref = *owned;
         attach(std::move(owned), nullptr, true);
         return ref;
@@ -110,6 +115,12 @@ public:
     const std::string& template_name() const { return template_name_; }
 
     Body* body() const { return body_; }
+    // The first Body on this entity or above it, as get_component_in_parent<Body> finds it.
+    Body* body_in_parent() const {
+        for (const Entity* e = this; e; e = e->parent_)
+            if (e->body_) return e->body_;
+        return nullptr;
+    }
 
 private:
     friend class Scene;
@@ -117,12 +128,18 @@ private:
     friend class Collider;
     void attach(std::unique_ptr<Component> component, const TypeInfo* type, bool run_hooks);
     void moved();
+    bool follows_moves() const { return body_ || has_own_collider_body_; }
+    // Tells the entities above that a move must reach down to this one.
+    void mark_follower();
+    Vec3 world_position() const;
     void propagate_active(bool was_active);
     void refuse(const char* what, const std::string& value) const;
+    static TagId untagged();
 
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    TagId tag_id_ = untagged();
     int layer_ = 0;
     bool active_self_ = true;
     bool removal_pending_ = false;
@@ -130,6 +147,7 @@ private:
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Behaviour*> behaviours_;  // those of components_ that are behaviours, in the same order
     Vec3 local_position_{};
     float local_rotation_ = 0.0f;
     Vec3 local_scale_{1.0f, 1.0f, 1.0f};
@@ -138,6 +156,7 @@ private:
     std::string template_name_;
     Body* body_ = nullptr;
     bool has_own_collider_body_ = false;
+    bool follower_below_ = false;  // an entity below follows moves; never cleared, which is only slower
 };
 
 // Sets the entity a scene reference names active or inactive. A reference

@@ -163,7 +163,7 @@ void Runtime::step(float real_dt) {
     for (FrameSystem* sys : std::vector<FrameSystem*>(systems_)) sys->advance(ts.delta, real_dt);
     if (scene_) scene_->end_of_frame();
     input_.end_frame();
-    if (pending_load_) {
+    if (pending_load_ && scene_files_ready(*pending_load_)) {
         auto which = *pending_load_;
         pending_load_.reset();
         physics_debt_ = 0.0;
@@ -173,6 +173,19 @@ void Runtime::step(float real_dt) {
             log::error(std::string("scene load failed: ") + e.what());
         }
     }
+}
+
+bool Runtime::scene_files_ready(const std::variant<int, std::string>& which) const {
+    if (!scene_gate_) return true;
+    const SceneEntry* entry = nullptr;
+    if (const int* index = std::get_if<int>(&which)) {
+        if (*index >= 0 && *index < static_cast<int>(project_.build_list().size()))
+            entry = &project_.build_list()[static_cast<std::size_t>(*index)];
+    } else {
+        entry = project_.find_scene(std::get<std::string>(which));
+    }
+    // A scene the project lacks is refused by the load itself, with its reason.
+    return !entry || scene_gate_(entry->file);
 }
 
 void Runtime::quit() {
@@ -236,6 +249,7 @@ PrefStore& prefs() { return Runtime::get().prefs(); }
 Input& input() { return Runtime::get().input(); }
 Entity* find(const std::string& name) { return scene().find(name); }
 Entity* find_with_tag(const std::string& tag) { return scene().find_with_tag(tag); }
+Entity* find_with_tag(TagId tag) { return scene().find_with_tag(tag); }
 std::vector<Entity*> find_all_with_tag(const std::string& tag) { return scene().find_all_with_tag(tag); }
 void destroy(Entity& entity, float delay) { entity.scene().destroy(entity, delay); }
 

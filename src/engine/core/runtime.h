@@ -30,6 +30,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/project.h"
 #include "engine/core/random.h"
+#include "engine/core/tag.h"
 
 namespace qel {
 
@@ -88,6 +89,9 @@ public:
     // Requests take effect at the end of the frame.
     void request_scene(int build_index);
     void request_scene(const std::string& name);
+    // Asked at the end of a frame with a requested scene's file: false keeps
+    // the request for a later frame (a platform still fetching the files).
+    void set_scene_gate(std::function<bool(const std::string& file)> gate) { scene_gate_ = std::move(gate); }
 
     // One frame: starts, fixed physics steps, ticks, routines, removals, load.
     void step(float real_dt);
@@ -133,6 +137,7 @@ public:
 
 private:
     void do_load(const std::variant<int, std::string>& which);
+    bool scene_files_ready(const std::variant<int, std::string>& which) const;
     void unload_scene();
 
     Runtime* previous_ = nullptr;  // current again when this one goes
@@ -149,6 +154,7 @@ private:
     std::vector<FrameSystem*> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::function<bool(const std::string&)> url_opener_;
+    std::function<bool(const std::string&)> scene_gate_;
     double physics_debt_ = 0.0;
     bool quit_requested_ = false;
     bool app_paused_ = false;
@@ -161,6 +167,7 @@ PrefStore& prefs();
 Input& input();
 Entity* find(const std::string& name);
 Entity* find_with_tag(const std::string& tag);
+Entity* find_with_tag(TagId tag);
 std::vector<Entity*> find_all_with_tag(const std::string& tag);
 void destroy(Entity& entity, float delay = 0.0f);
 // Clones the template at a position and rotation (degrees). Null for an empty reference.

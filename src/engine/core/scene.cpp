@@ -53,7 +53,7 @@ Entity& Scene::create_entity(std::string name, Entity* parent) {
     auto owned = std::make_unique<Entity>(*this, std::move(name));
     Entity* e = owned.get();
     owned_.emplace(e->creation_id(), std::move(owned));
-    by_tag_[e->tag()].push_back(e);
+    tag_list(e->tag_id()).push_back(e);
     if (parent) {
         e->parent_ = parent;
         parent->children_.push_back(e);
@@ -123,9 +123,11 @@ Entity& Scene::spawn(const Template& source, Vec3 position, float rotation, Enti
 
 void Scene::on_component_added(Component& c, bool run_hooks) {
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (b)
+    if (b) {
         behaviours_.push_back(b);
-    else
+        for (unsigned k = 0; k < Behaviour::TickKinds; ++k)
+            if (b->ticks_overridden() & (1u << k)) ticked_[k].push_back(b);
+    } else
         others_.push_back(&c);
     if (!b && c.wants_runtime_tick()) runtime_ticked_.push_back(&c);
     constexpr std::uint64_t kOthersAfter = std::uint64_t{1} << 63;
@@ -216,25 +218,30 @@ Entity* Scene::find(const std::string& name_or_path) const {
     return nullptr;
 }
 
-void Scene::on_tag_changed(Entity& e, const std::string& old_tag) {
-    auto it = by_tag_.find(old_tag);
-    if (it != by_tag_.end()) std::erase(it->second, &e);
-    by_tag_[e.tag_].push_back(&e);
+std::vector<Entity*>& Scene::tag_list(TagId tag) {
+    if (tag.index() >= by_tag_.size()) by_tag_.resize(tag.index() + 1);
+    return by_tag_[tag.index()];
 }
 
-Entity* Scene::find_with_tag(const std::string& tag) const {
-    auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) return nullptr;
-    for (Entity* e : it->second)
+const std::vector<Entity*>& Scene::tagged(TagId tag) const {
+    static const std::vector<Entity*> none;
+    return tag.index() < by_tag_.size() ? by_tag_[tag.index()] : none;
+}
+
+void Scene::on_tag_changed(Entity& e, TagId old_tag) {
+    std::erase(tag_list(old_tag), &e);
+    tag_list(e.tag_id()).push_back(&e);
+}
+
+Entity* Scene::find_with_tag(TagId tag) const {
+    for (Entity* e : tagged(tag))
         if (e->active()) return e;
     return nullptr;
 }
 
 std::vector<Entity*> Scene::find_all_with_tag(const std::string& tag) const {
     std::vector<Entity*> out;
-    auto it = by_tag_.find(tag);
-    if (it == by_tag_.end()) return out;
-    for (Entity* e : it->second)
+    for (Entity* e : tagged(TagId(tag)))
         if (e->active()) out.push_back(e);
     return out;
 }
@@ -262,12 +269,18 @@ void Scene::run_pending_starts() {
     }
 }
 
-void Scene::physics_step() {
-    std::size_t n = behaviours_.size();
+void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)()) {
+    // Index loop over the count at the start: behaviours added meanwhile wait for the next phase.
+    const std::vector<Behaviour*>& list = ticked_[kind];
+    std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "physics_tick", [&] { b->physics_tick(); });
+        Behaviour* b = list[i];
+        if (ticks(b)) guarded(*b, hook, [&] { (b->*tick)(); });
     }
+}
+
+void Scene::physics_step() {
+    tick_all(Behaviour::PhysicsTick, "physics_tick", &Behaviour::physics_tick);
     // Box2D only ever sees a pose that the trigger's path has already reached.
     sweep_moved_triggers();
     physics_->step(time::fixed_delta());
@@ -289,9 +302,9 @@ void Scene::deliver_contact(const ContactEvent& ev) {
     auto deliver = [&](Entity& receiver, Entity& other) {
         if (!receiver.active()) return;
         // Index loop: a handler may add components.
-        for (std::size_t i = 0; i < receiver.components_.size(); ++i) {
-            auto* beh = dynamic_cast<Behaviour*>(receiver.components_[i].get());
-            if (!beh || !beh->created_) continue;
+        for (std::size_t i = 0; i < receiver.behaviours_.size(); ++i) {
+            Behaviour* beh = receiver.behaviours_[i];
+            if (!beh->created_) continue;
             switch (ev.kind) {
                 case ContactEvent::Kind::TriggerBegin:
                     guarded(*beh, "on_trigger_begin", [&] { beh->on_trigger_begin(other); });
@@ -307,37 +320,19 @@ void Scene::deliver_contact(const ContactEvent& ev) {
     };
     deliver(*a, *b);
     // A collider below a body also reports to the body's entity.
-    if (Body* body = a->get_component_in_parent<Body>(); body && &body->entity() != a) deliver(body->entity(), *b);
+    if (Body* body = a->body_in_parent(); body && &body->entity() != a) deliver(body->entity(), *b);
     Entity* b2 = handles::resolve(ev.b);
     Entity* a2 = handles::resolve(ev.a);
     if (!a2 || !b2) return;
     deliver(*b2, *a2);
-    if (Body* body = b2->get_component_in_parent<Body>(); body && &body->entity() != b2) deliver(body->entity(), *a2);
+    if (Body* body = b2->body_in_parent(); body && &body->entity() != b2) deliver(body->entity(), *a2);
 }
 
-void Scene::frame_ticks() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "frame_tick", [&] { b->frame_tick(); });
-    }
-}
+void Scene::frame_ticks() { tick_all(Behaviour::FrameTick, "frame_tick", &Behaviour::frame_tick); }
 
-void Scene::late_ticks() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "late_tick", [&] { b->late_tick(); });
-    }
-}
+void Scene::late_ticks() { tick_all(Behaviour::LateTick, "late_tick", &Behaviour::late_tick); }
 
-void Scene::gui_pass() {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (ticks(b)) guarded(*b, "on_gui", [&] { b->on_gui(); });
-    }
-}
+void Scene::gui_pass() { tick_all(Behaviour::Gui, "on_gui", &Behaviour::on_gui); }
 
 void Scene::runtime_ticks(float dt, float unscaled_dt) {
     std::size_t n = runtime_ticked_.size();
@@ -452,13 +447,19 @@ void Scene::end_of_frame() {
         for (EntityHandle h : handles_to_remove)
             if (Entity* e = handles::resolve(h)) remove_now(*e);
     }
-    std::erase(behaviours_, nullptr);
-    std::erase(others_, nullptr);
-    std::erase(runtime_ticked_, nullptr);
+    // Removals leave holes in the lists; a frame without any has none to close.
+    if (holes_) {
+        std::erase(behaviours_, nullptr);
+        for (std::vector<Behaviour*>& list : ticked_) std::erase(list, nullptr);
+        std::erase(others_, nullptr);
+        std::erase(runtime_ticked_, nullptr);
+        holes_ = false;
+    }
     purge_dead_routines();
 }
 
 void Scene::remove_now(Entity& root) {
+    holes_ = true;
     std::vector<Entity*> tree;
     collect_subtree(root, tree);
     std::unordered_set<Component*> gone;
@@ -473,8 +474,16 @@ void Scene::remove_now(Entity& root) {
     for (Entity* e : tree)
         for (auto& c : e->components_)
             if (!dynamic_cast<Collider*>(c.get())) c->on_detach();
+    unsigned gone_ticks = 0;
     for (Behaviour*& b : behaviours_)
-        if (b && gone.count(b)) b = nullptr;
+        if (b && gone.count(b)) {
+            gone_ticks |= b->ticks_overridden();
+            b = nullptr;
+        }
+    for (unsigned k = 0; k < Behaviour::TickKinds; ++k)
+        if (gone_ticks & (1u << k))
+            for (Behaviour*& b : ticked_[k])
+                if (b && gone.count(b)) b = nullptr;
     for (Component*& c : others_)
         if (c && gone.count(c)) c = nullptr;
     for (Component*& c : runtime_ticked_)
@@ -492,8 +501,7 @@ void Scene::remove_now(Entity& root) {
     else
         std::erase(roots_, &root);
     for (Entity* e : tree) {
-        auto tagged = by_tag_.find(e->tag_);
-        if (tagged != by_tag_.end()) std::erase(tagged->second, e);
+        std::erase(tag_list(e->tag_id()), e);
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) owned_.erase((*it)->creation_id());
 }

@@ -2,6 +2,7 @@
 // A loaded scene: owns its entities, runs the phases of a frame and the timed
 // routines, and holds the physics world.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,8 +48,11 @@ public:
     const std::vector<Entity*>& roots() const { return roots_; }
     // Searches skip inactive entities.
     Entity* find(const std::string& name_or_path) const;
-    Entity* find_with_tag(const std::string& tag) const;
+    Entity* find_with_tag(const std::string& tag) const { return find_with_tag(TagId(tag)); }
+    Entity* find_with_tag(TagId tag) const;
     std::vector<Entity*> find_all_with_tag(const std::string& tag) const;
+    // Every entity with the tag in creation order, inactive ones too; no copy is made.
+    const std::vector<Entity*>& tagged(TagId tag) const;
     template <class T>
     T* find_component() const {
         T* first = nullptr;
@@ -113,7 +117,7 @@ public:
     void on_active_changed(Entity& e, bool now_active);
     void on_behaviour_enabled(Behaviour& b, bool enabled);
     void on_parent_changed(Entity& e);
-    void on_tag_changed(Entity& e, const std::string& old_tag);
+    void on_tag_changed(Entity& e, TagId old_tag);
 
 private:
     // Components by their own type, so a look-up by type visits only its kind.
@@ -154,12 +158,18 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Entity>> owned_;
     std::vector<Entity*> roots_;
     // Tag lookups happen every frame (enemies look for the player), so tags are indexed, in creation order.
-    std::unordered_map<std::string, std::vector<Entity*>> by_tag_;
+    // By tag id.
+    std::vector<std::vector<Entity*>> by_tag_;
+    std::vector<Entity*>& tag_list(TagId tag);
     std::vector<Behaviour*> behaviours_;
+    // Per tick kind, the behaviours whose class overrides it, in the order of behaviours_.
+    std::array<std::vector<Behaviour*>, Behaviour::TickKinds> ticked_;
+    void tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)());
     std::vector<Component*> others_;
     std::vector<Component*> runtime_ticked_;  // the few others that tick (animators, particles)
     std::unordered_map<std::type_index, std::vector<TypedEntry>> by_type_;
     std::uint64_t added_ = 0;
+    bool holes_ = false;  // a removal nulled entries of the lists above
     std::vector<Behaviour*> start_queue_;
     std::vector<Entity*> removal_queue_;
     struct Delayed {

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/component.h"
 #include "engine/core/data_read.h"
 #include "engine/core/ref.h"
@@ -127,7 +128,11 @@ bool register_type(const char* name) {
     static_assert(std::is_base_of_v<Component, T>, "registered types are components");
     TypeInfo& info = types::add(name);
     info.cpp_type = &typeid(T);
-    info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.create = [] {
+        auto made = std::make_unique<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>) made->set_ticks_overridden(Behaviour::ticks_of<T>());
+        return std::unique_ptr<Component>(std::move(made));
+    };
     Schema<T> schema(info);
     T::describe(schema);
     return true;

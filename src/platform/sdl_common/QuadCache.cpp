@@ -72,7 +72,18 @@ std::size_t QuadCache::KeyHash::operator()(const Key& k) const {
 QuadCache::~QuadCache() { destroy_cells(cells_); }
 
 bool QuadCache::draw(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame) {
-    if (!source || !at.whole_pixels() || at.w * at.h > static_cast<float>(kMaxCellPixels)) return false;
+    SDL_Rect dst;
+    SDL_Texture* c = cell(source, v, at, frame, dst);
+    return c && SDL_RenderCopy(renderer_, c, nullptr, &dst) == 0;
+}
+
+bool QuadCache::covers(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame, SDL_Rect& out) {
+    return cell(source, v, at, frame, out) != nullptr;
+}
+
+SDL_Texture* QuadCache::cell(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame,
+                             SDL_Rect& dst) {
+    if (!source || !at.whole_pixels() || at.w * at.h > static_cast<float>(kMaxCellPixels)) return nullptr;
     const int w = static_cast<int>(at.w), h = static_cast<int>(at.h);
     Key key{source, {}, w, h, v[0].colour};
     const DrawVertex* corners[4] = {&v[0], &v[1], &v[2], &v[5]};
@@ -85,9 +96,8 @@ bool QuadCache::draw(SDL_Texture* source, const DrawVertex* v, const PixelQuad& 
     auto [it, fresh] = cells_.try_emplace(key);
     if (fresh) it->second.texture = render(source, v, at.x, at.y, w, h);
     it->second.used = frame;
-    if (!it->second.texture) return false;
-    SDL_Rect dst{static_cast<int>(at.x), static_cast<int>(at.y), w, h};
-    return SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst) == 0;
+    dst = {static_cast<int>(at.x), static_cast<int>(at.y), w, h};
+    return it->second.texture;
 }
 
 SDL_Texture* QuadCache::render(SDL_Texture* source, const DrawVertex* v, float x, float y, int w, int h) {

@@ -8,6 +8,7 @@
 
 #include "engine/presentation/DrawList.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -42,6 +43,8 @@ public:
     // its cached texture; false when it has to be drawn as geometry (also
     // when it does not lie on whole pixels).
     bool draw(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame);
+    // Whether draw would cover `out` wholly in opaque pixels of the quad's own.
+    bool covers(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame, SDL_Rect& out);
     // Frees what was not drawn since `oldest`.
     void evict(std::uint64_t oldest);
     std::size_t size() const { return cells_.size(); }
@@ -62,6 +65,8 @@ private:
         std::uint64_t used = 0;
     };
 
+    // The quad's opaque cell, made when first asked for, and where it goes; null when it has none.
+    SDL_Texture* cell(SDL_Texture* source, const DrawVertex* v, const PixelQuad& at, std::uint64_t frame, SDL_Rect& dst);
     SDL_Texture* render(SDL_Texture* source, const DrawVertex* v, float x, float y, int w, int h);
 
     SDL_Renderer* renderer_;

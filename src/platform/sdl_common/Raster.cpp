@@ -13,15 +13,18 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "platform/sdl_common/DimFold.h"
 #include "platform/sdl_common/OutputRect.h"
 #include "platform/sdl_common/PictureTexture.h"
 #include "platform/sdl_common/PixelFormats.h"
+#include "platform/sdl_common/Uncovered.h"
 
 namespace qel::platform {
 namespace {
 
 // Cached text and pixel textures not drawn for this many frames are freed.
 constexpr std::uint64_t kEvictAfterFrames = 120;
+constexpr std::size_t kMostMeasured = 1024;
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 SDL_Color to_sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
@@ -69,9 +72,18 @@ void Raster::draw(const DrawList& frame) {
         evict();
         return;
     }
-    for (const DrawCommand& c : frame.commands) {
+    const SDL_Rect out = output_rect(renderer_);
+    const DrawList& list = fold_dim(frame, out.w, out.h, folded_) ? folded_ : frame;
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
         switch (c.kind) {
-            case DrawKind::Clear: clear(c.colour); break;
+            case DrawKind::Clear:
+                if (i + 1 < list.commands.size()) {
+                    clear_under(c.colour, list.commands[i + 1]);
+                } else {
+                    clear(c.colour);
+                }
+                break;
             case DrawKind::Shapes: shapes(c); break;
             case DrawKind::Flat: flat(c); break;
             case DrawKind::Text: text(c); break;
@@ -129,6 +141,33 @@ void Raster::clear(Rgba8 colour) {
     SDL_RenderClear(renderer_);
 }
 
+void Raster::clear_under(Rgba8 colour, const DrawCommand& next) {
+    SDL_Texture* tex = colour.a == 255 && next.kind == DrawKind::Shapes ? texture(next.texture) : nullptr;
+    if (!tex) {
+        clear(colour);
+        return;
+    }
+    // Where the quads of an opaque floor go, walked as shapes() walks them.
+    covered_.clear();
+    const std::vector<DrawVertex>& v = next.vertices;
+    PixelQuad quad;
+    for (std::size_t i = 0; i + 3 <= v.size();) {
+        if (i + 6 <= v.size() && upright_quad(&v[i], quad)) {
+            SDL_Rect r;
+            if (quads_.covers(tex, &v[i], quad, frame_, r)) covered_.push_back(r);
+            i += 6;
+        } else {
+            i += 3;
+        }
+    }
+    uncovered_parts(output_rect(renderer_), covered_, showing_);
+    for (const SDL_Rect& r : showing_)
+        if (!solid_.fill(r, colour, frame_)) {
+            clear(colour);
+            return;
+        }
+}
+
 void Raster::geometry(SDL_Texture* texture) {
     std::vector<SDL_Vertex>& run = geometry_;
     // A refused draw call drops the whole run; say so once rather than draw nothing in silence.
@@ -182,11 +221,13 @@ void Raster::text(const DrawCommand& c) {
     if (c.text.empty()) return;
     // Rasterised at the size the line is drawn at and copied pixel for pixel:
     // a stretched copy drops or doubles rows and strokes of small text.
-    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0, {255, 255, 255, 255},
-                {}};
+    // In its own colour and alpha, so the copy blends without tinting, which
+    // the software renderer does at twice the cost. An outline's ring and
+    // glyphs fade as one, by the copy's alpha.
+    TextKey key{c.text, static_cast<int>(std::lround(c.line_height / kLineHeightPerFontPixel)), 0, c.colour, {}};
     if (c.outline_px > 0 && c.outline.a > 0) {
         key.outline_px = c.outline_px;
-        key.fill = {c.colour.r, c.colour.g, c.colour.b, 255};
+        key.fill.a = 255;
         key.outline = c.outline;
     }
     TextTexture* t = text_texture(key);
@@ -196,8 +237,7 @@ void Raster::text(const DrawCommand& c) {
     const float x = std::round(c.at.x) - static_cast<float>(o);
     const float y = std::round(c.at.y + (c.line_height - static_cast<float>(t->h - 2 * o)) * 0.5f) - static_cast<float>(o);
     SDL_FRect dst{x, y, static_cast<float>(t->w), static_cast<float>(t->h)};
-    if (key.outline_px == 0) SDL_SetTextureColorMod(t->texture, c.colour.r, c.colour.g, c.colour.b);
-    SDL_SetTextureAlphaMod(t->texture, c.colour.a);
+    SDL_SetTextureAlphaMod(t->texture, key.outline_px > 0 ? c.colour.a : 255);
     SDL_FPoint pivot{c.pivot.x + c.at.x - x, c.pivot.y + c.at.y - y};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, c.angle, &pivot, SDL_FLIP_NONE);
 }
@@ -214,10 +254,17 @@ void Raster::picture(const DrawCommand& c) {
 }
 
 PixelSize Raster::text_size(const std::string& line, int font_pixels) {
+    // The layout measures every line of every frame; shaping it each time cost more than drawing it.
+    measure_key_.assign(reinterpret_cast<const char*>(&font_pixels), sizeof font_pixels);
+    measure_key_ += line;
+    if (auto it = measured_.find(measure_key_); it != measured_.end()) return it->second;
     TTF_Font* f = font(font_pixels);
     if (!f) return {};
     int w = 0, h = 0;
     TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    // Lines that change (a counter) are let go all at once, now and then.
+    if (measured_.size() >= kMostMeasured) measured_.clear();
+    measured_.emplace(measure_key_, PixelSize{w, h});
     return {w, h};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,13 +51,12 @@ public:
     std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
 
 private:
-    // A line as the font draws it at one pixel size: white, to be tinted when
-    // copied, or with an outline, in its own colours.
+    // A line as the font draws it at one pixel size, in its own colours.
     struct TextKey {
         std::string text;
         int pixels = 0;
         int outline_px = 0;
-        Rgba8 fill;     // white without an outline
+        Rgba8 fill;  // opaque with an outline, whose copy has the alpha
         Rgba8 outline;
         bool operator<(const TextKey& o) const;
     };
@@ -74,6 +74,8 @@ private:
     };
 
     void clear(Rgba8 colour);
+    // The clear of a frame whose next command may lay an opaque floor: only what the floor leaves showing.
+    void clear_under(Rgba8 colour, const DrawCommand& next);
     void shapes(const DrawCommand& c);
     void flat(const DrawCommand& c);
     void geometry(SDL_Texture* texture);
@@ -110,6 +112,9 @@ private:
     GlyphAtlas glyphs_;
     GlyphAtlas::Line line_;  // kept between frames, so a line allocates nothing
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
+    std::vector<SDL_Rect> covered_;  // by the floor of this frame, and what it leaves showing
+    std::vector<SDL_Rect> showing_;
+    DrawList folded_;                   // a frame with its dim folded in, kept for the same reason
     std::uint64_t frame_ = 0;
     bool geometry_error_logged_ = false;
     std::string font_path_;
@@ -117,6 +122,8 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
     std::size_t text_textures_made_ = 0;
+    std::unordered_map<std::string, PixelSize> measured_;  // by font pixels and line
+    std::string measure_key_;
     std::map<std::string, SDL_Texture*> files_;
     std::map<std::string, bool> failed_files_;
     std::string last_file_path_;  // the picture looked up last, files are never unloaded

@@ -1,5 +1,5 @@
 #pragma once
-// Sound through SDL2_mixer: one-shots from a per-file cache, looping music,
+// Sound through SDL2_mixer: one-shots from a per-file cache, looping music streamed from its file,
 // a global pause. Without a sound device the game stays silent (one warning).
 #include <map>
 #include <memory>
@@ -8,6 +8,8 @@
 #include "engine/services/audio/AudioSource.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
 
 namespace qel::platform {
 
@@ -26,10 +28,13 @@ public:
 private:
     SdlAudio() = default;
     Mix_Chunk* chunk(const std::string& path);
+    bool load_music(const std::string& path);
+    void free_music();
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, bool> failed_;
-    // Music loops on a reserved channel, so every clip format that plays as a one-shot loops too.
+    Mix_Music* music_ = nullptr;
+    std::string music_bytes_;  // the file the music streams from
     std::string music_path_;
     bool paused_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -18,6 +19,8 @@ constexpr float kFine = 64.0f;  // size steps per pixel
 constexpr float kMaxSide = 2048.0f;
 // Smaller pictures are copied whole: splitting them saves less than the extra copies cost.
 constexpr int kSplitFrom = 64 * 64;
+
+std::size_t bytes_of(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }
 
 std::uint32_t key_of(Rgba8 c) { return c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24; }
 
@@ -72,7 +75,12 @@ bool ShapeCache::draw(const FlatShape& s, std::uint64_t frame) {
                   static_cast<std::int32_t>(std::floor((mid.x - base_x) * kSteps)),
                   static_cast<std::int32_t>(std::floor((mid.y - base_y) * kSteps))};
     auto [it, fresh] = cells_.try_emplace(key);
-    if (fresh) it->second = render(key, s.colour);
+    if (fresh) {
+        it->second = render(key, s.colour);
+        it->second.used = frame;
+        if (it->second.texture) bytes_ += bytes_of(it->second.w, it->second.h);
+        if (bytes_ > kMostBytes) keep_within_budget(frame);
+    }
     Cell& cell = it->second;
     cell.used = frame;
     if (!cell.texture) return false;
@@ -149,6 +157,26 @@ ShapeCache::Cell ShapeCache::render(const Key& key, Rgba8 colour) {
     return cell;
 }
 
-void ShapeCache::evict(std::uint64_t oldest) { evict_cells(cells_, oldest); }
+void ShapeCache::keep_within_budget(std::uint64_t frame) {
+    std::vector<std::pair<std::uint64_t, Key>> old;
+    for (const auto& [key, cell] : cells_)
+        if (cell.used < frame) old.emplace_back(cell.used, key);
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [used, key] : old) {
+        if (bytes_ <= kMostBytes) break;
+        auto it = cells_.find(key);
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            bytes_ -= bytes_of(it->second.w, it->second.h);
+        }
+        cells_.erase(it);
+    }
+}
+
+void ShapeCache::evict(std::uint64_t oldest) {
+    for (const auto& [key, cell] : cells_)
+        if (cell.used < oldest && cell.texture) bytes_ -= bytes_of(cell.w, cell.h);
+    evict_cells(cells_, oldest);
+}
 
 }  // namespace qel::platform

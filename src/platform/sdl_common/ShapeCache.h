@@ -42,6 +42,11 @@ public:
     bool draw(const FlatShape& shape, std::uint64_t frame);
     void evict(std::uint64_t oldest);
     std::size_t size() const { return cells_.size(); }
+    // The pictures' pixels, in bytes, kept near kMostBytes: room for every
+    // shape of a crowded screen in its few places and a full-screen panel or
+    // two; a fade's frames beyond it push the oldest out.
+    std::size_t bytes() const { return bytes_; }
+    static constexpr std::size_t kMostBytes = 8u << 20;
 
 private:
     struct Key {
@@ -65,11 +70,14 @@ private:
     // Where the picture now being drawn into is wholly covered in `colour`.
     SDL_Rect covered_middle(int w, int h, Rgba8 colour);
     void fill(const SDL_Rect& r, Rgba8 colour, std::uint64_t frame);
+    // Frees the pictures drawn longest ago, none of this frame's, until the rest fit the budget.
+    void keep_within_budget(std::uint64_t frame);
 
     SDL_Renderer* renderer_;
     std::uint32_t format_;
     SolidFill* solid_;
     std::unordered_map<Key, Cell, KeyHash> cells_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace qel::platform

@@ -17,7 +17,9 @@ namespace {
 constexpr int kMostWidth = 1025;
 constexpr int kMostHeight = 64;
 
-std::uint32_t key_of(Rgba8 c) { return c.r | c.g << 8 | c.b << 16 | static_cast<std::uint32_t>(c.a) << 24; }
+// Translucent tiles hold no alpha of their own, so every alpha of a colour (a
+// fade) shares one tile and sets its alpha at each copy.
+std::uint32_t key_of(Rgba8 c) { return c.r | c.g << 8 | c.b << 16 | (c.a == 255 ? 1u << 24 : 0u); }
 
 }  // namespace
 
@@ -36,6 +38,7 @@ bool SolidFill::fill(const SDL_Rect& rect, Rgba8 colour, std::uint64_t frame) {
         cell.texture = tile(colour, cell.w, cell.h);
     }
     if (!cell.texture) return false;
+    if (colour.a != 255) SDL_SetTextureAlphaMod(cell.texture, colour.a);
     for (int y = rect.y; y < rect.y + rect.h; y += cell.h)
         for (int x = rect.x; x < rect.x + rect.w; x += cell.w) {
             const int cw = std::min(cell.w, rect.x + rect.w - x), ch = std::min(cell.h, rect.y + rect.h - y);
@@ -60,7 +63,6 @@ SDL_Texture* SolidFill::tile(Rgba8 colour, int w, int h) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(t, colour.a);
     return t;
 }
 

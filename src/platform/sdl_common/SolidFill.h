@@ -27,6 +27,7 @@ public:
     // Fills `rect` with `colour`, blended where it is translucent; false when it could not.
     bool fill(const SDL_Rect& rect, Rgba8 colour, std::uint64_t frame);
     void evict(std::uint64_t oldest);
+    std::size_t size() const { return cells_.size(); }
 
 private:
     using Cell = SizedCell;
@@ -34,7 +35,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::uint32_t target_format_;
-    std::unordered_map<std::uint32_t, Cell> cells_;  // by colour, alpha included
+    std::unordered_map<std::uint32_t, Cell> cells_;  // by colour, opaque or not
 };
 
 }  // namespace qel::platform

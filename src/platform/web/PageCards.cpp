@@ -9,6 +9,10 @@ namespace {
 // test harness) simply shows no cards.
 EM_JS(void, qel_card_first_frame, (), {
     if (Module.qelShown) Module.qelShown();
+    if (Module.qelLater) Module.qelLater.start();
+});
+EM_JS(int, qel_scene_files_ready, (const char* file), {
+    return !Module.qelLater || Module.qelLater.ready(UTF8ToString(file)) ? 1 : 0;
 });
 EM_JS(void, qel_card_failed, (const char* reason), {
     if (Module.qelFailed) Module.qelFailed(UTF8ToString(reason));
@@ -30,6 +34,7 @@ EM_JS(void, qel_safe_insets, (float* out), {
 }  // namespace
 
 void first_frame_shown() { qel_card_first_frame(); }
+bool scene_files_ready(const std::string& file) { return qel_scene_files_ready(file.c_str()) != 0; }
 void failed(const std::string& reason) { qel_card_failed(reason.c_str()); }
 bool ask_to_continue() { return qel_card_continue() != 0; }
 bool continue_tapped() { return qel_card_continue_tapped() != 0; }

@@ -197,5 +197,77 @@ TEST(Find, ByNameTagAndComponentSkipInactive) {
     EXPECT_EQ(sim.scene().find_all_with_tag("Player").size(), 1u);
 }
 
+// Tests and look-ups by a tag's id answer as those by its text, through retagging, deactivation and removal.
+TEST(Find, ByTagIdAgreesWithTheText) {
+    EXPECT_EQ(TagId("Enemy"), TagId(std::string("Enemy")));
+    EXPECT_NE(TagId("Enemy"), TagId("enemy"));
+    EXPECT_EQ(TagId("Wall").text(), "Wall");
+
+    Sim sim;
+    sim.load_json(R"({"entities": [
+        {"name": "E1", "tag": "Enemy"},
+        {"name": "E2", "tag": "Enemy", "active": false},
+        {"name": "E3", "tag": "Enemy"},
+        {"name": "Plain"}]})");
+    const TagId enemy("Enemy"), player("Player"), untagged("Untagged");
+    auto names = [&](TagId tag) {
+        std::string out;
+        for (const Entity* e : sim.scene().tagged(tag)) out += e->name() + " ";
+        return out;
+    };
+    EXPECT_EQ(names(enemy), "E1 E2 E3 ") << "inactive ones too, in creation order";
+    EXPECT_EQ(sim.scene().find_with_tag(enemy)->name(), "E1");
+    EXPECT_TRUE(sim.get("Plain").compare_tag(untagged));
+    EXPECT_EQ(names(TagId("Nobody has this tag")), "");
+
+    Entity& e1 = sim.get("E1");
+    e1.set_tag("Player");
+    EXPECT_TRUE(e1.compare_tag(player));
+    EXPECT_FALSE(e1.compare_tag(enemy));
+    EXPECT_EQ(names(enemy), "E2 E3 ");
+    EXPECT_EQ(sim.scene().find_with_tag(player), &e1);
+    e1.set_tag("Enemy");
+    EXPECT_EQ(names(enemy), "E2 E3 E1 ") << "a retagged entity comes last, as by the text";
+    EXPECT_EQ(sim.scene().find_with_tag(enemy)->name(), "E3");
+
+    destroy(sim.get("E3"));
+    sim.step();
+    EXPECT_EQ(names(enemy), "E2 E1 ");
+    EXPECT_EQ(sim.scene().find_with_tag(enemy), sim.scene().find_with_tag("Enemy"));
+    EXPECT_EQ(sim.scene().find_with_tag(player), nullptr);
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+// Each phase ticks the behaviours whose class overrides it, also through a base class of the game's own.
+TEST(Ticks, EveryOverriddenPhaseRunsAlsoThroughABaseClass) {
+    struct Base : Behaviour {
+        int late = 0;
+        void late_tick() override { ++late; }
+    };
+    struct Leaf : Base {
+        int frame = 0, physics = 0;
+        void frame_tick() override { ++frame; }
+        void physics_tick() override { ++physics; }
+    };
+    struct GuiOnly : Behaviour {
+        int gui = 0;
+        void on_gui() override { ++gui; }
+    };
+    Sim sim(0.02f);
+    sim.load_json(R"({"entities": [{"name": "Host"}]})");
+    auto& leaf = sim.get("Host").add_component<Leaf>();
+    auto& gui = sim.get("Host").add_component<GuiOnly>();
+    sim.step(3);
+    EXPECT_EQ(leaf.frame, 3);
+    EXPECT_EQ(leaf.physics, 3);
+    EXPECT_EQ(leaf.late, 3);
+    EXPECT_EQ(gui.gui, 3);
+}
+
 }  // namespace
 }  // namespace qel::test

@@ -157,3 +157,70 @@ TEST(Collider, WithoutABodyFollowsItsEntityAndItsParent) {
 
 }  // namespace
 }  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+// A move reaches every shape below, however deep and however it came there.
+TEST(Collider, DeepBelowOrReparentedFollowsTheMovedRoot) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        const char* root;
+        const char* hit;
+        const char* adopt;  // moved under the root before the move, or null
+    } cases[] = {
+        {"a shape two levels below a plain entity",
+         R"({"entities": [{"name": "Root", "children": [{"name": "Mid", "children": [{"name": "Panel",
+             "components": [{"type": "BoxCollider", "size": [1, 1]}]}]}]}]})",
+         "Root", "Panel", nullptr},
+        {"a body below a plain entity",
+         R"({"entities": [{"name": "Root", "children": [{"name": "Crate",
+             "components": [{"type": "Body", "body_type": "kinematic"}, {"type": "BoxCollider", "size": [1, 1]}]}]}]})",
+         "Root", "Crate", nullptr},
+        {"a shape made elsewhere and then adopted",
+         R"({"entities": [{"name": "Root", "position": [0, 0]}, {"name": "Stray",
+             "components": [{"type": "BoxCollider", "size": [1, 1]}]}]})",
+         "Root", "Stray", "Stray"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sim sim(0.02f);
+        sim.load_json(c.scene);
+        if (c.adopt) sim.get(c.adopt).set_parent(&sim.get(c.root));
+        ASSERT_TRUE(raycast({0, -3}, {0, 1}, 5, 1));
+        sim.get(c.root).set_position({10, 0, 0});
+        sim.step();
+        EXPECT_FALSE(raycast({0, -3}, {0, 1}, 5, 1)) << "the shape stayed behind";
+        auto hit = raycast({10, -3}, {0, 1}, 5, 1);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->entity->name(), c.hit);
+    }
+}
+
+// A body that has come to rest keeps its entity where it lies, and a move by code still takes it along.
+TEST(Body, AtRestStaysWhereItLiesAndAMoveWakesIt) {
+    Sim sim(0.02f);
+    sim.load_json(R"({"entities": [{"name": "Ball",
+        "components": [{"type": "Body", "linear_damping": 8}, {"type": "CircleCollider", "radius": 0.5}]}]})");
+    Entity& ball = sim.get("Ball");
+    Body* body = ball.get_component<Body>();
+    body->set_velocity({2, 0});
+    sim.step(200);  // long enough to stop and fall asleep
+    const Vec3 rest = ball.position();
+    EXPECT_GT(rest.x, 0.1f) << "it rolled before it stopped";
+    sim.step(10);
+    EXPECT_EQ(ball.position(), rest);
+    ball.set_position({5, 5, 0});
+    sim.step(10);
+    EXPECT_EQ(ball.position(), (Vec3{5, 5, 0})) << "a move by code is not undone by the resting body";
+    body->set_velocity({0, 2});
+    sim.step(5);
+    EXPECT_GT(ball.position().y, 5.1f) << "the moved body woke and moves its entity again";
+    auto hit = raycast({ball.position().x, 0}, {0, 1}, 10, 1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->entity->name(), "Ball");
+}
+
+}  // namespace
+}  // namespace qel::test

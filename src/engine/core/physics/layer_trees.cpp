@@ -8,28 +8,16 @@ bool same(const b2AABB& a, const b2AABB& b) {
     return a.lowerBound == b.lowerBound && a.upperBound == b.upperBound;
 }
 
-// Hands each shape the ray meets to the callback as b2World::RayCast does, and
-// keeps how far the ray reaches for the next layer.
-struct LayerRay {
-    const b2DynamicTree* tree;
-    b2RayCastCallback* callback;
-    float reach;
-    bool stopped = false;
-
-    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-        auto* fixture = static_cast<b2Fixture*>(tree->GetUserData(proxy));
-        b2RayCastOutput output;
-        if (!fixture->RayCast(&output, input, 0)) return input.maxFraction;
-        const float fraction = output.fraction;
-        const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
-        const float value = callback->ReportFixture(fixture, point, output.normal, fraction);
-        if (value == 0.0f) stopped = true;
-        if (value > 0.0f) reach = value;
-        return value;
-    }
-};
-
 }  // namespace
+
+void LayerTrees::count(int layer, int change) {
+    const auto l = static_cast<std::size_t>(layer);
+    counts_[l] += change;
+    if (counts_[l] > 0)
+        filled_ |= 1u << l;
+    else
+        filled_ &= ~(1u << l);
+}
 
 b2AABB LayerTrees::box_of(const b2Fixture& fixture) {
     b2AABB box;
@@ -40,7 +28,7 @@ b2AABB LayerTrees::box_of(const b2Fixture& fixture) {
 void LayerTrees::insert(Filed& filed) {
     filed.box = box_of(*filed.fixture);
     filed.proxy = trees_[static_cast<std::size_t>(filed.layer)].CreateProxy(filed.box, filed.fixture);
-    ++counts_[static_cast<std::size_t>(filed.layer)];
+    count(filed.layer, 1);
 }
 
 int LayerTrees::file(b2Fixture* fixture, int layer) {
@@ -61,7 +49,7 @@ int LayerTrees::file(b2Fixture* fixture, int layer) {
 void LayerTrees::unfile(int slot) {
     Filed& filed = slots_[static_cast<std::size_t>(slot)];
     trees_[static_cast<std::size_t>(filed.layer)].DestroyProxy(filed.proxy);
-    --counts_[static_cast<std::size_t>(filed.layer)];
+    count(filed.layer, -1);
     filed = Filed{};
     free_.push_back(slot);
 }
@@ -70,7 +58,7 @@ void LayerTrees::change_layer(int slot, int layer) {
     Filed& filed = slots_[static_cast<std::size_t>(slot)];
     if (filed.layer == layer) return;
     trees_[static_cast<std::size_t>(filed.layer)].DestroyProxy(filed.proxy);
-    --counts_[static_cast<std::size_t>(filed.layer)];
+    count(filed.layer, -1);
     filed.layer = layer;
     insert(filed);
 }
@@ -89,20 +77,6 @@ void LayerTrees::follow(int slot) { update(slots_[static_cast<std::size_t>(slot)
 void LayerTrees::follow_moving() {
     for (Filed& filed : slots_)
         if (filed.fixture && filed.fixture->GetBody()->GetType() != b2_staticBody) update(filed, true);
-}
-
-void LayerTrees::raycast(b2RayCastCallback& callback, b2Vec2 from, b2Vec2 to, std::uint32_t mask) const {
-    b2RayCastInput input;
-    input.p1 = from;
-    input.p2 = to;
-    input.maxFraction = 1.0f;
-    for (std::size_t layer = 0; layer < trees_.size(); ++layer) {
-        if (((mask >> layer) & 1u) == 0 || counts_[layer] == 0) continue;
-        LayerRay ray{&trees_[layer], &callback, input.maxFraction};
-        trees_[layer].RayCast(&ray, input);
-        if (ray.stopped) return;
-        input.maxFraction = ray.reach;
-    }
 }
 
 }  // namespace qel

@@ -1,8 +1,10 @@
 #include "engine/core/physics/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -35,7 +37,8 @@ public:
         // A sweep may have reported this pair already.
         if (sensor && !sweep->begin(contact->GetFixtureA(), contact->GetFixtureB())) return;
         events->push_back({sensor ? ContactEvent::Kind::TriggerBegin : ContactEvent::Kind::CollisionBegin,
-                           a->entity().handle(), b->entity().handle()});
+                           a->entity().handle(), b->entity().handle(), a->entity().creation_id(),
+                           b->entity().creation_id()});
     }
     void EndContact(b2Contact* contact) override {
         if (sensor_pair(contact)) sweep->end(contact->GetFixtureA(), contact->GetFixtureB());
@@ -82,19 +85,17 @@ std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
 }
 
 namespace {
-std::uint64_t creation_id(EntityHandle h) {
-    const Entity* e = handles::resolve(h);
-    return e ? e->creation_id() : 0;
-}
-
 // Box2D reports pairs in an order of its own making; handlers see them by the entities' creation order.
 void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
     const auto begin = events.begin() + static_cast<std::ptrdiff_t>(first);
     for (auto it = begin; it != events.end(); ++it)
-        if (creation_id(it->b) < creation_id(it->a)) std::swap(it->a, it->b);
+        if (it->b_order < it->a_order) {
+            std::swap(it->a, it->b);
+            std::swap(it->a_order, it->b_order);
+        }
     std::stable_sort(begin, events.end(), [](const ContactEvent& x, const ContactEvent& y) {
-        return std::tuple{static_cast<int>(x.kind), creation_id(x.a), creation_id(x.b)} <
-               std::tuple{static_cast<int>(y.kind), creation_id(y.a), creation_id(y.b)};
+        return std::tuple{static_cast<int>(x.kind), x.a_order, x.b_order} <
+               std::tuple{static_cast<int>(y.kind), y.a_order, y.b_order};
     });
 }
 }  // namespace
@@ -111,7 +112,8 @@ void PhysicsWorld::step(float dt) {
         Collider* a = collider_of(c->GetFixtureA());
         Collider* b = collider_of(c->GetFixtureB());
         if (a && b)
-            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle()});
+            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle(),
+                                       a->entity().creation_id(), b->entity().creation_id()});
     }
     sort_by_creation(native_->events, first);
 }
@@ -189,12 +191,12 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
     }
     Vec2 dir = direction.normalized();
     if (length <= 0.0f || dir == Vec2{}) return std::nullopt;
-    struct Callback : b2RayCastCallback {
+    struct Callback {
         b2Vec2 origin;
         b2Fixture* best = nullptr;
         b2Vec2 point, normal;
         float fraction = 2.0f;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) {
             if (f->TestPoint(origin)) return -1.0f;
             if (!f->GetBody()->IsEnabled()) return -1.0f;
             if (frac < fraction) {
@@ -289,6 +291,7 @@ void Body::on_detach() {
 
 void Body::on_active_changed(bool active) {
     if (native_) native(native_)->SetEnabled(active);
+    awake_at_write_ = true;
 }
 
 void Body::refresh_mass() {
@@ -340,7 +343,12 @@ void Body::set_angular_velocity(float w) {
 }
 
 void Body::entity_moved() {
-    if (!native_ || writing_back_ || !pose_fits(entity())) return;
+    if (!native_ || writing_back_) return;
+    if (!pose_fits(entity())) {
+        // The entity left its body behind: the next write-back brings it back.
+        awake_at_write_ = true;
+        return;
+    }
     entity().scene().physics().native().sweep.body_moving(native(native_));
     Vec3 p = entity().position();
     native(native_)->SetTransform(b2Vec2(p.x, p.y), entity().rotation() * kDegToRad);
@@ -353,9 +361,19 @@ void Body::write_back() {
     if (!native_ || body_type == Type::Static) return;
     b2Body* b = native(native_);
     if (!b->IsEnabled()) return;
+    Entity& e = entity();
+    // Most of a crowd rests asleep: its entities already stand where their bodies lie.
+    const bool awake = b->IsAwake();
+    const bool resting = !awake && !awake_at_write_;
+    awake_at_write_ = awake;
+    if (resting && !e.follower_below_ && !e.has_own_collider_body_) return;
     writing_back_ = true;
-    Vec3 p = entity().position();
-    entity().set_position({b->GetPosition().x, b->GetPosition().y, p.z});
+    const Vec3 p = e.position();
+    const b2Vec2 at = b->GetPosition();
+    // A body at rest (most of a crowd) leaves a root entity with nothing below to follow as it is.
+    const bool same = std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(at.x) &&
+                      std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(at.y);
+    if (!same || e.parent() || e.follower_below_ || e.has_own_collider_body_) e.set_position({at.x, at.y, p.z});
     if (!fixed_rotation) entity().set_rotation(b->GetAngle() * kRadToDeg);
     writing_back_ = false;
 }
@@ -390,6 +408,7 @@ void Collider::on_attach() {
         target = pn.world.CreateBody(&def);
         own_body_ = target;
         entity().has_own_collider_body_ = true;
+        entity().mark_follower();
     }
     Vec3 sc = entity().scale();
     fixture_ = make_fixture(target, local_offset, local_rot, {std::fabs(sc.x), std::fabs(sc.y)});
@@ -490,6 +509,32 @@ void* CircleCollider::make_fixture(void* body, Vec2 local_offset, float, Vec2 sc
     b2CircleShape shape;
     shape.m_radius = std::max(radius * std::max(scale.x, scale.y), 0.005f);
     shape.m_p.Set(local_offset.x * scale.x, local_offset.y * scale.y);
+    return create_fixture(body, shape);
+}
+
+void* PolygonCollider::make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) {
+    if (!accept(entity(), points.size() >= 3 && points.size() <= b2_maxPolygonVertices,
+                "a polygon of too few or too many corners"))
+        return nullptr;
+    std::vector<b2Vec2> corners;
+    for (Vec2 p : points) {
+        const Vec2 q = Vec2{local_offset.x * scale.x, local_offset.y * scale.y} +
+                       rotate({p.x * scale.x, p.y * scale.y}, local_rotation);
+        corners.emplace_back(q.x, q.y);
+    }
+    // The physics would weld such corners, or find no hull, and fail on what is left.
+    bool apart = true;
+    float twice_area = 0.0f;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        twice_area += b2Cross(corners[i], corners[(i + 1) % corners.size()]);
+        for (std::size_t j = i + 1; j < corners.size(); ++j)
+            apart = apart && b2DistanceSquared(corners[i], corners[j]) > b2_linearSlop * b2_linearSlop;
+    }
+    if (!accept(entity(), apart && std::isfinite(twice_area) && std::fabs(twice_area) > b2_linearSlop * b2_linearSlop,
+                "a polygon whose corners nearly meet or enclose nothing"))
+        return nullptr;
+    b2PolygonShape shape;
+    shape.Set(corners.data(), static_cast<int32>(corners.size()));
     return create_fixture(body, shape);
 }
 

@@ -34,6 +34,9 @@ struct ContactEvent {
     enum class Kind { TriggerBegin, CollisionBegin, CollisionStay } kind;
     EntityHandle a;
     EntityHandle b;
+    // The entities' creation ids when the contact was recorded, to order a step's events.
+    std::uint64_t a_order = 0;
+    std::uint64_t b_order = 0;
 };
 
 class PhysicsWorld {
@@ -97,6 +100,8 @@ public:
 private:
     void* native_ = nullptr;
     bool writing_back_ = false;
+    // Awake at the last write-back (or not written back since a change): asleep then and now, it has not moved.
+    bool awake_at_write_ = true;
 };
 
 class Collider : public Component {
@@ -149,6 +154,16 @@ class CircleCollider : public Collider {
 public:
     float radius = 0.5f;
     static void describe(Schema<CircleCollider>& s);
+
+protected:
+    void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) override;
+};
+
+// A convex polygon of 3 to 8 corners about the entity's position, set by code
+// (walls cut from a map's collision shapes); others are refused with an error.
+class PolygonCollider : public Collider {
+public:
+    std::vector<Vec2> points;
 
 protected:
     void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) override;

@@ -19,15 +19,20 @@ void GridLayout::describe(Schema<GridLayout>& s) {
 
 void GridCell::describe(Schema<GridCell>& s) { s.field("index", &GridCell::index); }
 
-int GridLayout::cell_count() const {
-    int count = 0;
+std::vector<int> GridLayout::shown_cells() const {
+    std::vector<int> shown;
     for (const Entity* child : entity().children())
-        if (const auto* c = child->get_component<GridCell>()) count = std::max(count, c->index + 1);
-    return count;
+        if (const auto* c = child->get_component<GridCell>(); c && child->active_self()) shown.push_back(c->index);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return shown;
 }
 
-ScreenRect GridLayout::cell_rect(int index, const ScreenRect& area, float scale) const {
-    const int count = std::max(1, cell_count());
+ScreenRect GridLayout::cell_rect(int cell_index, const ScreenRect& area, float scale) const {
+    const std::vector<int> shown = shown_cells();
+    const int count = std::max(1, static_cast<int>(shown.size()));
+    // A hidden cell's own place is where the next shown one sits.
+    const int index = static_cast<int>(std::lower_bound(shown.begin(), shown.end(), cell_index) - shown.begin());
     const float cw = cell.x * scale, ch = cell.y * scale;
     const float sx = spacing.x * scale, sy = spacing.y * scale;
     const float width = area.w - 2.0f * padding_side * scale;

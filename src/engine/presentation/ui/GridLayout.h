@@ -3,8 +3,11 @@
 // cells: as many columns as the element's width holds (at most
 // max_columns), the whole block centred in the element's area below
 // padding_top and above padding_bottom. Two children with one index share a
-// cell (a lock over its card). So one set of buttons reads as one row on a
-// wide screen and as a few rows on a narrow one.
+// cell (a lock over its card). A cell whose children are all hidden takes no
+// place: the shown cells close up in index order. So one set of buttons reads
+// as one row on a wide screen and as a few rows on a narrow one.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/schema.h"
@@ -30,7 +33,8 @@ public:
     static void describe(Schema<GridLayout>& s);
 
 private:
-    int cell_count() const;
+    // The shown cells' indices, ascending, each once.
+    std::vector<int> shown_cells() const;
 };
 
 // Marks a child of a GridLayout element with its cell; the child's own

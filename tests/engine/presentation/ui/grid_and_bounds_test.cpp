@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "engine/NullPlatform.h"
@@ -88,6 +89,33 @@ TEST(GridLayout, CellsReflowIntoRowsByTheWidthAndTheLastRowIsCentred) {
                 << "width " << c.width << ", cell " << i;
             EXPECT_NEAR(r.y + r.h, top - static_cast<float>(row) * 120.0f, 1e-2) << "width " << c.width << ", cell " << i;
         }
+    }
+}
+
+// The same five cells with C1 hidden, and a cover over C3 (one index, two
+// children) hidden: the four shown cells close up in a row of four, and C1's
+// index lays out where the next shown cell sits.
+TEST(GridLayout, AHiddenCellTakesNoPlace) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.set_screen(1920, 1080);
+    std::string scene = grid_scene(1000);
+    const std::string cover = R"(,{"name": "Cover", "active": false, "components": [{"type": "RectTransform",
+        "size": [100, 100]}, {"type": "GridCell", "index": 3}]}]}]}]})";
+    scene.replace(scene.size() - std::string("]}]}]}").size(), std::string::npos, cover);
+    sim.load_json(scene);
+    std::map<std::string, const RectTransform*> cells;
+    for (const char* name : {"C0", "C1", "C2", "C3", "C4"})
+        cells[name] = sim.get(std::string("Canvas/Grid/") + name).get_component<RectTransform>();
+    sim.get("Canvas/Grid/C1").set_active(false);
+    const ScreenRect grid = sim.get("Canvas/Grid").get_component<RectTransform>()->screen_rect();
+    const float row_w = 4.0f * 100.0f + 3.0f * 20.0f;
+    const float x0 = grid.x + (grid.w - row_w) * 0.5f;
+    const float top = grid.y + grid.h - 40.0f - (grid.h - 40.0f - 100.0f) * 0.5f;
+    const std::pair<const char*, int> places[] = {{"C0", 0}, {"C2", 1}, {"C3", 2}, {"C4", 3}, {"C1", 1}};
+    for (auto [name, col] : places) {
+        const ScreenRect r = cells[name]->screen_rect();
+        EXPECT_NEAR(r.x, x0 + static_cast<float>(col) * 120.0f, 1e-2) << name;
+        EXPECT_NEAR(r.y + r.h, top, 1e-2) << name << ": one row";
     }
 }
 
