@@ -46,7 +46,8 @@ Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format, RasterPath p
       fans_(renderer, picture_format_),
       solid_(renderer, target_format),
       flats_(renderer, picture_format_, software_ ? &solid_ : nullptr),
-      batch_(renderer) {
+      batch_(renderer),
+      glyphs_(renderer, SDL_PIXELFORMAT_ARGB8888) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
     font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
@@ -331,6 +332,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     // Kept in the font's ARGB: a desktop window's own channel order already, and
     // screenshots in RGBA round their blends as they always have.
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    if (t.texture) ++text_textures_made_;
     t.w = s->w;
     t.h = s->h;
     t.margin = margin;

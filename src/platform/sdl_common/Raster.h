@@ -14,6 +14,7 @@
 #include "engine/presentation/DrawList.h"
 #include "platform/sdl_common/FanCache.h"
 #include "platform/sdl_common/GeometryBatch.h"
+#include "platform/sdl_common/GlyphAtlas.h"
 #include "platform/sdl_common/QuadCache.h"
 #include "platform/sdl_common/ShapeCache.h"
 #include "platform/sdl_common/SolidFill.h"
@@ -43,6 +44,8 @@ public:
     bool read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
     // Draw calls the batched path has made so far.
     std::size_t batched_calls() const { return batch_.calls(); }
+    // Textures made for text so far: line pictures and glyph pages.
+    std::size_t text_textures_made() const { return text_textures_made_ + glyphs_.pages_made(); }
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
     std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
@@ -93,6 +96,10 @@ private:
     // ones of a texture in one call, and no pictures made while playing.
     void batched(const DrawCommand& c);
     void batched_flats(const DrawCommand& c);
+    // Text from the glyph pages, in the batch with everything else.
+    void batched_text(const DrawCommand& c);
+    // The glyphs of line_ with their top-left corner at x, y.
+    void batched_line(const DrawCommand& c, Rgba8 colour, float x, float y);
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
@@ -111,6 +118,8 @@ private:
     SolidFill solid_;
     ShapeCache flats_;
     GeometryBatch batch_;
+    GlyphAtlas glyphs_;
+    GlyphAtlas::Line line_;  // kept between frames, so a line allocates nothing
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::vector<SDL_Rect> covered_;  // by the floor of this frame, and what it leaves showing
     std::vector<SDL_Rect> showing_;
@@ -121,6 +130,7 @@ private:
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
+    std::size_t text_textures_made_ = 0;
     std::unordered_map<std::string, PixelSize> measured_;  // by font pixels and line
     std::string measure_key_;
     std::vector<FileTexture> files_;                // by file id; files are never unloaded
