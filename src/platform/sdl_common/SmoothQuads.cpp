@@ -1,4 +1,5 @@
 #include "platform/sdl_common/SmoothQuads.h"
+#include "platform/sdl_common/OutputRect.h"
 #include "platform/sdl_common/TextureCells.h"
 
 #include <algorithm>
@@ -143,8 +144,11 @@ bool SmoothQuads::draw(SDL_Texture* source, const DrawVertex* v, std::uint64_t f
         y1 = std::max(y1, c->position.y);
     }
     if (!(std::fabs(x0) < 1e6f && std::fabs(x1) < 1e6f && std::fabs(y0) < 1e6f && std::fabs(y1) < 1e6f)) return false;
-    const int x = static_cast<int>(std::floor(x0)), y = static_cast<int>(std::floor(y0));
-    const int w = static_cast<int>(std::ceil(x1)) - x, h = static_cast<int>(std::ceil(y1)) - y;
+    // Only what the output shows: a picture seen close up is far bigger than the screen.
+    const SDL_Rect out = output_rect(renderer_);
+    const int x = std::max(static_cast<int>(std::floor(x0)), 0), y = std::max(static_cast<int>(std::floor(y0)), 0);
+    const int w = std::min(static_cast<int>(std::ceil(x1)), out.w) - x;
+    const int h = std::min(static_cast<int>(std::ceil(y1)), out.h) - y;
     if (w <= 0 || h <= 0) return true;
     if (static_cast<long long>(w) * h > kMaxPixels) return false;
     Key key{source, {}, w, h, v[0].colour};
