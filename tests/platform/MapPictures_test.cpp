@@ -154,12 +154,14 @@ TEST(MapImageLayers, ARepeatingPictureFillsTheViewAlongItsAxes) {
         write_bytes(temp.file("repeat.tmj"),
                     R"({"orientation": "orthogonal", "width": 4, "height": 2, "tilewidth": 8, "tileheight": 8,
             "tilesets": [], "layers": [{"type": "imagelayer", "name": "sky", "image": "four.png", "offsetx": 5,
-            "offsety": 3, "repeatx": )" + flag(c.x, false) + R"(, "repeaty": )" + flag(c.y, false) + "}]}");
+            "offsety": 3, "repeatx": )" +
+                        flag(c.x, false) + R"(, "repeaty": )" + flag(c.y, false) + "}]}");
         write_bytes(temp.file("repeat.tmx"),
                     R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" orientation="orthogonal" width="4" height="2" tilewidth="8" tileheight="8">
  <imagelayer id="1" name="sky" offsetx="5" offsety="3" repeatx=")" +
-                        flag(c.x, true) + R"(" repeaty=")" + flag(c.y, true) + R"("><image source="four.png" width="4" height="4"/></imagelayer>
+                        flag(c.x, true) + R"(" repeaty=")" + flag(c.y, true) +
+                        R"("><image source="four.png" width="4" height="4"/></imagelayer>
 </map>
 )");
         for (const char* format : {"repeat.tmj", "repeat.tmx"}) {

@@ -431,7 +431,8 @@ void Builder::tiles(const TileGrid& grid) {
         for (int col = all ? 0 : col0; col < (all ? grid.columns : col1); ++col) {
             const TileLook* look = grid.look_at(col, row);
             if (!look) continue;
-            const Vec2 placed = origin + Vec2{static_cast<float>(col), static_cast<float>(grid.rows - row - 1)} + look->centre;
+            const Vec2 placed =
+                origin + Vec2{static_cast<float>(col), static_cast<float>(grid.rows - row - 1)} + look->centre;
             // A repeating picture's copies from just left of (and below) the view to just past it.
             auto copies = [](bool repeat, float at, float size, float lo, float hi) {
                 if (!repeat || size <= 0.0f) return std::pair{0, 0};
@@ -445,8 +446,10 @@ void Builder::tiles(const TileGrid& grid) {
             const auto [j0, j1] = copies(look->repeat_y, placed.y - origin.y, look->size.y, y0, y1);
             for (int j = j0; j <= j1; ++j)
                 for (int i = i0; i <= i1; ++i)
-                    tile_picture(*look, placed + Vec2{look->size.x * static_cast<float>(i), look->size.y * static_cast<float>(j)},
-                                 grid.clock);
+                    tile_picture(
+                        *look,
+                        placed + Vec2{look->size.x * static_cast<float>(i), look->size.y * static_cast<float>(j)},
+                        grid.clock);
         }
 }
 
@@ -460,7 +463,8 @@ void Builder::tile_picture(const TileLook& look, Vec2 mid, float clock) {
     const TileFrame* frame = look.frame_at(clock);
     const TextureRef& texture = frame ? frame->texture : look.texture;
     const TextureRect& rect = frame ? frame->texture_rect : look.texture_rect;
-    if (texture && textured(texture, rect, c, px, {look.flip_x, look.flip_y, look.flip_diagonal}, look.transparent, true))
+    if (texture &&
+        textured(texture, rect, c, px, {look.flip_x, look.flip_y, look.flip_diagonal}, look.transparent, true))
         return;
     const Vec2 a = px[3], d = px[1];
     if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera
@@ -468,8 +472,11 @@ void Builder::tile_picture(const TileLook& look, Vec2 mid, float clock) {
         for (int i : {3, 2, 1, 3, 1, 0}) v.push_back(vertex(px[i], c));
         return;
     }
-    const FlatShape flat{shapes::Kind::Box, {std::fmin(a.x, d.x), std::fmin(a.y, d.y)},
-                         {std::fabs(d.x - a.x), std::fabs(d.y - a.y)}, 0.0f, c};
+    const FlatShape flat{shapes::Kind::Box,
+                         {std::fmin(a.x, d.x), std::fmin(a.y, d.y)},
+                         {std::fabs(d.x - a.x), std::fabs(d.y - a.y)},
+                         0.0f,
+                         c};
     if (!off_screen(flat, view_.width, view_.height)) batch(DrawKind::Flat, {}).flats.push_back(flat);
 }
 

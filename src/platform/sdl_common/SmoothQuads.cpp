@@ -43,8 +43,12 @@ void sample_quad(const SourcePixels& source, const DrawVertex* v, int x, int y, 
         vmin = std::min(vmin, c->uv.y);
         vmax = std::max(vmax, c->uv.y);
     }
-    auto first = [](float edge, int size) { return std::clamp(static_cast<int>(std::floor(edge + 1e-3f)), 0, size - 1); };
-    auto last = [](float edge, int size) { return std::clamp(static_cast<int>(std::ceil(edge - 1e-3f)) - 1, 0, size - 1); };
+    auto first = [](float edge, int size) {
+        return std::clamp(static_cast<int>(std::floor(edge + 1e-3f)), 0, size - 1);
+    };
+    auto last = [](float edge, int size) {
+        return std::clamp(static_cast<int>(std::ceil(edge - 1e-3f)) - 1, 0, size - 1);
+    };
     const int x_lo = first(umin * sw, source.w), x_hi = std::max(x_lo, last(umax * sw, source.w));
     const int y_lo = first(vmin * sh, source.h), y_hi = std::max(y_lo, last(vmax * sh, source.h));
     const Rgba8 tint = v[0].colour;
@@ -79,7 +83,8 @@ void sample_quad(const SourcePixels& source, const DrawVertex* v, int x, int y, 
             std::uint8_t* o = &out[(static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + col) * 4];
             // Back to straight alpha, as the renderer blends; the colour multiplies.
             auto straight = [&](float premultiplied, std::uint8_t by) {
-                return static_cast<std::uint8_t>(std::clamp(premultiplied / (m.a / 255.0f) * by / 255.0f + 0.5f, 0.0f, 255.0f));
+                return static_cast<std::uint8_t>(
+                    std::clamp(premultiplied / (m.a / 255.0f) * by / 255.0f + 0.5f, 0.0f, 255.0f));
             };
             o[0] = straight(m.r, tint.r);
             o[1] = straight(m.g, tint.g);
@@ -98,7 +103,8 @@ std::size_t SmoothQuads::KeyHash::operator()(const Key& k) const {
     auto mix = [&h](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     for (float f : k.corners) mix(std::hash<float>()(f));
     mix(static_cast<std::size_t>(k.w) << 20 | static_cast<std::size_t>(k.h));
-    mix(static_cast<std::size_t>(k.colour.r) | k.colour.g << 8 | k.colour.b << 16 | static_cast<std::size_t>(k.colour.a) << 24);
+    mix(static_cast<std::size_t>(k.colour.r) | k.colour.g << 8 | k.colour.b << 16 |
+        static_cast<std::size_t>(k.colour.a) << 24);
     return h;
 }
 
@@ -110,7 +116,8 @@ const SourcePixels* SmoothQuads::pixels_of(SDL_Texture* source) {
     if (auto it = sources_.find(source); it != sources_.end()) return it->second.rgba.empty() ? nullptr : &it->second;
     SourcePixels& p = sources_[source];
     int w = 0, h = 0;
-    if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 || w * h > kMaxPixels) return nullptr;
+    if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0 || w * h > kMaxPixels)
+        return nullptr;
     // The renderer keeps no copy a caller can read: the picture is drawn unblended into one and read back.
     SDL_Texture* canvas = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!canvas) return nullptr;
@@ -163,7 +170,8 @@ bool SmoothQuads::draw(SDL_Texture* source, const DrawVertex* v, std::uint64_t f
         sample_quad(*pixels, v, x, y, w, h, scratch_);
         SDL_Texture* cell = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, w, h);
         std::vector<std::uint8_t> own(scratch_.size());
-        if (cell && SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, scratch_.data(), w * 4, format_, own.data(), w * 4) == 0 &&
+        if (cell &&
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, scratch_.data(), w * 4, format_, own.data(), w * 4) == 0 &&
             SDL_UpdateTexture(cell, nullptr, own.data(), w * 4) == 0) {
             SDL_SetTextureBlendMode(cell, SDL_BLENDMODE_BLEND);
             it->second.texture = cell;

@@ -97,7 +97,8 @@ void TiledMap::add_tile_grids(Scene& scene) const {
         grid.rows = rows;
         grid.sorting_order = kTileOrder;
         grid.reach = reach;
-        grid.repeats = std::any_of(looks.begin(), looks.end(), [](const TileLook& l) { return l.repeat_x || l.repeat_y; });
+        grid.repeats =
+            std::any_of(looks.begin(), looks.end(), [](const TileLook& l) { return l.repeat_x || l.repeat_y; });
         grid.looks = std::move(looks);
         grid.cells = std::move(cells);
         grid.parallax = parallax;
