@@ -233,12 +233,6 @@ void Scene::on_tag_changed(Entity& e, TagId old_tag) {
     tag_list(e.tag_id()).push_back(&e);
 }
 
-Entity* Scene::find_with_tag(TagId tag) const {
-    for (Entity* e : tagged(tag))
-        if (e->active()) return e;
-    return nullptr;
-}
-
 std::vector<Entity*> Scene::find_all_with_tag(const std::string& tag) const {
     std::vector<Entity*> out;
     for (Entity* e : tagged(TagId(tag)))
@@ -272,10 +266,19 @@ void Scene::run_pending_starts() {
 void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)()) {
     // Index loop over the count at the start: behaviours added meanwhile wait for the next phase.
     const std::vector<Behaviour*>& list = ticked_[kind];
-    std::size_t n = list.size();
+    const std::size_t n = list.size();
+    // One guard for the whole list, entered again past a behaviour that threw: a crowd's
+    // ticks pay nothing per call for it.
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (ticks(b)) guarded(*b, hook, [&] { (b->*tick)(); });
+        Behaviour* b = nullptr;
+        try {
+            for (; i < n; ++i) {
+                b = list[i];
+                if (ticks(b)) (b->*tick)();
+            }
+        } catch (const std::exception& e) {
+            log::error(b->type_name() + "." + hook + " on '" + b->entity().path() + "': " + e.what());
+        }
     }
 }
 
