@@ -28,6 +28,20 @@ void guarded(Behaviour& b, const char* hook, F&& f) {
 
 bool ticks(const Behaviour* b) { return b && b->started() && b->enabled() && b->entity().active(); }
 
+// A crowd's behaviours and entities lie scattered on the heap, each tick reading a few of
+// their lines: those of the behaviours a few places on are fetched while this one ticks,
+// and their entities' once the behaviour's first line is in.
+constexpr std::size_t kFetchAhead = 8;
+constexpr std::size_t kFetchLines = 4;
+void fetch(const void* object) {
+    const char* p = static_cast<const char*>(object);
+    for (std::size_t line = 0; line < kFetchLines; ++line) __builtin_prefetch(p + line * 64);
+}
+void fetch_ahead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n) {
+    if (i + kFetchAhead < n && list[i + kFetchAhead]) fetch(list[i + kFetchAhead]);
+    if (i + kFetchAhead / 2 < n && list[i + kFetchAhead / 2]) fetch(&list[i + kFetchAhead / 2]->entity());
+}
+
 }  // namespace
 
 Scene::Scene(Runtime& runtime, std::string name, int build_index)
@@ -273,6 +287,7 @@ void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*t
         Behaviour* b = nullptr;
         try {
             for (; i < n; ++i) {
+                fetch_ahead(list, i, n);
                 b = list[i];
                 if (ticks(b)) (b->*tick)();
             }
