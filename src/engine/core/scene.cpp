@@ -33,11 +33,12 @@ bool ticks(const Behaviour* b) { return b && b->started() && b->enabled() && b->
 // and their entities' once the behaviour's first line is in.
 constexpr std::size_t kFetchAhead = 8;
 constexpr std::size_t kFetchLines = 4;
-void fetch(const void* object) {
+// Inlined where it is used: out of line, the compiler takes these for calls without effect and drops them.
+[[gnu::always_inline]] inline void fetch(const void* object) {
     const char* p = static_cast<const char*>(object);
     for (std::size_t line = 0; line < kFetchLines; ++line) __builtin_prefetch(p + line * 64);
 }
-void fetch_ahead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n) {
+[[gnu::always_inline]] inline void fetch_ahead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n) {
     if (i + kFetchAhead < n && list[i + kFetchAhead]) fetch(list[i + kFetchAhead]);
     if (i + kFetchAhead / 2 < n && list[i + kFetchAhead / 2]) fetch(&list[i + kFetchAhead / 2]->entity());
 }
