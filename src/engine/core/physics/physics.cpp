@@ -104,7 +104,19 @@ void PhysicsWorld::step(float dt) {
     const std::size_t first = native_->events.size();
     native_->world.Step(dt, 8, 3);
     native_->layers.follow_moving();
-    for (Body* b : native_->bodies) b->write_back();
+    // A crowd's bodies, their Box2D bodies and entities lie scattered on the heap: those a few
+    // places on are fetched while this one writes back.
+    const std::vector<Body*>& bodies = native_->bodies;
+    constexpr std::size_t kFetchAhead = 8;
+    for (std::size_t i = 0, n = bodies.size(); i < n; ++i) {
+        if (i + kFetchAhead < n) __builtin_prefetch(bodies[i + kFetchAhead]);
+        if (i + kFetchAhead / 2 < n) {
+            const Body& next = *bodies[i + kFetchAhead / 2];
+            __builtin_prefetch(next.native_body());
+            __builtin_prefetch(&next.entity());
+        }
+        bodies[i]->write_back();
+    }
     // Every touching pair reports after every step while it touches.
     for (b2Contact* c = native_->world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
