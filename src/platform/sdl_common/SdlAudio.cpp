@@ -54,17 +54,24 @@ std::unique_ptr<AudioBackend> SdlAudio::open() {
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
     free_music();
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    for (Sound& s : sounds_)
+        if (s.chunk) Mix_FreeChunk(s.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::chunk(const std::string& path) {
-    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    if (failed_.count(path)) return nullptr;
+SdlAudio::Sound& SdlAudio::sound_of(const AudioClip& clip) {
+    if (clip.id >= sounds_.size()) sounds_.resize(clip.id + 1);
+    return sounds_[clip.id];
+}
+
+Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
+    Sound& sound = sound_of(clip);
+    if (sound.chunk || sound.failed) return sound.chunk;
+    const std::string& path = clip.path;
     if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty()) {
         log::warn("cannot load sound " + path + ": " + fault);
-        failed_[path] = true;
+        sound.failed = true;
         return nullptr;
     }
     std::string error;
@@ -75,17 +82,17 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (source) SDL_RWclose(source);
     if (!c) {
         log::warn("cannot load sound " + path + ": " + (bytes ? std::string(Mix_GetError()) : error));
-        failed_[path] = true;
+        sound.failed = true;
         return nullptr;
     }
-    chunks_[path] = c;
+    sound.chunk = c;
     return c;
 }
 
 void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
     // A paused mixer stays silent, as a paused listener would.
     if (paused_ || !clip) return;
-    Mix_Chunk* c = chunk(clip.path);
+    Mix_Chunk* c = chunk(clip);
     if (!c) return;
     // The volume is set before the channel starts, so no buffer plays at the old one.
     int channel = Mix_GroupAvailable(kShotGroup);
@@ -98,10 +105,12 @@ void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
 
 // Music streams from its file's bytes as it plays: decoding the whole loop up
 // front held the first frame back by milliseconds and its samples in memory.
-bool SdlAudio::load_music(const std::string& path) {
-    if (music_ && music_path_ == path) return true;
+bool SdlAudio::load_music(const AudioClip& clip) {
+    if (music_ && music_file_ == clip.id) return true;
     free_music();
-    if (failed_.count(path)) return false;
+    Sound& sound = sound_of(clip);
+    if (sound.failed) return false;
+    const std::string& path = clip.path;
     std::string error;
     std::optional<std::string> bytes;
     if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty())
@@ -117,11 +126,11 @@ bool SdlAudio::load_music(const std::string& path) {
     }
     if (!music_) {
         log::warn("cannot load sound " + path + ": " + error);
-        failed_[path] = true;
+        sound.failed = true;
         music_bytes_.clear();
         return false;
     }
-    music_path_ = path;
+    music_file_ = clip.id;
     return true;
 }
 
@@ -131,13 +140,13 @@ void SdlAudio::free_music() {
     Mix_FreeMusic(music_);
     music_ = nullptr;
     music_bytes_.clear();
-    music_path_.clear();
+    music_file_ = 0;
 }
 
 void SdlAudio::play_music(const AudioClip& clip, float volume) {
     if (!clip) return;
-    const bool same = music_ && music_path_ == clip.path;
-    if (!load_music(clip.path)) return;
+    const bool same = music_ && music_file_ == clip.id;
+    if (!load_music(clip)) return;
     Mix_VolumeMusic(mix_volume(volume));
     if (same && Mix_PlayingMusic()) return;
     if (Mix_PlayMusic(music_, -1) < 0) {

@@ -1,8 +1,8 @@
 #include "engine/core/physics/physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -394,8 +394,8 @@ void Body::write_back() {
     const Vec3 p = e.position();
     const b2Vec2 at = b->GetPosition();
     // A body at rest (most of a crowd) leaves a root entity with nothing below to follow as it is.
-    const bool same = std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(at.x) &&
-                      std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(at.y);
+    // Bit for bit (the browser's standard library has no std::bit_cast).
+    const bool same = std::memcmp(&p.x, &at.x, sizeof p.x) == 0 && std::memcmp(&p.y, &at.y, sizeof p.y) == 0;
     if (!same || e.parent() || e.follower_below_ || e.has_own_collider_body_) e.set_position({at.x, at.y, p.z});
     if (!fixed_rotation) entity().set_rotation(b->GetAngle() * kRadToDeg);
     writing_back_ = false;

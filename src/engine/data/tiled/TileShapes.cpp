@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/trig.h"
+
 namespace qel::tiled {
 
 using json = nlohmann::json;
@@ -209,7 +211,7 @@ Vec2 TilePlacement::world(Vec2 p) const {
 }
 
 std::vector<WallPiece> place_shape(const TileShape& s, const TilePlacement& place, std::string& why) {
-    const float rad = s.rotation * kDegToRad, c = std::cos(rad), sn = std::sin(rad);
+    const float rad = s.rotation * kDegToRad, c = trig::cos(rad), sn = trig::sin(rad);
     // Turned clockwise on screen about the shape's own x and y (pixels, y down).
     auto turned = [&](Vec2 v) { return place.world({s.at.x + v.x * c - v.y * sn, s.at.y + v.x * sn + v.y * c}); };
     std::vector<Vec2> ring;
@@ -226,7 +228,7 @@ std::vector<WallPiece> place_shape(const TileShape& s, const TilePlacement& plac
         }
         for (int i = 0; i < kEllipseCorners; ++i) {
             const float t = 2.0f * 3.14159265358979f * static_cast<float>(i) / kEllipseCorners;
-            ring.push_back(centre + u * std::cos(t) + v * std::sin(t));
+            ring.push_back(centre + u * trig::cos(t) + v * trig::sin(t));
         }
     } else if (s.kind == TileShape::Kind::Rectangle) {
         for (Vec2 corner : {Vec2{0, 0}, Vec2{s.size.x, 0}, s.size, Vec2{0, s.size.y}}) ring.push_back(turned(corner));

@@ -12,6 +12,7 @@
 #include "engine/core/picture_file.h"
 #include "engine/core/picture_header.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/trig.h"
 #include "engine/data/tiled/TileData.h"
 #include "engine/data/tiled/TiledProperties.h"
 #include "engine/data/tiled/TiledValues.h"
@@ -541,7 +542,7 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         // The centre, turned with the object about its origin as the editor turns
         // it: the top-left corner, or the bottom-left for a tile object (pixels, y down).
         const Vec2 to_centre{w * 0.5f, o.contains("gid") ? -h * 0.5f : h * 0.5f};
-        const float rad = turn * 3.14159265358979f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        const float rad = turn * 3.14159265358979f / 180.0f, c = trig::cos(rad), s = trig::sin(rad);
         x += to_centre.x * c - to_centre.y * s + from.offset.x;
         y += to_centre.x * s + to_centre.y * c + from.offset.y;
         const bool point = at.flag(o, "point", false);
