@@ -78,7 +78,7 @@ void Enemy::frame_tick() {
 
     Target = qel::Ref<qel::Entity>(qel::find_with_tag(kPlayerTag));
 
-    hit = qel::raycast(own.xy(), PlayerShared::Player_Pos - own.xy(), 5.0f, 1025u);
+    qel::raycast_into(hit, own.xy(), PlayerShared::Player_Pos - own.xy(), 5.0f, 1025u);
     if (!hit) return;
     qel::Entity* first = hit->entity.get();
     const bool wall = first && first->compare_tag(kWallTag);

@@ -6,10 +6,7 @@
 namespace qel {
 namespace {
 
-struct Slot {
-    std::uint32_t generation = 0;
-    Entity* entity = nullptr;
-};
+using handles::detail::Slot;
 
 struct SlotTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used
@@ -34,6 +31,8 @@ EntityHandle issue(Entity* entity) {
     } else {
         slot = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
+        detail::slots = t.slots.data();
+        detail::slot_count = static_cast<std::uint32_t>(t.slots.size());
     }
     Slot& s = t.slots[slot];
     s.generation += 1;
@@ -51,13 +50,6 @@ void retire(EntityHandle handle) {
     s.generation += 1;
     if (s.generation == 0) s.generation = 1;
     t.free.push_back(handle.slot);
-}
-
-Entity* resolve(EntityHandle handle) {
-    SlotTable& t = table();
-    if (handle.slot == 0 || handle.slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[handle.slot];
-    return s.generation == handle.generation ? s.entity : nullptr;
 }
 
 }  // namespace handles

@@ -20,7 +20,23 @@ struct EntityHandle {
 namespace handles {
 EntityHandle issue(Entity* entity);
 void retire(EntityHandle handle);
-Entity* resolve(EntityHandle handle);
+
+namespace detail {
+struct Slot {
+    std::uint32_t generation = 0;
+    Entity* entity = nullptr;
+};
+// The table's slots as issue() last left them: read inline, since every reference resolves
+// through here each time it is followed. Zero until the first issue.
+inline const Slot* slots = nullptr;
+inline std::uint32_t slot_count = 0;
+}  // namespace detail
+
+inline Entity* resolve(EntityHandle handle) {
+    if (handle.slot == 0 || handle.slot >= detail::slot_count) return nullptr;
+    const detail::Slot& s = detail::slots[handle.slot];
+    return s.generation == handle.generation ? s.entity : nullptr;
+}
 }  // namespace handles
 
 EntityHandle handle_of(const Entity* entity);

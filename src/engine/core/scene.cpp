@@ -28,6 +28,21 @@ void guarded(Behaviour& b, const char* hook, F&& f) {
 
 bool ticks(const Behaviour* b) { return b && b->started() && b->enabled() && b->entity().active(); }
 
+// A crowd's behaviours and entities lie scattered on the heap, each tick reading a few of
+// their lines: those of the behaviours a few places on are fetched while this one ticks,
+// and their entities' once the behaviour's first line is in.
+constexpr std::size_t kFetchAhead = 8;
+constexpr std::size_t kFetchLines = 4;
+// Inlined where it is used: out of line, the compiler takes these for calls without effect and drops them.
+[[gnu::always_inline]] inline void fetch(const void* object) {
+    const char* p = static_cast<const char*>(object);
+    for (std::size_t line = 0; line < kFetchLines; ++line) __builtin_prefetch(p + line * 64);
+}
+[[gnu::always_inline]] inline void fetch_ahead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n) {
+    if (i + kFetchAhead < n && list[i + kFetchAhead]) fetch(list[i + kFetchAhead]);
+    if (i + kFetchAhead / 2 < n && list[i + kFetchAhead / 2]) fetch(&list[i + kFetchAhead / 2]->entity());
+}
+
 }  // namespace
 
 Scene::Scene(Runtime& runtime, std::string name, int build_index)
@@ -233,12 +248,6 @@ void Scene::on_tag_changed(Entity& e, TagId old_tag) {
     tag_list(e.tag_id()).push_back(&e);
 }
 
-Entity* Scene::find_with_tag(TagId tag) const {
-    for (Entity* e : tagged(tag))
-        if (e->active()) return e;
-    return nullptr;
-}
-
 std::vector<Entity*> Scene::find_all_with_tag(const std::string& tag) const {
     std::vector<Entity*> out;
     for (Entity* e : tagged(TagId(tag)))
@@ -272,10 +281,20 @@ void Scene::run_pending_starts() {
 void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)()) {
     // Index loop over the count at the start: behaviours added meanwhile wait for the next phase.
     const std::vector<Behaviour*>& list = ticked_[kind];
-    std::size_t n = list.size();
+    const std::size_t n = list.size();
+    // One guard for the whole list, entered again past a behaviour that threw: a crowd's
+    // ticks pay nothing per call for it.
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (ticks(b)) guarded(*b, hook, [&] { (b->*tick)(); });
+        Behaviour* b = nullptr;
+        try {
+            for (; i < n; ++i) {
+                fetch_ahead(list, i, n);
+                b = list[i];
+                if (ticks(b)) (b->*tick)();
+            }
+        } catch (const std::exception& e) {
+            log::error(b->type_name() + "." + hook + " on '" + b->entity().path() + "': " + e.what());
+        }
     }
 }
 

@@ -49,7 +49,13 @@ public:
     // Searches skip inactive entities.
     Entity* find(const std::string& name_or_path) const;
     Entity* find_with_tag(const std::string& tag) const { return find_with_tag(TagId(tag)); }
-    Entity* find_with_tag(TagId tag) const;
+    // Inline: a crowd asks for the player by tag every frame.
+    Entity* find_with_tag(TagId tag) const {
+        if (tag.index() >= by_tag_.size()) return nullptr;
+        for (Entity* e : by_tag_[tag.index()])
+            if (e->active()) return e;
+        return nullptr;
+    }
     std::vector<Entity*> find_all_with_tag(const std::string& tag) const;
     // Every entity with the tag in creation order, inactive ones too; no copy is made.
     const std::vector<Entity*>& tagged(TagId tag) const;

@@ -2,6 +2,8 @@
 // where it is after the solver moves it, code places or turns it, its layer
 // changes or it is switched off and on, and never after it is gone.
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,40 @@ TEST(RayLayers, TheNearestHitWinsAcrossLayers) {
     };
     for (const Case& c : {Case{{0, 1}, "Enemy"}, Case{{0, -1}, "Near Wall"}})
         EXPECT_EQ(name_hit({0, 0}, c.dir, kWalls | kEnemies), c.expected);
+}
+
+// A hit kept across frames and cast into again holds what a fresh cast returns, and
+// nothing once the ray finds nothing or is refused.
+TEST(RayLayers, AKeptHitIsRewrittenByEachCast) {
+    Sim sim;
+    sim.load_json(kRunnerScene);
+    struct Case {
+        const char* what;
+        Vec2 from, dir;
+        const char* expected;  // empty: nothing
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"a hit", {0, -4}, {0, 1}, "Runner"},
+        {"another hit", {1, -4}, {0, 1}, "Arm"},
+        {"a miss after a hit", {0, -4}, {0, -1}, ""},
+        {"a hit after a miss", {0, -4}, {0, 1}, "Runner"},
+        {"a refused ray after a hit", {inf, -4}, {0, 1}, ""},
+        {"a hit again", {0, -4}, {0, 1}, "Runner"},
+        {"a zero direction after a hit", {0, -4}, {0, 0}, ""},
+    };
+    std::optional<RayHit> kept;
+    for (const Case& c : cases) {
+        raycast_into(kept, c.from, c.dir, 8.0f, kEnemies);
+        const std::optional<RayHit> fresh = raycast(c.from, c.dir, 8.0f, kEnemies);
+        ASSERT_EQ(kept.has_value(), fresh.has_value()) << c.what;
+        EXPECT_EQ(kept && kept->entity ? kept->entity->name() : std::string(), c.expected) << c.what;
+        if (!kept) continue;
+        EXPECT_EQ(kept->collider.get(), fresh->collider.get()) << c.what;
+        EXPECT_EQ(kept->point, fresh->point) << c.what;
+        EXPECT_EQ(kept->normal, fresh->normal) << c.what;
+        EXPECT_EQ(kept->distance, fresh->distance) << c.what;
+    }
 }
 
 }  // namespace

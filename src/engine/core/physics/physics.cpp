@@ -104,7 +104,19 @@ void PhysicsWorld::step(float dt) {
     const std::size_t first = native_->events.size();
     native_->world.Step(dt, 8, 3);
     native_->layers.follow_moving();
-    for (Body* b : native_->bodies) b->write_back();
+    // A crowd's bodies, their Box2D bodies and entities lie scattered on the heap: those a few
+    // places on are fetched while this one writes back.
+    const std::vector<Body*>& bodies = native_->bodies;
+    constexpr std::size_t kFetchAhead = 8;
+    for (std::size_t i = 0, n = bodies.size(); i < n; ++i) {
+        if (i + kFetchAhead < n) __builtin_prefetch(bodies[i + kFetchAhead]);
+        if (i + kFetchAhead / 2 < n) {
+            const Body& next = *bodies[i + kFetchAhead / 2];
+            __builtin_prefetch(next.native_body());
+            __builtin_prefetch(&next.entity());
+        }
+        bodies[i]->write_back();
+    }
     // Every touching pair reports after every step while it touches.
     for (b2Contact* c = native_->world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
@@ -185,12 +197,20 @@ void PhysicsWorld::sweep_moved_triggers(const std::function<void(const ContactEv
 void PhysicsWorld::forget_moves() { native_->sweep.forget_moves(); }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) const {
+    std::optional<RayHit> hit;
+    raycast_into(hit, origin, direction, length, mask);
+    return hit;
+}
+
+void PhysicsWorld::raycast_into(std::optional<RayHit>& hit, Vec2 origin, Vec2 direction, float length,
+                                std::uint32_t mask) const {
+    hit.reset();
     if (!finite(origin) || !finite(direction) || !std::isfinite(length)) {
         log::error("ray cast refused: a non-finite origin, direction or length");
-        return std::nullopt;
+        return;
     }
     Vec2 dir = direction.normalized();
-    if (length <= 0.0f || dir == Vec2{}) return std::nullopt;
+    if (length <= 0.0f || dir == Vec2{}) return;
     struct Callback {
         b2Vec2 origin;
         b2Fixture* best = nullptr;
@@ -211,22 +231,25 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float l
     cb.origin = b2Vec2(origin.x, origin.y);
     b2Vec2 end(origin.x + dir.x * length, origin.y + dir.y * length);
     // A ray too short to leave its origin at this distance from zero finds nothing.
-    if (end == cb.origin || !end.IsValid()) return std::nullopt;
+    if (end == cb.origin || !end.IsValid()) return;
     native_->layers.raycast(cb, cb.origin, end, mask);
-    if (!cb.best) return std::nullopt;
+    if (!cb.best) return;
     Collider* c = collider_of(cb.best);
-    if (!c) return std::nullopt;
-    RayHit hit;
-    hit.entity = Ref<Entity>(&c->entity());
-    hit.collider = Ref<Collider>(c);
-    hit.point = {cb.point.x, cb.point.y};
-    hit.normal = {cb.normal.x, cb.normal.y};
-    hit.distance = cb.fraction * length;
-    return hit;
+    if (!c) return;
+    RayHit& found = hit.emplace();
+    found.entity = Ref<Entity>(&c->entity());
+    found.collider = Ref<Collider>(c);
+    found.point = {cb.point.x, cb.point.y};
+    found.normal = {cb.normal.x, cb.normal.y};
+    found.distance = cb.fraction * length;
 }
 
 std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) {
     return scene().physics().raycast(origin, direction, length, mask);
+}
+
+void raycast_into(std::optional<RayHit>& hit, Vec2 origin, Vec2 direction, float length, std::uint32_t mask) {
+    scene().physics().raycast_into(hit, origin, direction, length, mask);
 }
 
 // ---- Body

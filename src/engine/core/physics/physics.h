@@ -57,6 +57,10 @@ public:
     // Closest collider along the ray within length, whose layer is in mask.
     // Triggers and colliders that contain the origin are not reported.
     std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask) const;
+    // The same into a hit the caller keeps: written in place, it is not copied out of a
+    // returned one, which costs a crowd's sight rays more than the ray's own set-up.
+    void raycast_into(std::optional<RayHit>& hit, Vec2 origin, Vec2 direction, float length,
+                      std::uint32_t mask) const;
 
     std::uint32_t mask_for_layer(int layer) const;
     PhysicsNative& native() { return *native_; }
@@ -67,6 +71,7 @@ private:
 };
 
 std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t mask);
+void raycast_into(std::optional<RayHit>& hit, Vec2 origin, Vec2 direction, float length, std::uint32_t mask);
 
 class Body : public Component {
 public:
