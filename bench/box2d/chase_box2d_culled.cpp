@@ -137,6 +137,7 @@ b2Body* circle(b2World& world, b2Vec2 at, float damping) {
     b2FixtureDef fd;
     fd.shape = &shape;
     fd.density = 1.0f / (b2_pi * kRadius * kRadius);  // mass 1
+    fd.friction = 0.0f;  // the game's colliders have none unless their data gives one
     body->CreateFixture(&fd);
     return body;
 }
@@ -171,7 +172,10 @@ int main(int argc, char** argv) {
         b2Body* b = world.CreateBody(&def);
         b2PolygonShape box;
         box.SetAsBox(w.hx, w.hy);
-        trees.file(b->CreateFixture(&box, 1.0f), kWalls);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.friction = 0.0f;
+        trees.file(b->CreateFixture(&fd), kWalls);
     }
     b2Body* player = circle(world, b2Vec2(kPathRadius, 0.0f), 1.1f);
     b2Fixture* player_fixture = player->GetFixtureList();
