@@ -1,8 +1,9 @@
 #include "engine/core/physics/physics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
 
 #include <box2d/box2d.h>
@@ -21,6 +22,15 @@ namespace {
 
 // Fixture user data holds the collider; body user data holds the Body (or null).
 Collider* collider_of(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+// Bit for bit, so -0 and NaN count as moved; the page's C++ library has no std::bit_cast.
+bool same_bits(float a, float b) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
 bool sensor_pair(b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
 
@@ -370,8 +380,7 @@ void Body::write_back() {
     const Vec3 p = e.position();
     const b2Vec2 at = b->GetPosition();
     // A body at rest (most of a crowd) leaves a root entity with nothing below to follow as it is.
-    const bool same = std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(at.x) &&
-                      std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(at.y);
+    const bool same = same_bits(p.x, at.x) && same_bits(p.y, at.y);
     if (!same || e.parent() || e.follower_below_ || e.has_own_collider_body_) e.set_position({at.x, at.y, p.z});
     if (!fixed_rotation) entity().set_rotation(b->GetAngle() * kRadToDeg);
     writing_back_ = false;
