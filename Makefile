@@ -118,13 +118,16 @@ web-check:
 # the loading card on an emulated mid phone (and its failures), then
 # a phone-shaped screen with touch (menu against the native build's screenshot,
 # a level steered and fired with two fingers, money kept over a reload), every
-# level through the page's address, two tabs on one browser's saves, the HTTP
-# client; then the page's sizes.
+# level through the page's address, two tabs on one browser's saves, every
+# level's frame times while firing (CPU 4x and 1x), the recording replayed in
+# the page against the native build's dump, the HTTP client; then the page's sizes.
 web-test: web build
 	python3 tools/web/loading-test.py $(WEB_DIR)
 	python3 tools/web/phone-test.py $(WEB_DIR) $(RELEASE_DIR)/qelvarin
 	python3 tools/web/levels-test.py $(WEB_DIR) data/project.json
 	python3 tools/web/tabs-test.py $(WEB_DIR)
+	python3 tools/web/frames-test.py $(WEB_DIR) data/project.json
+	python3 tools/web/replay-test.py $(WEB_DIR) $(RELEASE_DIR)/qelvarin $(REPLAY)
 	python3 tools/web/http-check.py $(WEB_DIR)
 	./tools/web/page-sizes.sh $(WEB_DIR)
 

@@ -6,7 +6,7 @@
 //   qel_bench draw SCENE W H    a scene of the build drawn at W x H
 //   qel_bench scene N           prints the chase at N enemies as a scene document
 //   qel_bench writemap N DIR    writes a generated N x N two-layer map into DIR, prints its path
-//   qel_bench loadmap FILE      loads a map file as a level: ms, then peak memory in MB
+//   qel_bench loadmap FILE      loads a map file as a level: ms, peak memory in MB, then the walls' colliders
 //   qel_bench drawmap FILE W H  that level drawn at W x H
 #include <algorithm>
 #include <chrono>
@@ -71,13 +71,15 @@ double peak_mb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// As the game builds a level from a map, for a map file anywhere.
-void load_map(qel::Runtime& runtime, const std::string& path) {
+// As the game builds a level from a map, for a map file anywhere; the walls' colliders.
+std::size_t load_map(qel::Runtime& runtime, const std::string& path) {
     std::vector<std::string> faults;
     const qel::tiled::TiledMap map = qel::tiled::TiledMap::inspect(path, faults);
     runtime.load_scene_document(qel::data_node(map.scene_document("Big Map")), path);
     map.place_scaffold(runtime.scene());
+    map.add_shape_walls(runtime.scene());
     map.add_tile_grids(runtime.scene());
+    return map.wall_colliders();
 }
 
 // A map file by its full path, not a scene of the build.
@@ -174,8 +176,8 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "loadmap") {
         auto runtime = make_runtime(1280, 720);
         const auto t0 = Clock::now();
-        load_map(*runtime, args[1]);
-        std::printf("%.1f %.1f\n", ms_since(t0), peak_mb());
+        const std::size_t colliders = load_map(*runtime, args[1]);
+        std::printf("%.1f %.1f %zu\n", ms_since(t0), peak_mb(), colliders);
         return 0;
     }
     if (args.size() == 4 && args[0] == "drawmap")

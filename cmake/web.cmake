@@ -90,14 +90,15 @@ list(FILTER QEL_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/sdl_common/PictureDecoder\\
 add_library(qel_platform_web OBJECT ${QEL_WEB_PLATFORM_SOURCES})
 target_link_libraries(qel_platform_web PUBLIC qel_runtime qel_web_sdl)
 
-add_executable(qelvarin src/app/main_web.cpp src/app/SceneStart.cpp src/app/StateDump.cpp)
+add_executable(qelvarin src/app/main_web.cpp src/app/SceneStart.cpp src/app/StateDump.cpp src/app/ReplayRun.cpp
+  src/app/Options.cpp)
 target_link_libraries(qelvarin PRIVATE qel_platform_web qel_game qel_runtime qel_web_sdl)
 set_target_properties(qelvarin PROPERTIES SUFFIX ".html")
 set(QEL_WEB_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 # SDL's sound reaches the browser through these two JavaScript helpers; a
 # file keeps the `$` names away from make's quoting.
 set(QEL_WEB_JS_FUNCS ${CMAKE_BINARY_DIR}/sdl-library-funcs.txt)
-file(WRITE ${QEL_WEB_JS_FUNCS} "[\"$autoResumeAudioContext\",\"$dynCall\"]")
+file(WRITE ${QEL_WEB_JS_FUNCS} "[\"$autoResumeAudioContext\",\"$dynCall\",\"$stringToNewUTF8\"]")
 find_file(QEL_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 # Only what the game reads is packed, made smaller first (tools/web/stage-data.py):
 # the scenes the build list reaches and the older menu's, Ogg sounds, the font's

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = qel::fuzz::write_input("texture.png", data, size);
     // A fresh renderer cache for each input: it keeps every picture it has loaded.
     qel::platform::Raster raster(renderer, SDL_PIXELFORMAT_RGBA32);
-    raster.texture_size(path, false);
-    raster.texture_size(path, true);
+    raster.texture_size(qel::file_id(path), false);
+    raster.texture_size(qel::file_id(path), true);
     return 0;
 }

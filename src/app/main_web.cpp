@@ -4,15 +4,21 @@
 // page reads the game's state through Module.qelState(): the state dump's
 // values, the scene, the frame count and times, the controls on screen with
 // their rectangles (pixels, lower-left origin) and texts, and other text lines.
+// A page opened with ?replay starts no session: Module.qelReplay(text) replays
+// a recording as the desktop's headless game does and returns the state dump.
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include "app/ReplayRun.h"
 #include "app/SceneStart.h"
 #include "app/StateDump.h"
 #include "engine/Platform.h"
@@ -21,6 +27,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/shared_reset.h"
 #include "platform/web/PageCards.h"
 #include "platform/web/PageFullscreen.h"
 #include "platform/web/PageStore.h"
@@ -33,6 +40,8 @@ using nlohmann::ordered_json;
 
 // The folder page_start.js mounts on the browser's database before main() runs.
 constexpr const char* kSavesFolder = "/saves";
+// A replay's own preference store, in memory's file system and fresh each time.
+constexpr const char* kReplayFolder = "/tmp/replay";
 
 // A control drawn this frame, with the texts drawn for it.
 struct ShownControl {
@@ -54,6 +63,11 @@ struct Session {
 Session& session() {
     static Session s;
     return s;
+}
+
+int& replays() {
+    static int count = 0;
+    return count;
 }
 
 double mean(double average, double sample) { return average + (sample - average) * 0.05; }
@@ -130,6 +144,10 @@ std::string page_state() {
 }
 
 int start() {
+    if (!platform::WebPlatform::page_parameter("replay").empty()) {
+        log::info("replay page: waiting for Module.qelReplay");
+        return 0;
+    }
     paths::set_data_dir(kSavesFolder);
     Session& s = session();
     s.platform = std::make_unique<platform::WebPlatform>();
@@ -160,6 +178,29 @@ int start() {
 }
 
 }  // namespace
+
+// Module.qelReplay's work: `recording` is the page's copy of the text, freed here.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* qel_replay(char* recording) {
+    static std::string dump;
+    const std::string text = recording ? recording : "";
+    std::free(recording);
+    if (session().runtime) {
+        log::error("a replay needs a page opened with ?replay");
+        return "";
+    }
+    try {
+        std::string folder = kReplayFolder;
+        folder += "/" + std::to_string(replays()++);
+        if (!paths::ensure_directory(folder)) throw std::runtime_error("cannot create " + folder);
+        paths::set_data_dir(folder);
+        shared_state::reset_all();
+        dump = app::replayed_state(text, paths::data_file("prefs.sqlite"));
+    } catch (const std::exception& e) {
+        log::error(std::string("replay: ") + e.what());
+        dump.clear();
+    }
+    return dump.c_str();
+}
 
 int main() {
     try {

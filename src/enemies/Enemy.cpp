@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/core/trig.h"
 #include "engine/presentation/Shake.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/services/audio/AudioSource.h"
@@ -61,7 +62,7 @@ void Enemy::PlayClip(const qel::AudioClip& clip) {
 }
 
 void Enemy::Face(qel::Vec3 v) {
-    entity().set_rotation(std::atan2(-v.x, v.y) * qel::kRadToDeg + 90.0f);
+    entity().set_rotation(qel::trig::atan2(-v.x, v.y) * qel::kRadToDeg + 90.0f);
 }
 
 void Enemy::frame_tick() {

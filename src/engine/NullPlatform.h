@@ -27,8 +27,8 @@ public:
     PixelSize text_size(const std::string& line, int font_pixels) override {
         return metrics_.text_size(line, font_pixels);
     }
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override {
-        return metrics_.texture_size(asset, nearest);
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override {
+        return metrics_.texture_size(file, nearest);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/core/physics/physics.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/trig.h"
 #include "engine/data/tiled/MapCheck.h"
 #include "level/Door.h"
 #include "level/Finish.h"
@@ -33,7 +34,7 @@ bool covers(const Entity& e, Vec2 point) {
     const Vec3 scale = e.scale();
     const float turn = -e.rotation() * 3.14159265f / 180.0f;
     const Vec2 d = point - e.position().xy();
-    const Vec2 local{d.x * std::cos(turn) - d.y * std::sin(turn), d.x * std::sin(turn) + d.y * std::cos(turn)};
+    const Vec2 local{d.x * qel::trig::cos(turn) - d.y * qel::trig::sin(turn), d.x * qel::trig::sin(turn) + d.y * qel::trig::cos(turn)};
     for (const BoxCollider* box : e.get_components<BoxCollider>()) {
         if (!box->trigger) continue;
         const Vec2 half{std::fabs(box->size.x * scale.x) * 0.5f, std::fabs(box->size.y * scale.y) * 0.5f};

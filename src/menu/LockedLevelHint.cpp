@@ -6,6 +6,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
+#include "engine/core/trig.h"
 #include "engine/presentation/ui/Text.h"
 #include "state/SharedState.h"
 
@@ -43,7 +44,7 @@ void LockedLevelHint::frame_tick() {
     if (shakeLeft > 0.0f) {
         shakeLeft = std::max(0.0f, shakeLeft - dt);
         const float age = shakeTime - shakeLeft;
-        Shift(shakeLeft > 0.0f ? shakeWidth * std::sin(age * 50.0f) * (shakeLeft / shakeTime) : 0.0f);
+        Shift(shakeLeft > 0.0f ? shakeWidth * qel::trig::sin(age * 50.0f) * (shakeLeft / shakeTime) : 0.0f);
     }
     if (hintLeft > 0.0f) {
         hintLeft -= dt;

@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/core/trig.h"
 #include "engine/presentation/render/Animator.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/presentation/render/WorldText.h"
@@ -135,7 +136,7 @@ void Player::frame_tick() {
     const float len = direction.length();
     if (in.touch_count() > 0 && len > 0.0f) {
         const float cosine = std::clamp(direction.y / len, -1.0f, 1.0f);
-        Move_Angle = std::acos(cosine) * qel::kRadToDeg;
+        Move_Angle = qel::trig::acos(cosine) * qel::kRadToDeg;
         if (direction.x > 0.0f) Move_Angle = 360.0f - Move_Angle;
     }
 }

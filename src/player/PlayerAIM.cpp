@@ -6,6 +6,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/trig.h"
 
 QEL_REGISTER_TYPE(PlayerAIM);
 
@@ -55,7 +56,7 @@ void PlayerAIM::frame_tick() {
         if (auto* marker = Marker.get()) marker->set_active(true);
         const qel::Vec3 delta = target->position() - own;
         if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return;
-        entity().set_rotation(std::atan2(-delta.x, delta.y) * qel::kRadToDeg + 90.0f);
+        entity().set_rotation(qel::trig::atan2(-delta.x, delta.y) * qel::kRadToDeg + 90.0f);
     } else {
         HasTarget = false;
         if (auto* marker = Marker.get()) marker->set_active(false);

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/core/trig.h"
 #include "engine/presentation/render/ParticleSystem.h"
 #include "engine/services/audio/AudioSource.h"
 #include "state/SharedState.h"
@@ -67,7 +68,7 @@ void Turret::frame_tick() {
     HasTarget = true;
     if (auto* m = Marker.get()) m->set_active(true);
     const qel::Vec3 d = target->position() - own;
-    if (!(d == qel::Vec3{})) entity().set_rotation(std::atan2(-d.x, d.y) * qel::kRadToDeg + 90.0f);
+    if (!(d == qel::Vec3{})) entity().set_rotation(qel::trig::atan2(-d.x, d.y) * qel::kRadToDeg + 90.0f);
     if (cur_cooldown <= 0.0f && ammo > 0) Volley();
 }
 

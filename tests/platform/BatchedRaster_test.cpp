@@ -1,10 +1,12 @@
 // The batched path an accelerated renderer takes: the same draw list shows
-// what the software renderer's cached pictures show, and consecutive shapes
-// of one texture (or of none) go to the renderer in one call.
+// what the software renderer's cached pictures show, consecutive shapes
+// of one texture (or of none) go to the renderer in one call, and text
+// drawn from glyph pages makes no texture for a string not seen before.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -172,6 +174,129 @@ TEST(BatchedRaster, ConsecutiveShapesOfATextureShareACall) {
         pixels(RasterPath::Batched, list, &calls);
         EXPECT_EQ(calls, c.calls) << c.what;
     }
+}
+
+DrawCommand line(const std::string& text, float x, float y, float height, Rgba8 colour, int outline_px = 0,
+                 float angle = 0.0f) {
+    DrawCommand c;
+    c.kind = DrawKind::Text;
+    c.text = text;
+    c.at = {x, y};
+    c.line_height = height;
+    c.colour = colour;
+    c.outline_px = outline_px;
+    c.outline = {10, 10, 10, 255};
+    c.angle = angle;
+    c.pivot = {20.0f, height * 0.5f};
+    return c;
+}
+
+// Pixels where the line pictures drew ink (away from the background), and how
+// many of them the batched glyphs miss by more than a small shift: a pixel up
+// or down, two along the line, where the glyphs' kerning is rounded to whole
+// pixels and the line picture's shaping keeps fractions.
+struct InkCount {
+    int ink = 0;
+    int missed = 0;
+};
+
+InkCount compare_ink(const std::vector<std::uint8_t>& cached, const std::vector<std::uint8_t>& batched, Rgba8 background) {
+    auto apart = [&](std::size_t i, std::size_t j) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(cached[i + k]) - int(batched[j + k])));
+        return d;
+    };
+    auto at = [](int x, int y) { return (static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4; };
+    InkCount n;
+    for (int y = 1; y + 1 < kH; ++y)
+        for (int x = 2; x + 2 < kW; ++x) {
+            const std::size_t i = at(x, y);
+            if (std::abs(int(cached[i]) - background.r) + std::abs(int(cached[i + 1]) - background.g) +
+                    std::abs(int(cached[i + 2]) - background.b) < 60)
+                continue;
+            ++n.ink;
+            int nearest = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) nearest = std::min(nearest, apart(i, at(x + dx, y + dy)));
+            if (nearest > 64) ++n.missed;
+        }
+    return n;
+}
+
+TEST(BatchedRaster, TextShowsWhatTheLinePicturesShow) {
+    const Rgba8 background{40, 60, 90, 255};
+    struct Case {
+        const char* what;
+        DrawCommand text;
+    };
+    const Case cases[] = {
+        {"a HUD line", line("KILLS 3 / 32", 8.3f, 6.0f, 18.0f, {255, 255, 255, 255})},
+        {"a large line with kerning", line("$1,250 AVAJ", 10.0f, 40.0f, 30.0f, {250, 210, 40, 255})},
+        {"translucent, with accents above the capitals", line("+5 \xC3\x89t\xC3\xA9", 120.0f, 90.0f, 22.0f, {120, 255, 120, 180})},
+        {"turned about its pivot", line("TURRET", 30.0f, 120.0f, 20.0f, {255, 255, 255, 255}, 0, 30.0f)},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        list.width = kW;
+        list.height = kH;
+        DrawCommand clear;
+        clear.kind = DrawKind::Clear;
+        clear.colour = background;
+        list.commands = {clear, c.text};
+        const std::vector<std::uint8_t> cached = pixels(RasterPath::ByRenderer, list);
+        const std::vector<std::uint8_t> batched = pixels(RasterPath::Batched, list);
+        ASSERT_EQ(cached.size(), static_cast<std::size_t>(kW * kH * 4));
+        ASSERT_EQ(batched.size(), cached.size());
+        const InkCount n = compare_ink(cached, batched, background);
+        EXPECT_GT(n.ink, 100) << c.what << ": the line picture drew hardly anything";
+        EXPECT_LT(n.missed, n.ink / 25) << c.what << ": " << n.missed << " of " << n.ink << " ink pixels differ";
+    }
+}
+
+TEST(BatchedRaster, AnOutlineRingsEveryGlyph) {
+    // The ring is drawn around each glyph; the fill lies where the plain line's glyphs lie.
+    const Rgba8 background{40, 60, 90, 255};
+    DrawList plain, ringed;
+    plain.width = ringed.width = kW;
+    plain.height = ringed.height = kH;
+    DrawCommand clear;
+    clear.kind = DrawKind::Clear;
+    clear.colour = background;
+    plain.commands = {clear, line("$1,250 AVAJ", 10.0f, 40.0f, 30.0f, {250, 210, 40, 255})};
+    ringed.commands = {clear, line("$1,250 AVAJ", 10.0f, 40.0f, 30.0f, {250, 210, 40, 255}, 2)};
+    const std::vector<std::uint8_t> fill = pixels(RasterPath::Batched, plain);
+    const std::vector<std::uint8_t> ring = pixels(RasterPath::Batched, ringed);
+    ASSERT_EQ(fill.size(), ring.size());
+    int inked = 0, kept = 0, dark = 0;
+    for (std::size_t i = 0; i < fill.size(); i += 4) {
+        const bool glyph = fill[i] > 200 && fill[i + 1] > 170;
+        inked += glyph;
+        kept += glyph && ring[i] > 200 && ring[i + 1] > 170;
+        dark += ring[i] < 25 && ring[i + 1] < 25 && ring[i + 2] < 25;
+    }
+    ASSERT_GT(inked, 300);
+    EXPECT_GT(kept, inked * 9 / 10) << "the fill moved off the plain line's place";
+    EXPECT_GT(dark, inked / 2) << "hardly any ring";
+}
+
+TEST(BatchedRaster, NewStringsMakeNoNewTexture) {
+    Canvas canvas(RasterPath::Batched);
+    ASSERT_TRUE(canvas.raster);
+    DrawList list;
+    list.width = kW;
+    list.height = kH;
+    auto frame = [&](int n) {
+        // A money counter and a popup changing every frame, outlined and not.
+        list.commands = {line("$" + std::to_string(n * 37), 10, 10, 20, {255, 255, 255, 255}),
+                         line("+" + std::to_string(n % 10), 60, 60, 20, {255, 255, 0, 255}, 2)};
+        canvas.raster->draw(list);
+    };
+    frame(0);
+    frame(1);
+    const std::size_t made = canvas.raster->text_textures_made();
+    EXPECT_GT(made, 0u);
+    for (int n = 2; n < 60; ++n) frame(n);
+    EXPECT_EQ(canvas.raster->text_textures_made(), made);
 }
 
 }  // namespace

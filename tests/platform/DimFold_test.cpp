@@ -64,11 +64,11 @@ DrawList ground() {
 TEST(DimFold, FoldsOnlyAWholeScreenDimOverFlatColours) {
     DrawCommand picture;
     picture.kind = DrawKind::Picture;
-    picture.texture.asset = "textures/player.png";
+    picture.texture.file = file_id("textures/player.png");
     picture.rect = {0, 0, 10, 10};
     DrawCommand textured;
     textured.kind = DrawKind::Shapes;
-    textured.texture.asset = "textures/player.png";
+    textured.texture.file = file_id("textures/player.png");
     struct Case {
         const char* what;
         std::vector<DrawCommand> commands;

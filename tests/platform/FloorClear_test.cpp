@@ -66,7 +66,7 @@ DrawList floor_frame() {
     list.commands.push_back(clear);
     DrawCommand tiles;
     tiles.kind = DrawKind::Shapes;
-    tiles.texture.asset = std::string(QEL_SOURCE_DIR) + "/data/levels/tileset.png";
+    tiles.texture.file = file_id(std::string(QEL_SOURCE_DIR) + "/data/levels/tileset.png");
     tiles.texture.nearest = true;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 5; ++col) {

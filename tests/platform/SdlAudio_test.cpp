@@ -1,5 +1,6 @@
 #include "platform/sdl_common/SdlAudio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,12 +52,19 @@ TEST_F(SdlAudioTest, PlaysOneShotsAndMusicAndPausesOnTheDummyDevice) {
     for (int i = 0; i < 40; ++i) audio->play_one_shot(click, 0.5f);  // more than there are channels
     audio->play_music(music, 2.0f);  // volumes beyond 1 are clamped
     audio->play_music(music, 0.3f);  // the same music again keeps playing
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME * 3 / 10);
     EXPECT_FALSE(audio->paused());
     audio->set_paused(true);
     EXPECT_TRUE(audio->paused());
+    EXPECT_TRUE(Mix_PausedMusic()) << "the music pauses with the rest";
     audio->set_paused(false);
     EXPECT_FALSE(audio->paused());
+    EXPECT_FALSE(Mix_PausedMusic());
     audio->stop_music();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    audio->play_music(music, 0.3f);  // stopped music starts again
+    EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_TRUE(warnings_.empty());
 }
 

@@ -64,7 +64,7 @@ TEST(TextureFile, PicturesOverTheCapsLoadNoTexture) {
 
     OffscreenCanvas canvas(16, 16);
     ASSERT_TRUE(canvas.valid());
-    const std::optional<PixelSize> fits = canvas.raster()->texture_size(small, false);
+    const std::optional<PixelSize> fits = canvas.raster()->texture_size(file_id(small), false);
     ASSERT_TRUE(fits.has_value());
     EXPECT_EQ(fits->width, 64);
     struct Case {
@@ -73,7 +73,7 @@ TEST(TextureFile, PicturesOverTheCapsLoadNoTexture) {
     };
     for (const Case& c : {Case{"inflates past the side cap", big}, Case{"a device", "/dev/zero"}}) {
         SCOPED_TRACE(c.what);
-        const std::optional<PixelSize> size = canvas.raster()->texture_size(c.path, false);
+        const std::optional<PixelSize> size = canvas.raster()->texture_size(file_id(c.path), false);
         EXPECT_FALSE(size.has_value()) << size->width << " x " << size->height;
         EXPECT_FALSE(read_picture(c.path).has_value());
     }
@@ -88,10 +88,10 @@ TEST(TextureFile, PicturesOverTheCapsLoadNoTexture) {
     const std::string gif_dot = (dir / "dot.gif").string(), gif_bomb = (dir / "bomb.gif").string();
     std::ofstream(gif_dot, std::ios::binary) << dot;
     std::ofstream(gif_bomb, std::ios::binary) << frame_bigger_than_screen;
-    const std::optional<PixelSize> dot_size = canvas.raster()->texture_size(gif_dot, false);
+    const std::optional<PixelSize> dot_size = canvas.raster()->texture_size(file_id(gif_dot), false);
     ASSERT_TRUE(dot_size.has_value());
     EXPECT_EQ(dot_size->width, 1);
-    EXPECT_FALSE(canvas.raster()->texture_size(gif_bomb, false).has_value());
+    EXPECT_FALSE(canvas.raster()->texture_size(file_id(gif_bomb), false).has_value());
     fs::remove_all(dir);
 }
 

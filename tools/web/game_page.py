@@ -7,6 +7,13 @@ from browser import BrowserError, Fingers
 STATE = "return (window.Module && Module.calledRun && Module.qelState) ? Module.qelState() : null;"
 
 
+# The browser's own notices that are no fault of the game's: the sound
+# library plays through the older audio node, which Chromium notes as
+# deprecated, and opens its sound before the first touch, which the browser
+# holds until one (the page resumes it then, as the phone test checks).
+BROWSER_NOTICES = ("The ScriptProcessorNode is deprecated", "The AudioContext was not allowed to start")
+
+
 class PageError(Exception):
     pass
 
@@ -39,11 +46,13 @@ class GamePage:
             time.sleep(0.1)
 
     def collect_console(self):
-        """Console errors, game log lines of level error and sounds the page
-        cannot play, since the last call."""
+        """Console errors and warnings, game log lines of level error or warning
+        and sounds the page cannot play, since the last call."""
         for level, text in self.browser.console():
-            if level == "SEVERE" or "[error]" in text or "cannot load sound" in text:
-                self.errors.append(f"{self.step}: {text}")
+            if any(notice in text for notice in BROWSER_NOTICES):
+                continue
+            if level in ("SEVERE", "WARNING") or "[error]" in text or "[warn]" in text or "cannot load sound" in text:
+                self.errors.append(f"{self.step}: {level} {text}")
 
     # --- where things are -------------------------------------------------
     def page_size(self):

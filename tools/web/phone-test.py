@@ -274,6 +274,9 @@ def quit_says_goodbye(page, checks):
                  f"menu-return code {pref(state, 'MainMenuController')}")
 
 
+NO_DATABASE_WARNINGS = ("saves: this browser offers no database", "the browser keeps no saves for this page")
+
+
 def no_browser_database(page, checks):
     page.step = "a browser that keeps no saves"
     script = page.browser.devtools("Page.addScriptToEvaluateOnNewDocument",
@@ -285,6 +288,10 @@ def no_browser_database(page, checks):
         checks.check(notice is not None and "cannot be saved" in notice["text"],
                      "without the browser's database the game plays on and says progress is not saved",
                      repr(notice["text"]) if notice else "no notice")
+        # The page's own warnings that it keeps no saves are what this browser should see; any other still counts.
+        before = len(page.errors)
+        page.collect_console()
+        page.errors[before:] = [e for e in page.errors[before:] if not any(w in e for w in NO_DATABASE_WARNINGS)]
     finally:
         page.browser.devtools("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
 

@@ -2,6 +2,8 @@
 // The runtime's small value types. Single precision, like the game's own fields.
 #include <cmath>
 
+#include "engine/core/trig.h"
+
 namespace qel {
 
 struct Vec2 {
@@ -63,8 +65,8 @@ inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 // Rotates v counter-clockwise by deg degrees.
 inline Vec2 rotate(Vec2 v, float deg) {
     float r = deg * kDegToRad;
-    float c = std::cos(r);
-    float s = std::sin(r);
+    float c = trig::cos(r);
+    float s = trig::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

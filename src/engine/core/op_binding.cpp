@@ -11,25 +11,26 @@
 namespace qel {
 
 namespace {
-Component* component_named(Entity& e, const std::string& type_name) {
+Component* component_of(Entity& e, const TypeInfo* type) {
     for (auto& c : e.components())
-        if (c->type_name() == type_name) return c.get();
+        if (c->type() == type) return c.get();
     return nullptr;
 }
 }  // namespace
 
 Component* OpBinding::resolve() const {
     Entity* e = target.get();
-    return e ? component_named(*e, component) : nullptr;
+    return e && type ? component_of(*e, type) : nullptr;
 }
 
 bool OpBinding::invoke() const {
     Component* c = resolve();
-    if (!c) {
+    if (!c || !call) {
         log::warn("bound operation " + component + "." + op + " skipped: its target is gone");
         return false;
     }
-    return call_op(*c, op, int_arg, text_arg);
+    call_op(*c, *call, int_arg, text_arg);
+    return true;
 }
 
 void invoke_all(const std::vector<OpBinding>& bindings) {
@@ -58,8 +59,7 @@ OpBinding read_op_binding(const DataNode& node, LoadContext& ctx, Entity* dot) {
     read_value(j["op"], b.op, ctx);
     const TypeInfo* type = types::find(b.component);
     if (!type) fail_load(ctx, "unknown component type '" + b.component + "'");
-    if (!component_named(*e, b.component))
-        fail_load(ctx, "entity '" + e->path() + "' has no " + b.component);
+    if (!component_of(*e, type)) fail_load(ctx, "entity '" + e->path() + "' has no " + b.component);
     auto op = type->ops.find(b.op);
     if (op == type->ops.end()) fail_load(ctx, "unknown operation '" + b.op + "' of " + b.component);
     if (j.contains("int")) {
@@ -71,6 +71,8 @@ OpBinding read_op_binding(const DataNode& node, LoadContext& ctx, Entity* dot) {
         read_value(j["text"], b.text_arg, ctx);
     }
     b.target = Ref<Entity>(e);
+    b.type = type;
+    b.call = &op->second;
     return b;
 }
 

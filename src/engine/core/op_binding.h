@@ -1,7 +1,8 @@
 #pragma once
 // An operation bound by name in data (button presses, animation events):
 // {"target": entity path, "component": type name, "op": operation name,
-//  "int": n | "text": s}. Checked when it is read, called later by name.
+//  "int": n | "text": s}. Checked and looked up when it is read, so calling it
+// later compares no names.
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace qel {
 class Component;
 class Entity;
 struct LoadContext;
+struct OpInfo;
+struct TypeInfo;
 
 struct OpBinding {
     Ref<Entity> target;
@@ -20,6 +23,8 @@ struct OpBinding {
     std::string op;
     int int_arg = 0;
     std::string text_arg;
+    const TypeInfo* type = nullptr;  // of `component`
+    const OpInfo* call = nullptr;    // `op` among the type's operations
 
     // The bound component on the target, or null once the target is gone.
     Component* resolve() const;

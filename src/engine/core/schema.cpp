@@ -37,12 +37,16 @@ bool call_op(Component& target, const std::string& op, int int_arg, const std::s
     if (!t) return false;
     auto it = t->ops.find(op);
     if (it == t->ops.end()) return false;
-    try {
-        it->second.call(target, int_arg, text_arg);
-    } catch (const std::exception& e) {
-        log::error(t->name + "." + op + " failed: " + e.what());
-    }
+    call_op(target, it->second, int_arg, text_arg);
     return true;
+}
+
+void call_op(Component& target, const OpInfo& op, int int_arg, const std::string& text_arg) {
+    try {
+        op.call(target, int_arg, text_arg);
+    } catch (const std::exception& e) {
+        log::error(target.type_name() + "." + op.name + " failed: " + e.what());
+    }
 }
 
 bool call_op(Component* target, const std::string& op, int int_arg, const std::string& text_arg) {

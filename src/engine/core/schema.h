@@ -140,6 +140,8 @@ bool register_type(const char* name) {
 
 // Calls a bound operation by name; false when the component has no such operation.
 bool call_op(Component& target, const std::string& op, int int_arg = 0, const std::string& text_arg = {});
+// Calls an operation found beforehand among the operations of the target's type.
+void call_op(Component& target, const OpInfo& op, int int_arg, const std::string& text_arg);
 
 // Calls a bound operation by name on the behaviour a reference holds (a shared
 // `instance`), so the caller needs the operation's name but not the class.

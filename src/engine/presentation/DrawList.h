@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/entity.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -28,12 +29,12 @@ struct DrawVertex {
     Vec2 uv;
 };
 
-// What a shape or picture is textured with: a picture file by its asset path
+// What a shape or picture is textured with: a picture file by its id
 // (nearest keeps pixel art and atlas cells sharp), or the pixels of a raw
 // image by the image's id and the version of its pixels. The pixels belong to
 // the scene and are read only while the list is drawn.
 struct TextureKey {
-    std::string asset;
+    FileId file = 0;
     bool nearest = false;
     // A colour of the picture (0xrrggbb) drawn as clear, as some tile sheets
     // mark their background; -1 for none.
@@ -43,9 +44,9 @@ struct TextureKey {
     int pixels_width = 0;
     int pixels_height = 0;
     const std::vector<std::uint8_t>* pixels = nullptr;
-    bool empty() const { return asset.empty() && image_id == 0; }
+    bool empty() const { return file == 0 && image_id == 0; }
     bool operator==(const TextureKey& o) const {
-        return asset == o.asset && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id &&
+        return file == o.file && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id &&
                pixels_version == o.pixels_version;
     }
 };
@@ -114,7 +115,7 @@ public:
     // One line of text as the font draws it at a pixel size; zero when there is no font.
     virtual PixelSize text_size(const std::string& line, int font_pixels) = 0;
     // A texture file as it will be drawn; nothing when it does not load.
-    virtual std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) = 0;
+    virtual std::optional<PixelSize> texture_size(FileId file, bool nearest) = 0;
 };
 
 }  // namespace qel

@@ -363,10 +363,10 @@ void Builder::sprite(const Sprite& s) {
 bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
                        std::int32_t transparent) {
     const bool part = !rect.whole();
-    const std::optional<PixelSize> size = metrics_.texture_size(texture.path, part);
+    const std::optional<PixelSize> size = metrics_.texture_size(texture.id, part);
     if (!size) return false;
     TextureKey tex;
-    tex.asset = texture.path;
+    tex.file = texture.id;
     tex.nearest = part;
     tex.transparent = transparent;
     Vec2 uv0{0, 0}, uv1{1, 1};
@@ -447,7 +447,7 @@ void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, floa
     auto px = [&](Vec2 ll) { return Vec2{ll.x, H - ll.y}; };
     Rgba8 c = to_rgba8(img.colour);
     TextureKey tex;
-    tex.asset = img.texture ? img.texture.path : std::string();
+    tex.file = img.texture.id;
     Vec2 half{r.w * 0.5f, r.h * 0.5f};
     Vec2 mid{r.x + half.x, r.y + half.y};
     float fill = img.fill_amount();
@@ -599,7 +599,7 @@ void Builder::canvases(Scene& scene) {
                     tex.pixels_height = raw->pixel_height();
                     tex.pixels = &raw->pixels();
                 } else if (raw->texture) {
-                    tex.asset = raw->texture.path;
+                    tex.file = raw->texture.id;
                 }
                 if (!tex.empty()) {
                     DrawCommand& c = add(DrawKind::Picture);

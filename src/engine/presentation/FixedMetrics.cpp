@@ -13,6 +13,6 @@ PixelSize FixedMetrics::text_size(const std::string& line, int font_pixels) {
             static_cast<int>(std::lround(kLineHeightPerFontPixel * static_cast<float>(font_pixels)))};
 }
 
-std::optional<PixelSize> FixedMetrics::texture_size(const std::string&, bool) { return std::nullopt; }
+std::optional<PixelSize> FixedMetrics::texture_size(FileId, bool) { return std::nullopt; }
 
 }  // namespace qel

@@ -8,7 +8,7 @@ namespace qel {
 class FixedMetrics : public AssetMetrics {
 public:
     PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
 };
 
 }  // namespace qel

@@ -56,9 +56,9 @@ PixelSize HeadlessPlatform::text_size(const std::string& line, int font_pixels) 
     return r ? r->text_size(line, font_pixels) : PixelSize{};
 }
 
-std::optional<PixelSize> HeadlessPlatform::texture_size(const std::string& asset, bool nearest) {
+std::optional<PixelSize> HeadlessPlatform::texture_size(FileId file, bool nearest) {
     Raster* r = canvas().raster();
-    return r ? r->texture_size(asset, nearest) : std::nullopt;
+    return r ? r->texture_size(file, nearest) : std::nullopt;
 }
 
 }  // namespace qel::platform

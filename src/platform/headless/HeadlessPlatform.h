@@ -30,7 +30,7 @@ public:
     void sleep_seconds(double seconds) override;
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
 
 private:
     // Made at the first screenshot; kept so fonts and textures load once.

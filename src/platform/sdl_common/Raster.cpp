@@ -46,7 +46,8 @@ Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format, RasterPath p
       fans_(renderer, picture_format_),
       solid_(renderer, target_format),
       flats_(renderer, picture_format_, software_ ? &solid_ : nullptr),
-      batch_(renderer) {
+      batch_(renderer),
+      glyphs_(renderer, SDL_PIXELFORMAT_ARGB8888) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) log::warn(std::string("text drawing unavailable: ") + TTF_GetError());
     std::string bundled = paths::asset_path("fonts/DejaVuSans.ttf");
     font_path_ = std::filesystem::exists(bundled) ? bundled : kSystemFont;
@@ -56,7 +57,8 @@ Raster::~Raster() {
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : pixels_)
         if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [k, t] : files_) SDL_DestroyTexture(t);
+    for (FileTexture& f : files_)
+        for (FileTexture::Variant& v : f.variants) SDL_DestroyTexture(v.texture);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -267,8 +269,8 @@ PixelSize Raster::text_size(const std::string& line, int font_pixels) {
     return {w, h};
 }
 
-std::optional<PixelSize> Raster::texture_size(const std::string& asset, bool nearest) {
-    SDL_Texture* t = file_texture(asset, nearest);
+std::optional<PixelSize> Raster::texture_size(FileId file, bool nearest) {
+    SDL_Texture* t = file_texture(file, nearest);
     if (!t) return std::nullopt;
     PixelSize s;
     if (SDL_QueryTexture(t, nullptr, nullptr, &s.width, &s.height) != 0) return PixelSize{};
@@ -330,6 +332,7 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
     // Kept in the font's ARGB: a desktop window's own channel order already, and
     // screenshots in RGBA round their blends as they always have.
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    if (t.texture) ++text_textures_made_;
     t.w = s->w;
     t.h = s->h;
     t.margin = margin;
@@ -341,37 +344,29 @@ Raster::TextTexture* Raster::text_texture(const TextKey& key) {
 
 SDL_Texture* Raster::texture(const TextureKey& key) {
     if (key.image_id != 0) return pixel_texture(key);
-    if (!key.asset.empty()) return file_texture(key.asset, key.nearest, key.transparent);
+    if (key.file != 0) return file_texture(key.file, key.nearest, key.transparent);
     return nullptr;
 }
 
-SDL_Texture* Raster::file_texture(const std::string& path, bool nearest, std::int32_t transparent) {
-    // Consecutive sprites mostly share one picture (tiles of a sheet).
-    if (last_file_ && nearest == last_file_nearest_ && transparent == last_file_transparent_ && path == last_file_path_)
-        return last_file_;
+SDL_Texture* Raster::file_texture(FileId file, bool nearest, std::int32_t transparent) {
+    if (file == 0) return nullptr;
+    if (file >= files_.size()) files_.resize(file + 1);
+    FileTexture& f = files_[file];
     // The scaling mode belongs to the texture, so each mode has its own copy; so does a clear colour.
-    std::string key = nearest ? path + "\n(nearest)" : path;
-    if (transparent >= 0) key += "\n(clear " + std::to_string(transparent) + ")";
-    if (auto it = files_.find(key); it != files_.end()) return remember(path, nearest, transparent, it->second);
-    if (failed_files_.count(path)) return nullptr;
+    for (const FileTexture::Variant& v : f.variants)
+        if (v.nearest == nearest && v.transparent == transparent) return v.texture;
+    if (f.failed) return nullptr;
+    const std::string path = file_path(file);
     std::string why;
     SDL_Texture* t = load_picture_texture(renderer_, path, &why, picture_format_, transparent);
     if (!t) {
         log::warn("cannot load texture " + path + ": " + why);
-        failed_files_[path] = true;
+        f.failed = true;
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    files_[key] = t;
-    return remember(path, nearest, transparent, t);
-}
-
-SDL_Texture* Raster::remember(const std::string& path, bool nearest, std::int32_t transparent, SDL_Texture* t) {
-    last_file_path_ = path;
-    last_file_nearest_ = nearest;
-    last_file_transparent_ = transparent;
-    last_file_ = t;
+    f.variants.push_back({nearest, transparent, t});
     return t;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/presentation/DrawList.h"
 #include "platform/sdl_common/FanCache.h"
 #include "platform/sdl_common/GeometryBatch.h"
+#include "platform/sdl_common/GlyphAtlas.h"
 #include "platform/sdl_common/QuadCache.h"
 #include "platform/sdl_common/ShapeCache.h"
 #include "platform/sdl_common/SolidFill.h"
@@ -43,9 +44,11 @@ public:
     bool read_opaque_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
     // Draw calls the batched path has made so far.
     std::size_t batched_calls() const { return batch_.calls(); }
+    // Textures made for text so far: line pictures and glyph pages.
+    std::size_t text_textures_made() const { return text_textures_made_ + glyphs_.pages_made(); }
 
     PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
 
 private:
     // A line as the font draws it at one pixel size, in its own colours.
@@ -63,6 +66,16 @@ private:
         int h = 0;
         int margin = 0;  // the outline's pixels around the glyphs' line
         std::uint64_t used = 0;
+    };
+    // A picture file in each scaling mode and clear colour it has been drawn with.
+    struct FileTexture {
+        struct Variant {
+            bool nearest = false;
+            std::int32_t transparent = -1;
+            SDL_Texture* texture = nullptr;
+        };
+        std::vector<Variant> variants;
+        bool failed = false;  // warned once, not tried again
     };
     struct PixelTexture {
         SDL_Texture* texture = nullptr;
@@ -83,12 +96,15 @@ private:
     // ones of a texture in one call, and no pictures made while playing.
     void batched(const DrawCommand& c);
     void batched_flats(const DrawCommand& c);
+    // Text from the glyph pages, in the batch with everything else.
+    void batched_text(const DrawCommand& c);
+    // The glyphs of line_ with their top-left corner at x, y.
+    void batched_line(const DrawCommand& c, Rgba8 colour, float x, float y);
     void evict();
 
     SDL_Texture* texture(const TextureKey& key);
-    // Loaded once per path, scaling mode and transparent colour.
-    SDL_Texture* file_texture(const std::string& path, bool nearest, std::int32_t transparent = -1);
-    SDL_Texture* remember(const std::string& path, bool nearest, std::int32_t transparent, SDL_Texture* t);
+    // Loaded once per file, scaling mode and transparent colour.
+    SDL_Texture* file_texture(FileId file, bool nearest, std::int32_t transparent = -1);
     SDL_Texture* pixel_texture(const TextureKey& key);
     TTF_Font* font(int pixel_size, int outline_px = 0);
     TextTexture* text_texture(const TextKey& key);
@@ -102,6 +118,8 @@ private:
     SolidFill solid_;
     ShapeCache flats_;
     GeometryBatch batch_;
+    GlyphAtlas glyphs_;
+    GlyphAtlas::Line line_;  // kept between frames, so a line allocates nothing
     std::vector<SDL_Vertex> geometry_;  // kept between frames, so a frame allocates nothing
     std::vector<SDL_Rect> covered_;  // by the floor of this frame, and what it leaves showing
     std::vector<SDL_Rect> showing_;
@@ -112,14 +130,10 @@ private:
     bool font_warned_ = false;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // by pixel size and outline width
     std::map<TextKey, TextTexture> texts_;
+    std::size_t text_textures_made_ = 0;
     std::unordered_map<std::string, PixelSize> measured_;  // by font pixels and line
     std::string measure_key_;
-    std::map<std::string, SDL_Texture*> files_;
-    std::map<std::string, bool> failed_files_;
-    std::string last_file_path_;  // the picture looked up last, files are never unloaded
-    bool last_file_nearest_ = false;
-    std::int32_t last_file_transparent_ = -1;
-    SDL_Texture* last_file_ = nullptr;
+    std::vector<FileTexture> files_;                // by file id; files are never unloaded
     std::map<std::uint64_t, PixelTexture> pixels_;  // by the raw image's id
 };
 

@@ -19,7 +19,6 @@ namespace {
 constexpr int kChannels = 32;
 // The longest clip, the music loop, is about 560 KB.
 constexpr std::size_t kMaxSoundFileBytes = std::size_t{32} << 20;
-constexpr int kMusicChannel = 0;  // reserved: one-shots never take it
 constexpr int kShotGroup = 1;
 // The rate every clip is made at, so a clip loads without a rate conversion (the
 // 13 s music loop took tens of milliseconds to resample at start-up). A device
@@ -48,24 +47,31 @@ std::unique_ptr<AudioBackend> SdlAudio::open() {
         return std::make_unique<NullAudio>();
     }
     Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(1);
-    Mix_GroupChannels(1, kChannels - 1, kShotGroup);
+    Mix_GroupChannels(0, kChannels - 1, kShotGroup);
     return std::unique_ptr<AudioBackend>(new SdlAudio());
 }
 
 SdlAudio::~SdlAudio() {
     Mix_HaltChannel(-1);
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    free_music();
+    for (Sound& s : sounds_)
+        if (s.chunk) Mix_FreeChunk(s.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::chunk(const std::string& path) {
-    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    if (failed_.count(path)) return nullptr;
+SdlAudio::Sound& SdlAudio::sound_of(const AudioClip& clip) {
+    if (clip.id >= sounds_.size()) sounds_.resize(clip.id + 1);
+    return sounds_[clip.id];
+}
+
+Mix_Chunk* SdlAudio::chunk(const AudioClip& clip) {
+    Sound& sound = sound_of(clip);
+    if (sound.chunk || sound.failed) return sound.chunk;
+    const std::string& path = clip.path;
     if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty()) {
         log::warn("cannot load sound " + path + ": " + fault);
-        failed_[path] = true;
+        sound.failed = true;
         return nullptr;
     }
     std::string error;
@@ -76,17 +82,17 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     if (source) SDL_RWclose(source);
     if (!c) {
         log::warn("cannot load sound " + path + ": " + (bytes ? std::string(Mix_GetError()) : error));
-        failed_[path] = true;
+        sound.failed = true;
         return nullptr;
     }
-    chunks_[path] = c;
+    sound.chunk = c;
     return c;
 }
 
 void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
     // A paused mixer stays silent, as a paused listener would.
     if (paused_ || !clip) return;
-    Mix_Chunk* c = chunk(clip.path);
+    Mix_Chunk* c = chunk(clip);
     if (!c) return;
     // The volume is set before the channel starts, so no buffer plays at the old one.
     int channel = Mix_GroupAvailable(kShotGroup);
@@ -97,37 +103,71 @@ void SdlAudio::play_one_shot(const AudioClip& clip, float volume) {
     Mix_PlayChannel(channel, c, 0);
 }
 
-void SdlAudio::play_music(const AudioClip& clip, float volume) {
-    if (!clip) return;
-    Mix_Chunk* c = chunk(clip.path);
-    if (!c) return;
-    if (music_path_ == clip.path && Mix_Playing(kMusicChannel)) {
-        Mix_Volume(kMusicChannel, mix_volume(volume));
-        return;
+// Music streams from its file's bytes as it plays: decoding the whole loop up
+// front held the first frame back by milliseconds and its samples in memory.
+bool SdlAudio::load_music(const AudioClip& clip) {
+    if (music_ && music_file_ == clip.id) return true;
+    free_music();
+    Sound& sound = sound_of(clip);
+    if (sound.failed) return false;
+    const std::string& path = clip.path;
+    std::string error;
+    std::optional<std::string> bytes;
+    if (const std::string fault = audio::clip_chunk_fault(path); !fault.empty())
+        error = fault;
+    else
+        bytes = files::read_whole(path, kMaxSoundFileBytes, &error);
+    if (bytes) {
+        music_bytes_ = std::move(*bytes);
+        // The mixer reads these bytes while the music plays; it closes the source when the music is freed.
+        SDL_RWops* source = SDL_RWFromConstMem(music_bytes_.data(), static_cast<int>(music_bytes_.size()));
+        music_ = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+        if (!music_) error = Mix_GetError();
     }
-    Mix_HaltChannel(kMusicChannel);
-    music_path_ = clip.path;
-    Mix_Volume(kMusicChannel, mix_volume(volume));
-    if (Mix_PlayChannel(kMusicChannel, c, -1) < 0) {
-        log::warn(std::string("cannot play music: ") + Mix_GetError());
-        music_path_.clear();
-        return;
+    if (!music_) {
+        log::warn("cannot load sound " + path + ": " + error);
+        sound.failed = true;
+        music_bytes_.clear();
+        return false;
     }
-    if (paused_) Mix_Pause(kMusicChannel);
+    music_file_ = clip.id;
+    return true;
 }
 
-void SdlAudio::stop_music() {
-    Mix_HaltChannel(kMusicChannel);
-    music_path_.clear();
+void SdlAudio::free_music() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    music_bytes_.clear();
+    music_file_ = 0;
 }
+
+void SdlAudio::play_music(const AudioClip& clip, float volume) {
+    if (!clip) return;
+    const bool same = music_ && music_file_ == clip.id;
+    if (!load_music(clip)) return;
+    Mix_VolumeMusic(mix_volume(volume));
+    if (same && Mix_PlayingMusic()) return;
+    if (Mix_PlayMusic(music_, -1) < 0) {
+        log::warn(std::string("cannot play music: ") + Mix_GetError());
+        return;
+    }
+    if (paused_) Mix_PauseMusic();
+}
+
+void SdlAudio::stop_music() { Mix_HaltMusic(); }
 
 void SdlAudio::set_paused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused)
+    if (paused) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace qel::platform

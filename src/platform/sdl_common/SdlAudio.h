@@ -1,13 +1,15 @@
 #pragma once
-// Sound through SDL2_mixer: one-shots from a per-file cache, looping music,
+// Sound through SDL2_mixer: one-shots from a per-file cache, looping music streamed from its file,
 // a global pause. Without a sound device the game stays silent (one warning).
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/audio/AudioSource.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
 
 namespace qel::platform {
 
@@ -25,12 +27,20 @@ public:
 
 private:
     SdlAudio() = default;
-    Mix_Chunk* chunk(const std::string& path);
+    // A sound file as a one-shot, loaded once; one that does not load is warned of once.
+    struct Sound {
+        Mix_Chunk* chunk = nullptr;
+        bool failed = false;
+    };
+    Sound& sound_of(const AudioClip& clip);
+    Mix_Chunk* chunk(const AudioClip& clip);
+    bool load_music(const AudioClip& clip);
+    void free_music();
 
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<std::string, bool> failed_;
-    // Music loops on a reserved channel, so every clip format that plays as a one-shot loops too.
-    std::string music_path_;
+    std::vector<Sound> sounds_;  // by the clip's file id
+    Mix_Music* music_ = nullptr;
+    std::string music_bytes_;  // the file the music streams from
+    FileId music_file_ = 0;
     bool paused_ = false;
 };
 

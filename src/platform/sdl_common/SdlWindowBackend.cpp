@@ -56,8 +56,8 @@ PixelSize SdlWindowBackend::text_size(const std::string& line, int font_pixels) 
     return raster_ ? raster_->text_size(line, font_pixels) : PixelSize{};
 }
 
-std::optional<PixelSize> SdlWindowBackend::texture_size(const std::string& asset, bool nearest) {
-    return raster_ ? raster_->texture_size(asset, nearest) : std::nullopt;
+std::optional<PixelSize> SdlWindowBackend::texture_size(FileId file, bool nearest) {
+    return raster_ ? raster_->texture_size(file, nearest) : std::nullopt;
 }
 
 }  // namespace qel::platform

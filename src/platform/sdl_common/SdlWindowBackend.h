@@ -39,7 +39,7 @@ public:
     float pixel_density() const override;
     std::unique_ptr<AudioBackend> open_audio() override;
     PixelSize text_size(const std::string& line, int font_pixels) override;
-    std::optional<PixelSize> texture_size(const std::string& asset, bool nearest) override;
+    std::optional<PixelSize> texture_size(FileId file, bool nearest) override;
 
 protected:
     SdlWindowBackend();

@@ -2,7 +2,8 @@
 // fetched after the menu's first frame, so that frame waits only for the
 // menu's own. A level asked for before the pack is in waits on the loading
 // card; a failed fetch shows the message with RETRY, which fetches again. A
-// page whose address names a scene starts with the pack already in.
+// page whose address names a scene, or replays a recording, starts with the
+// pack already in.
 // The pack: a little-endian 32-bit length, a JSON index of [path, size]
 // pairs, then the files' bytes in that order (tools/web/stage-data.py).
 Module.qelLater = (function () {
@@ -83,5 +84,6 @@ Module.qelLater = (function () {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  if (new URLSearchParams(location.search).has('scene')) Module.qelLater.fetchFirst();
+  var asked = new URLSearchParams(location.search);
+  if (asked.has('scene') || asked.has('replay')) Module.qelLater.fetchFirst();
 });

@@ -2,7 +2,7 @@
 // database: it is mounted and read back before main() runs, so the game finds
 // last visit's store as a file. writeBack() copies the folder to the database,
 // one copy at a time; a request during a copy starts one more after it.
-// Game log lines of level error reach the console as errors.
+// Game log lines reach the console by their level: errors, warnings, notes.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var saves = { kept: false, pending: false, writing: false, again: false };
@@ -37,8 +37,11 @@ Module.preRun.push(function () {
   });
 });
 
+// The game's log lines by their level: its notes are no warnings.
 Module.printErr = function (line) {
-  if (line.indexOf('[error]') === 0) console.error(line); else console.warn(line);
+  if (line.indexOf('[error]') === 0) console.error(line);
+  else if (line.indexOf('[info]') === 0 || line.indexOf('[debug]') === 0) console.info(line);
+  else console.warn(line);
 };
 
 // The page's read-only view of the game (tests, measurements).
@@ -48,6 +51,12 @@ Module.qelState = function () {
   state.first_frame_ms = Module.qelFirstFrameMs;
   state.saves_pending = Module.qelSaves.pending;
   return state;
+};
+
+// Replays a recording's text (its header line names the scene, screen, seed and
+// frame time) in a page opened with ?replay, and returns the state dump's text.
+Module.qelReplay = function (recording) {
+  return UTF8ToString(_qel_replay(stringToNewUTF8(recording)));
 };
 
 // The browser lets sound start only in answer to a touch's end, a click or a

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/presentation/DrawListBuilder.h"
 #include "engine/presentation/FixedMetrics.h"
+#include "engine/presentation/render/Sprite.h"
 #include "engine/presentation/ui/RectTransform.h"
 #include "support/sim.h"
 
@@ -177,6 +180,39 @@ TEST(DrawListShapes, OnlyShapesUprightOnScreenGoOutFlat) {
 }
 
 // A list reused from a busier frame holds the same commands as a fresh one: nothing of the old frame is left over.
+// Every picture file measures 32 x 32, so textured sprites are drawn without pixels.
+class SquarePictures : public FixedMetrics {
+public:
+    std::optional<PixelSize> texture_size(FileId file, bool) override {
+        return file != 0 ? std::optional<PixelSize>(PixelSize{32, 32}) : std::nullopt;
+    }
+};
+
+TEST(DrawListTextures, ConsecutiveSpritesOfOnePictureGoOutAsOneCommand) {
+    Sim sim;
+    sim.set_screen(320, 180);
+    sim.load_json(R"({"name": "Sheets", "entities": [
+        {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "size": 5}]},
+        {"name": "A1", "position": [-3, 0, 0], "components": [{"type": "Sprite", "texture": "menu_lock", "sorting_order": 1}]},
+        {"name": "A2", "position": [-1, 0, 0], "components": [{"type": "Sprite", "texture": "menu_lock", "sorting_order": 2}]},
+        {"name": "B", "position": [1, 0, 0], "components": [{"type": "Sprite", "texture": "menu_skip", "sorting_order": 3}]},
+        {"name": "A3", "position": [3, 0, 0], "components": [{"type": "Sprite", "texture": "menu_lock", "sorting_order": 4}]}
+    ]})");
+    sim.step(1);
+    const TextureRef& lock = sim.scene().find("A1")->get_component<Sprite>()->texture;
+    const TextureRef& skip = sim.scene().find("B")->get_component<Sprite>()->texture;
+    ASSERT_NE(lock.id, 0u);
+    ASSERT_NE(lock.id, skip.id);
+    EXPECT_EQ(lock.id, file_id(lock.path)) << "a loaded reference carries its file's id";
+    SquarePictures metrics;
+    const DrawList frame = build_draw_list(sim.runtime(), metrics, 320, 180);
+    std::vector<std::pair<FileId, std::size_t>> drawn;  // file, vertices
+    for (const DrawCommand& c : frame.commands)
+        if (c.kind == DrawKind::Shapes) drawn.emplace_back(c.texture.file, c.vertices.size());
+    const std::vector<std::pair<FileId, std::size_t>> expected{{lock.id, 12}, {skip.id, 6}, {lock.id, 6}};
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST(DrawListReuse, AReusedListHoldsWhatAFreshOneHolds) {
     FixedMetrics metrics;
     DrawList reused;

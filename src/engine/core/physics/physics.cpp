@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -22,15 +22,6 @@ namespace {
 
 // Fixture user data holds the collider; body user data holds the Body (or null).
 Collider* collider_of(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
-
-// Bit for bit, so -0 and NaN count as moved; the page's C++ library has no std::bit_cast.
-bool same_bits(float a, float b) {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
 
 bool sensor_pair(b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
 
@@ -380,7 +371,8 @@ void Body::write_back() {
     const Vec3 p = e.position();
     const b2Vec2 at = b->GetPosition();
     // A body at rest (most of a crowd) leaves a root entity with nothing below to follow as it is.
-    const bool same = same_bits(p.x, at.x) && same_bits(p.y, at.y);
+    // Bit for bit (the browser's standard library has no std::bit_cast).
+    const bool same = std::memcmp(&p.x, &at.x, sizeof p.x) == 0 && std::memcmp(&p.y, &at.y, sizeof p.y) == 0;
     if (!same || e.parent() || e.follower_below_ || e.has_own_collider_body_) e.set_position({at.x, at.y, p.z});
     if (!fixed_rotation) entity().set_rotation(b->GetAngle() * kRadToDeg);
     writing_back_ = false;
@@ -517,6 +509,32 @@ void* CircleCollider::make_fixture(void* body, Vec2 local_offset, float, Vec2 sc
     b2CircleShape shape;
     shape.m_radius = std::max(radius * std::max(scale.x, scale.y), 0.005f);
     shape.m_p.Set(local_offset.x * scale.x, local_offset.y * scale.y);
+    return create_fixture(body, shape);
+}
+
+void* PolygonCollider::make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) {
+    if (!accept(entity(), points.size() >= 3 && points.size() <= b2_maxPolygonVertices,
+                "a polygon of too few or too many corners"))
+        return nullptr;
+    std::vector<b2Vec2> corners;
+    for (Vec2 p : points) {
+        const Vec2 q = Vec2{local_offset.x * scale.x, local_offset.y * scale.y} +
+                       rotate({p.x * scale.x, p.y * scale.y}, local_rotation);
+        corners.emplace_back(q.x, q.y);
+    }
+    // The physics would weld such corners, or find no hull, and fail on what is left.
+    bool apart = true;
+    float twice_area = 0.0f;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        twice_area += b2Cross(corners[i], corners[(i + 1) % corners.size()]);
+        for (std::size_t j = i + 1; j < corners.size(); ++j)
+            apart = apart && b2DistanceSquared(corners[i], corners[j]) > b2_linearSlop * b2_linearSlop;
+    }
+    if (!accept(entity(), apart && std::isfinite(twice_area) && std::fabs(twice_area) > b2_linearSlop * b2_linearSlop,
+                "a polygon whose corners nearly meet or enclose nothing"))
+        return nullptr;
+    b2PolygonShape shape;
+    shape.Set(corners.data(), static_cast<int32>(corners.size()));
     return create_fixture(body, shape);
 }
 

@@ -159,4 +159,14 @@ protected:
     void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) override;
 };
 
+// A convex polygon of 3 to 8 corners about the entity's position, set by code
+// (walls cut from a map's collision shapes); others are refused with an error.
+class PolygonCollider : public Collider {
+public:
+    std::vector<Vec2> points;
+
+protected:
+    void* make_fixture(void* body, Vec2 local_offset, float local_rotation, Vec2 scale) override;
+};
+
 }  // namespace qel

@@ -39,6 +39,7 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
         TiledMap map = TiledMap::inspect(path, out.problems);
         out.read = true;
         out.warnings = map.object_warnings();
+        for (const std::string& w : map.shape_warnings()) out.warnings.push_back(w);
         for (const MapObject& o : map.objects()) {
             if (!map.skip_reason(o).empty()) continue;
             out.objects.push_back({o.id, o.type, o.name, o.name.empty() ? o.type + " " + std::to_string(o.id) : o.name});
@@ -54,6 +55,7 @@ MapCheck check_map(Runtime& runtime, const std::string& path) {
         if (!out.problems.empty()) return out;
         runtime.load_scene_document(data_node(map.scene_document(std::filesystem::path(path).stem().string())), path);
         map.place_scaffold(runtime.scene());
+        map.add_shape_walls(runtime.scene());
         out.built = true;
     } catch (const LoadError& e) {
         out.problems.push_back(e.what());

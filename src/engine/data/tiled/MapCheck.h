@@ -23,7 +23,8 @@ struct CheckedObject {
 
 struct MapCheck {
     std::vector<std::string> problems;  // "file: where: what"
-    std::vector<std::string> warnings;  // objects left out, a scale over a drawn size; as problems are written
+    std::vector<std::string> warnings;  // objects left out, a scale over a drawn size, collision shapes that make no
+                                        // wall; as problems are written
     std::vector<CheckedObject> objects;
     bool read = false;   // the file could be read: its objects are listed
     bool built = false;  // the scene stands in the runtime

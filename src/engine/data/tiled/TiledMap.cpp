@@ -12,6 +12,7 @@
 #include "engine/core/picture_file.h"
 #include "engine/core/picture_header.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/trig.h"
 #include "engine/data/tiled/TileData.h"
 #include "engine/data/tiled/TiledProperties.h"
 #include "engine/data/tiled/TiledValues.h"
@@ -293,6 +294,23 @@ void TiledMap::read_tile_properties(const json& def, const Tileset& from, const 
                 if (p.name == "wall") info.wall = p.value.get<bool>();
                 if (p.name == "kind") info.kind = p.value.get<std::string>();
             }
+            if (t.contains("objectgroup") && !info.wall) {
+                info.shapes = read_tile_shapes(t["objectgroup"], tile);
+                // A rectangle over the whole cell is a wall cell: it merges with its neighbours.
+                const auto img = set.images.find(id);
+                const Vec2 pixels =
+                    img != set.images.end()
+                        ? Vec2{static_cast<float>(img->second.width), static_cast<float>(img->second.height)}
+                        : Vec2{static_cast<float>(set.tile_width), static_cast<float>(set.tile_height)};
+                const bool on_cell =
+                    pixels == Vec2{static_cast<float>(tile_width_), static_cast<float>(tile_height_)} &&
+                    set.offset_x == 0 && set.offset_y == 0;
+                if (on_cell && std::any_of(info.shapes.begin(), info.shapes.end(),
+                                           [&](const TileShape& shape) { return covers_tile(shape, pixels); })) {
+                    info.wall = true;
+                    info.shapes.clear();
+                }
+            }
             tiles_[set.first_gid + static_cast<unsigned>(id)] = info;
         }
     }
@@ -412,6 +430,8 @@ void TiledMap::place_patches(const std::vector<Patch>& patches, bool infinite) {
     if (layers_.size() * cells > kMaxLayerCells)
         fail("map", std::to_string(layers_.size()) + " tile layers of " + std::to_string(cells) +
                         " cells are more than " + std::to_string(kMaxLayerCells) + " cells in all");
+    origin_col_ = x0;
+    origin_row_ = y0;
     walls_.assign(cells, false);
     floors_.assign(cells, false);
     for (TileLayer& l : layers_) l.cells.assign(cells, 0);
@@ -522,10 +542,11 @@ void TiledMap::read_object_layer(const json& layer, const TiledValues& in, const
         // The centre, turned with the object about its origin as the editor turns
         // it: the top-left corner, or the bottom-left for a tile object (pixels, y down).
         const Vec2 to_centre{w * 0.5f, o.contains("gid") ? -h * 0.5f : h * 0.5f};
-        const float rad = turn * 3.14159265358979f / 180.0f, c = std::cos(rad), s = std::sin(rad);
+        const float rad = turn * 3.14159265358979f / 180.0f, c = trig::cos(rad), s = trig::sin(rad);
         x += to_centre.x * c - to_centre.y * s + from.offset.x;
         y += to_centre.x * s + to_centre.y * c + from.offset.y;
-        if (w > 0.0f && h > 0.0f && !o.value("point", false))
+        const bool point = at.flag(o, "point", false);
+        if (w > 0.0f && h > 0.0f && !point)
             obj.drawn_cells = {w / static_cast<float>(tile_width_), h / static_cast<float>(tile_height_)};
         if (!within_world(x / static_cast<float>(tile_width_))) at.fail_key("x", "the object lies outside the world");
         if (!within_world(y / static_cast<float>(tile_height_))) at.fail_key("y", "the object lies outside the world");

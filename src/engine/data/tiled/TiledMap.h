@@ -6,6 +6,7 @@
 // they are flipped).
 #include "engine/internal.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
+#include "engine/data/tiled/TileShapes.h"
 #include "engine/presentation/render/Sprite.h"
 
 namespace qel {
@@ -57,8 +59,9 @@ struct MapObject {
 };
 
 struct TileInfo {
-    bool wall = false;
+    bool wall = false;  // the whole cell: its `wall` flag, or a collision rectangle over all of it
     std::string kind;
+    std::vector<TileShape> shapes;  // its collision shapes, when they do not cover the whole cell
 };
 
 // One picture of an image-collection tileset.
@@ -189,6 +192,10 @@ public:
     // One line for each object left out ("file: object N: skipped, why") and
     // for each drawn object whose 'scale' property overrides its drawn size.
     std::vector<std::string> object_warnings() const;
+    // One line for each collision shape that makes no wall, with the first cell using it in the editor's pixels.
+    const std::vector<std::string>& shape_warnings() const { return shape_warnings_; }
+    // How many colliders the walls take: merged boxes of whole wall cells, and the pieces of collision shapes.
+    std::size_t wall_colliders() const;
     // Moves the scaffold's top-level entities named by objects of type
     // "Scaffold" to those objects, before any start-up has run.
     void place_scaffold(Scene& scene) const;
@@ -197,6 +204,9 @@ public:
     // tileset image, tint and opacity (flat colours when the image is missing). The images lie beside the map,
     // outside the textures folder, so they are referred to here rather than in the document.
     void add_tile_grids(Scene& scene) const;
+    // Adds the walls of the tiles' collision shapes: an entity per chunk of
+    // cells holding its circles and polygons, tagged and layered as the boxes.
+    void add_shape_walls(Scene& scene) const;
 
 private:
     struct Patch;
@@ -227,6 +237,7 @@ private:
     void place_patches(const std::vector<Patch>& patches, bool infinite);
     void claim_cells(std::size_t cells, const TiledValues& at);
     void lay_out_tiles();
+    void lay_out_shapes();
     std::string object_fault(const MapObject& o, nlohmann::json* tree) const;
     TileDraw tile_draw(std::uint32_t gid, const TileLayer& layer) const;
     const Tileset* tileset_of(std::uint32_t gid) const;
@@ -237,6 +248,8 @@ private:
     int tile_width_ = 32;
     int tile_height_ = 32;
     bool infinite_ = false;
+    int origin_col_ = 0;  // the editor's cell of the grid's top-left (an infinite map's chunks start anywhere)
+    int origin_row_ = 0;
     std::vector<std::string>* faults_ = nullptr;  // only while inspecting
     std::size_t claimed_cells_ = 0;               // by the layers read so far
 
@@ -258,6 +271,13 @@ private:
         Vec2 size;
     };
     std::vector<WallBox> wall_boxes_;
+    // The pieces of collision shapes, by chunk of cells: its lower-left corner.
+    struct ShapeChunk {
+        Vec2 corner;
+        std::vector<WallPiece> pieces;
+    };
+    std::vector<ShapeChunk> shape_chunks_;
+    std::vector<std::string> shape_warnings_;
 };
 
 // Builds the level scene for a map (registered for ".tmj" and ".tmx").

@@ -1,7 +1,6 @@
-// A map as a scene: merged wall boxes and one template instance per object
-// (its pictures: TiledPictures.cpp).
+// A map as a scene: wall boxes and shapes (laid out in TiledWalls.cpp) and one
+// template instance per object (its pictures: TiledPictures.cpp).
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/physics/physics.h"
 #include "engine/core/project.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -97,39 +97,7 @@ bool is_vector(const json& v) {
     return true;
 }
 
-// Greedy rectangles over the cells for which same(first col, first row, col, row) holds.
-template <class Pred>
-std::vector<std::array<int, 4>> merge_cells(int width, int height, Pred same) {
-    std::vector<bool> used(static_cast<std::size_t>(width) * height, false);
-    auto at = [&](int c, int r) { return used[static_cast<std::size_t>(r) * width + c]; };
-    std::vector<std::array<int, 4>> rects;
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            if (at(c, r) || !same(c, r, c, r)) continue;
-            int w = 1;
-            while (c + w < width && !at(c + w, r) && same(c, r, c + w, r)) ++w;
-            int h = 1;
-            for (;; ++h) {
-                if (r + h >= height) break;
-                bool ok = true;
-                for (int i = 0; i < w && ok; ++i) ok = !at(c + i, r + h) && same(c, r, c + i, r + h);
-                if (!ok) break;
-            }
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) used[static_cast<std::size_t>(r + j) * width + c + i] = true;
-            rects.push_back({c, r, w, h});
-        }
-    return rects;
-}
-
 }  // namespace
-
-void TiledMap::lay_out_tiles() {
-    for (auto [c, r, rw, rh] : merge_cells(width_, height_, [&](int, int, int c, int r) { return wall(c, r); }))
-        wall_boxes_.push_back({Vec2{static_cast<float>(c) + static_cast<float>(rw) * 0.5f,
-                                    static_cast<float>(height_ - r) - static_cast<float>(rh) * 0.5f},
-                               Vec2{static_cast<float>(rw), static_cast<float>(rh)}});
-}
 
 // Empty when the object can be built; else why not. Fills the tree when given.
 std::string TiledMap::object_fault(const MapObject& o, json* tree) const {
@@ -326,10 +294,36 @@ void TiledMap::place_scaffold(Scene& scene) const {
     }
 }
 
+void TiledMap::add_shape_walls(Scene& scene) const {
+    if (shape_chunks_.empty()) return;
+    const WallMarks marks = wall_marks(scene.runtime().project());
+    for (std::size_t i = 0; i < shape_chunks_.size(); ++i) {
+        const ShapeChunk& chunk = shape_chunks_[i];
+        Entity& e = scene.create_entity("Wall Shapes " + std::to_string(i + 1));
+        e.set_position({chunk.corner.x, chunk.corner.y, 0.0f});
+        if (!marks.tag.empty()) e.set_tag(marks.tag);
+        e.set_layer(marks.layer);
+        // One static body holds the chunk's pieces: a body each would cost several times the memory.
+        e.add_component<Body>().body_type = Body::Type::Static;
+        for (const WallPiece& piece : chunk.pieces)
+            if (piece.radius > 0.0f) {
+                CircleCollider& circle = e.add_component<CircleCollider>();
+                circle.radius = piece.radius;
+                circle.offset = piece.centre - chunk.corner;
+            } else {
+                PolygonCollider& polygon = e.add_component<PolygonCollider>();
+                for (Vec2 p : piece.points) polygon.points.push_back(p - chunk.corner);
+            }
+        scene.finish_creation(e);
+    }
+}
+
 void build_map_scene(Scene& scene, const std::string& relative_path) {
     TiledMap map = TiledMap::load(relative_path);
+    for (const std::string& w : map.shape_warnings()) log::warn(w);
     build_scene(scene, map.scene_document(scene.name()), relative_path);
     map.place_scaffold(scene);
+    map.add_shape_walls(scene);
     map.add_tile_grids(scene);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/data/tiled/TiledXml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -76,6 +77,26 @@ void image(const pugi::xml_node& holder, json& out) {
         out["transparentcolor"] = "#" + std::string(trans.value());
 }
 
+// "x,y x,y ...": a point that does not read as two numbers reads as text, for the map's checks to refuse.
+json points(const std::string& text) {
+    json out = json::array();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string pair = text.substr(at, end - at);
+        at = end + 1;
+        if (pair.empty()) continue;
+        const std::size_t comma = pair.find(',');
+        if (comma == std::string::npos) {
+            out.push_back({{"x", pair}, {"y", pair}});
+            continue;
+        }
+        out.push_back({{"x", number_or_text(pair.substr(0, comma), false)},
+                       {"y", number_or_text(pair.substr(comma + 1), false)}});
+    }
+    return out;
+}
+
 json object(const pugi::xml_node& o) {
     json out = json::object();
     for (const char* key : {"id", "x", "y", "width", "height", "rotation", "gid"}) number_attr(o, key, out);
@@ -83,6 +104,9 @@ json object(const pugi::xml_node& o) {
     if (const pugi::xml_attribute v = o.attribute("visible")) out["visible"] = v.as_int(1) != 0;
     if (o.child("point")) out["point"] = true;
     if (o.child("ellipse")) out["ellipse"] = true;
+    if (o.child("text")) out["text"] = json::object();
+    for (const char* line : {"polygon", "polyline"})
+        if (const pugi::xml_node n = o.child(line)) out[line] = points(n.attribute("points").value());
     const json props = properties(o);
     if (!props.empty()) out["properties"] = props;
     return out;
@@ -108,6 +132,11 @@ json tileset(const pugi::xml_node& ts) {
         text_attr(t, "type", tile);
         text_attr(t, "class", tile);
         image(t, tile);
+        if (const pugi::xml_node group = t.child("objectgroup")) {
+            tile["objectgroup"] = {{"type", "objectgroup"}, {"objects", json::array()}};
+            for (const pugi::xml_node& o : group.children("object"))
+                tile["objectgroup"]["objects"].push_back(object(o));
+        }
         if (const pugi::xml_node anim = t.child("animation")) {
             tile["animation"] = json::array();
             for (const pugi::xml_node& f : anim.children("frame")) {

@@ -13,14 +13,26 @@ namespace qel {
 
 void Animator::describe(Schema<Animator>& s) {
     s.field("speed", &Animator::speed)
-        .field("default_clip", &Animator::default_clip)
+        .field("default_clip", &Animator::default_clip_)
         .custom("clips", &Animator::read_clips)
         .custom("bools", &Animator::read_bools);
 }
 
 bool Animator::get_bool(const std::string& name) const {
-    auto it = flags_.find(name);
+    auto it = std::find_if(flags_.begin(), flags_.end(), [&](const auto& f) { return f.first == name; });
     return it != flags_.end() && it->second;
+}
+
+std::size_t Animator::slot_of(const std::string& name) {
+    auto it = std::find_if(flags_.begin(), flags_.end(), [&](const auto& f) { return f.first == name; });
+    if (it != flags_.end()) return static_cast<std::size_t>(it - flags_.begin());
+    flags_.emplace_back(name, false);
+    return flags_.size() - 1;
+}
+
+void Animator::set_default_clip(std::string name) {
+    default_clip_ = std::move(name);
+    default_resolved_ = false;
 }
 
 const std::string& Animator::current_clip() const {
@@ -74,7 +86,7 @@ void Animator::read_bools(const DataNode& node, LoadContext& ctx) {
     for (auto& [k, v] : j.items()) {
         bool b = false;
         read_value(v, b, ctx);
-        flags_[k] = b;
+        flags_[slot_of(k)].second = b;
     }
 }
 
@@ -82,6 +94,7 @@ void Animator::read_clips(const DataNode& node, LoadContext& ctx) {
     const nlohmann::json& j = json_of(node);
     std::size_t n = read_array_size(j, ctx);
     clips_.clear();
+    default_resolved_ = false;
     const std::string base_key = ctx.key;
     for (std::size_t i = 0; i < n; ++i) {
         const nlohmann::json& c = array_element(j, i);
@@ -154,18 +167,25 @@ void Animator::read_clips(const DataNode& node, LoadContext& ctx) {
         std::stable_sort(clip.rotation.begin(), clip.rotation.end(), by_time);
         std::stable_sort(clip.colour.begin(), clip.colour.end(), by_time);
         std::stable_sort(clip.active.begin(), clip.active.end(), by_time);
+        if (!clip.flag.empty()) clip.flag_slot = static_cast<int>(slot_of(clip.flag));
         clips_.push_back(std::move(clip));
     }
     ctx.key = base_key;
 }
 
-int Animator::choose() const {
+int Animator::choose() {
     for (std::size_t i = 0; i < clips_.size(); ++i)
-        if (!clips_[i].flag.empty() && get_bool(clips_[i].flag)) return static_cast<int>(i);
-    for (std::size_t i = 0; i < clips_.size(); ++i)
-        if (default_clip.empty() ? clips_[i].flag.empty() : clips_[i].name == default_clip)
+        if (clips_[i].flag_slot >= 0 && flags_[static_cast<std::size_t>(clips_[i].flag_slot)].second)
             return static_cast<int>(i);
-    return -1;
+    if (!default_resolved_) {
+        // The data sets the default clip's name after or before the clips, so it is found at the first tick.
+        default_index_ = -1;
+        for (std::size_t i = 0; i < clips_.size() && default_index_ < 0; ++i)
+            if (default_clip_.empty() ? clips_[i].flag.empty() : clips_[i].name == default_clip_)
+                default_index_ = static_cast<int>(i);
+        default_resolved_ = true;
+    }
+    return default_index_;
 }
 
 void Animator::apply_pose(const AnimationClip& clip) const {

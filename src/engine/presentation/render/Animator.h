@@ -9,8 +9,8 @@
 // [[t,x,y]...], "rotation": [[t,deg]...], "active": [[t,"child path",bool]...],
 // "colour": [[t,r,g,b,a]...]}, "events": [{"time", "target", "component",
 // "op", "int"|"text"}]}], "default_clip": name, "bools": {"Fire": false}.
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,6 +30,7 @@ struct AnimationClip {
 
     std::string name;
     std::string flag;  // empty: chosen only as the default clip
+    int flag_slot = -1;  // of `flag` among the animator's flags, taken at load
     bool loop = false;
     float length = 1.0f;  // seconds
     std::vector<PositionKey> position;
@@ -42,10 +43,11 @@ struct AnimationClip {
 class Animator : public Component {
 public:
     float speed = 1.0f;
-    std::string default_clip;  // name; empty: the first clip without a flag
 
-    void set_bool(const std::string& name, bool value) { flags_[name] = value; }
+    void set_bool(const std::string& name, bool value) { flags_[slot_of(name)].second = value; }
     bool get_bool(const std::string& name) const;
+    // A clip's name; empty: the first clip without a flag.
+    void set_default_clip(std::string name);
 
     const std::vector<AnimationClip>& clips() const { return clips_; }
     // The playing clip's name (empty when none) and its time in seconds.
@@ -62,11 +64,17 @@ public:
     static void describe(Schema<Animator>& s);
 
 private:
-    int choose() const;
+    // The flag's place in flags_, added unset when new.
+    std::size_t slot_of(const std::string& name);
+    int choose();
     void apply_pose(const AnimationClip& clip) const;
 
     std::vector<AnimationClip> clips_;
-    std::map<std::string, bool> flags_;
+    // Clips find their flag by its place, so choosing a clip each tick compares no names.
+    std::vector<std::pair<std::string, bool>> flags_;
+    std::string default_clip_;
+    int default_index_ = -1;  // of default_clip_ in clips_, -1: none
+    bool default_resolved_ = false;
     int current_ = -1;
     float time_ = 0.0f;
     std::vector<bool> fired_;  // per event of the current clip, this pass

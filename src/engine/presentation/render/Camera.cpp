@@ -3,9 +3,14 @@
 #include "engine/core/entity.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/tag.h"
 #include "engine/presentation/Shake.h"
 
 namespace qel {
+
+namespace {
+const TagId kMainCameraTag{"MainCamera"};
+}  // namespace
 
 void Camera::describe(Schema<Camera>& s) {
     s.field("size", &Camera::size)
@@ -24,7 +29,7 @@ Camera* Camera::main() {
     Scene& sc = Runtime::get().scene();
     std::vector<Camera*> cams = sc.find_components<Camera>();
     for (Camera* c : cams)
-        if (c->entity().compare_tag("MainCamera")) return c;
+        if (c->entity().compare_tag(kMainCameraTag)) return c;
     return cams.empty() ? nullptr : cams.front();
 }
 

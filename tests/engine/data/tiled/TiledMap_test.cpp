@@ -506,6 +506,10 @@ TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
     wall_text["tilesets"] = json::array(
         {{{"firstgid", 1}, {"tilecount", 16}, {"columns", 4},
           {"tiles", json::array({{{"id", 8}, {"properties", json::array({property("wall", "bool", "yes")})}}})}}});
+    json point_number = object(5, "Gate", 48, 48);
+    point_number["width"] = 32;
+    point_number["height"] = 32;
+    point_number["point"] = 1;
     json typed_prop = small_map(json::array({object(6, "Finish", 48, 48, json::array({property("Kills", "int", "3")}))}));
     json bad_clear = small_map(json::array());
     bad_clear["tilesets"] = json::array({{{"firstgid", 1}, {"tilecount", 16}, {"columns", 4}, {"transparentcolor", "pink"}}});
@@ -535,6 +539,7 @@ TEST(TiledMap, BadValuesAreRefusedNamingFileLayerAndIndex) {
         {"text firstgid", text_gid, {f, "tilesets[0]", "'firstgid'"}},
         {"text wall flag", wall_text, {f, "tile 8", "'wall'", "true or false"}},
         {"text for an int property", typed_prop, {f, "object 6", "'Kills'", "int"}},
+        {"number point flag", small_map(json::array({point_number})), {f, "object 5", "'point'", "true or false"}},
         {"text gid of a tile object", with_object_key("gid", "3"), {f, "object 5", "'gid'", "tile id"}},
         {"negative gid of a tile object", with_object_key("gid", -3), {f, "object 5", "'gid'", "tile id"}},
         {"transparent colour not a colour", bad_clear, {f, "tilesets[0]", "'transparentcolor'", "pink"}},

@@ -58,6 +58,40 @@ TEST(Animator, FlagSelectsTheClipAndTheDefaultPlaysOtherwise) {
     EXPECT_FALSE(f.anim->get_bool("Unset"));
 }
 
+TEST(Animator, FlagsAndTheDefaultClipHoldInEitherOrderOfTheData) {
+    struct Case {
+        const char* what;
+        const char* before_clips;  // keys of the animator ahead of "clips"
+        const char* after_clips;   // and after it
+        const char* expected;      // the clip playing after one tick; empty: none
+    };
+    const Case cases[] = {
+        {"flag before the clips", R"("bools": {"Intro": true},)", "", "Intro"},
+        {"flag after the clips", "", R"(, "bools": {"Intro": true})", "Intro"},
+        {"default before the clips", R"("default_clip": "Fire",)", "", "Fire"},
+        {"default after the clips", "", R"(, "default_clip": "Fire")", "Fire"},
+        {"default of no clip", R"("default_clip": "Gone",)", "", ""},
+        {"no default: the first clip without a flag", "", "", "Idle"},
+    };
+    for (const Case& c : cases) {
+        Sim sim(0.1f, false);
+        const std::string clips = R"("clips": [{"name": "Fire", "flag": "Fire"}, {"name": "Intro", "flag": "Intro"},
+            {"name": "Idle"}])";
+        sim.load_json(R"({"name": "A", "entities": [{"name": "Gun", "components": [{"type": "Animator", )" +
+                      std::string(c.before_clips) + clips + c.after_clips + "}]}]}");
+        sim.step();
+        EXPECT_EQ(sim.get("Gun").get_component<Animator>()->current_clip(), c.expected) << c.what;
+    }
+    AnimFixture f;
+    f.sim.step();
+    f.anim->set_default_clip("Intro");
+    f.sim.step();
+    EXPECT_EQ(f.anim->current_clip(), "Intro") << "a default named while playing";
+    f.anim->set_bool("Fire", true);
+    f.sim.step();
+    EXPECT_EQ(f.anim->current_clip(), "Fire");
+}
+
 TEST(Animator, EventCallsItsBoundOperationOnce) {
     AnimFixture f;
     f.anim->set_bool("Intro", true);

@@ -35,6 +35,23 @@ TEST(Camera, MainIsTheCameraTaggedMainCameraElseTheFirst) {
     }
 }
 
+TEST(Camera, MainFollowsTagChangesWhilePlaying) {
+    Sim sim(1.0f / 60.0f, false);
+    sim.load_json(R"({"name": "C", "entities": [{"name": "A", "components": [{"type": "Camera"}]},
+        {"name": "B", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+    Entity* a = sim.scene().find("A");
+    Entity* b = sim.scene().find("B");
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(Camera::main(), b->get_component<Camera>());
+    b->set_tag("Untagged");
+    EXPECT_EQ(Camera::main(), a->get_component<Camera>()) << "untagged: the first camera";
+    a->set_tag("MainCamera");
+    b->set_tag("MainCamera");
+    EXPECT_EQ(Camera::main(), a->get_component<Camera>()) << "both tagged: the first of them";
+    a->set_tag("Player");
+    EXPECT_EQ(Camera::main(), b->get_component<Camera>());
+}
+
 TEST(Camera, ScreenAndWorldPointsMapBothWays) {
     Sim sim(1.0f / 60.0f, false);
     sim.set_screen(1280, 720);
