@@ -126,6 +126,11 @@ TEST_F(LevelCheckTest, EachFaultIsNamedWithItsObjectOrLayer) {
                                  {"tilecount", 2}};
          },
          {"tileset 'stones'", "'stones.png' is missing", "flat colours"}},
+        {"missing image layer picture",
+         [](json& m) {
+             m["layers"].push_back({{"name", "sky"}, {"type", "imagelayer"}, {"image", "sky.png"}, {"x", 0}, {"y", 0}});
+         },
+         {"image layer 'sky'", "'sky.png' is missing", "draw nothing"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

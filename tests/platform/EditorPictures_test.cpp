@@ -49,6 +49,8 @@ const Example kCases[] = {
     {"sewer_automap/sewers", ".tmx"},
     {"sticker-knight/map/sandbox2", ".tmx", Pictures::Whole},
     {"sticker-knight/map/sandbox2", ".tmj", Pictures::Whole},
+    {"sticker-knight/map/sandbox", ".tmx", Pictures::Whole},
+    {"sticker-knight/map/sandbox", ".tmj", Pictures::Whole},
 };
 
 std::string on_path(const char* program) {

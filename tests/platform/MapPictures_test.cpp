@@ -1,12 +1,15 @@
 // What a map draws beside its tile layers, on a tiny map drawn whole at one
 // map pixel a screen pixel: an animated tile, a tileset with margin and
-// spacing and a clear colour, a flipped tile object, an image layer and a
-// layer of parallax.
+// spacing and a clear colour, flipped, turned and stretched tile objects, an
+// image layer (also repeating) and a layer of parallax.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +138,96 @@ TEST_P(MapPictures, AnAnimatedTileFollowsTheGamesClock) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, MapPictures, ::testing::Values(".tmj", ".tmx"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
+
+// A 4 x 4 picture of four colours on a 32 x 16 map, placed 5 right and 3
+// down: repeating along an axis, it fills the whole picture that way, its
+// copies lined up with the one placed, also left of and above it.
+TEST(MapImageLayers, ARepeatingPictureFillsTheViewAlongItsAxes) {
+    const TempDir temp;
+    auto quarter = [](int x, int y) { return y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kCyan); };
+    save_png(temp.file("four.png"), 4, 4, quarter);
+    struct Case {
+        bool x, y;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        auto flag = [](bool on, bool xml) { return std::string(on ? (xml ? "1" : "true") : (xml ? "0" : "false")); };
+        write_bytes(temp.file("repeat.tmj"),
+                    R"({"orientation": "orthogonal", "width": 4, "height": 2, "tilewidth": 8, "tileheight": 8,
+            "tilesets": [], "layers": [{"type": "imagelayer", "name": "sky", "image": "four.png", "offsetx": 5,
+            "offsety": 3, "repeatx": )" +
+                        flag(c.x, false) + R"(, "repeaty": )" + flag(c.y, false) + "}]}");
+        write_bytes(temp.file("repeat.tmx"),
+                    R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" width="4" height="2" tilewidth="8" tileheight="8">
+ <imagelayer id="1" name="sky" offsetx="5" offsety="3" repeatx=")" +
+                        flag(c.x, true) + R"(" repeaty=")" + flag(c.y, true) +
+                        R"("><image source="four.png" width="4" height="4"/></imagelayer>
+</map>
+)");
+        for (const char* format : {"repeat.tmj", "repeat.tmx"}) {
+            SCOPED_TRACE(std::string(format) + (c.x ? " across" : "") + (c.y ? " down" : ""));
+            std::string error;
+            const std::optional<platform::Picture> pic =
+                draw_whole_map(temp.file(format), temp.file("shot.png"), error);
+            ASSERT_TRUE(pic.has_value()) << error;
+            ASSERT_EQ(pic->width, 32);
+            ASSERT_EQ(pic->height, 16);
+            int wrong = 0;
+            for (int y = 0; y < pic->height; ++y)
+                for (int x = 0; x < pic->width; ++x) {
+                    const int px = x - 5, py = y - 3;
+                    const bool shown = (c.x || (px >= 0 && px < 4)) && (c.y || (py >= 0 && py < 4));
+                    const Rgb want = shown ? quarter((px % 4 + 4) % 4, (py % 4 + 4) % 4) : kBlack;
+                    const platform::Picture::Pixel p = pic->at(x, y);
+                    if (p.r != want.r || p.g != want.g || p.b != want.b) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the picture repeated";
+        }
+    }
+}
+
+// Tile objects of an image collection as the editor draws them: a 4 x 4
+// picture turned a quarter about its lower-left corner on whole pixels is the
+// same pixels turned; a 2 x 2 picture stretched to 8 x 8 from x = 4.5 covers
+// the pixels whose centres it covers, each blended from its nearest two.
+TEST(MapTileObjects, TurnedAndStretchedPicturesAreDrawnBetweenPixels) {
+    const TempDir temp;
+    auto quarter = [](int x, int y) { return y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kCyan); };
+    save_png(temp.file("four.png"), 4, 4, quarter);
+    save_png(temp.file("two.png"), 2, 2, [](int x, int) { return x == 0 ? kRed : kGreen; });
+    write_bytes(temp.file("objects.tmj"), R"({"orientation": "orthogonal", "width": 4, "height": 2,
+        "tilewidth": 8, "tileheight": 8,
+        "tilesets": [{"firstgid": 1, "name": "pictures", "tilewidth": 4, "tileheight": 4, "tilecount": 2, "columns": 0,
+                      "tiles": [{"id": 0, "image": "four.png", "imagewidth": 4, "imageheight": 4},
+                                {"id": 1, "image": "two.png", "imagewidth": 2, "imageheight": 2}]}],
+        "layers": [{"type": "objectgroup", "name": "things", "objects": [
+          {"id": 1, "gid": 1, "x": 8, "y": 4, "width": 4, "height": 4, "rotation": 90},
+          {"id": 2, "gid": 2, "x": 4.5, "y": 16, "width": 8, "height": 8}]}]})");
+    std::string error;
+    const std::optional<platform::Picture> pic = draw_whole_map(temp.file("objects.tmj"), temp.file("shot.png"), error);
+    ASSERT_TRUE(pic.has_value()) << error;
+    ASSERT_EQ(pic->width, 32);
+    ASSERT_EQ(pic->height, 16);
+    auto near = [](const platform::Picture::Pixel& p, Rgb want) {
+        return std::abs(p.r - want.r) <= 1 && std::abs(p.g - want.g) <= 1 && std::abs(p.b - want.b) <= 1;
+    };
+    for (int y = 4; y < 8; ++y)
+        for (int x = 8; x < 12; ++x) {
+            const platform::Picture::Pixel p = pic->at(x, y);
+            EXPECT_TRUE(near(p, quarter(y - 4, 11 - x)))
+                << "turned picture at (" << x << ", " << y << "): " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+        }
+    // Pixel x's centre lies (x - 4) / 8 of the way along, 2 (x - 4) / 8 - 0.5 past the red pixel's centre; a
+    // centre on the picture's edge is covered on the right (12.5) but not on the left (4.5), as the editor rounds.
+    for (int x = 3; x <= 13; ++x) {
+        const float green = std::clamp((static_cast<float>(x) - 4.0f) / 4.0f - 0.5f, 0.0f, 1.0f);
+        const std::uint8_t g = static_cast<std::uint8_t>(std::lround(255.0f * green));
+        const Rgb want = x < 5 || x > 12 ? kBlack : Rgb{static_cast<std::uint8_t>(255 - g), g, 0};
+        const platform::Picture::Pixel p = pic->at(x, 12);
+        EXPECT_TRUE(near(p, want)) << "stretched picture at (" << x << ", 12): " << int(p.r) << " " << int(p.g) << " "
+                                   << int(p.b) << ", not " << int(want.r) << " " << int(want.g) << " " << int(want.b);
+    }
+}
 
 // Six tiles of 16 pixels in three columns, in six colours none of them the
 // yellow of the margin and spacing; a map of 6 x 4 cells holding each tile

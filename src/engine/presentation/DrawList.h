@@ -44,10 +44,14 @@ struct TextureKey {
     int pixels_width = 0;
     int pixels_height = 0;
     const std::vector<std::uint8_t>* pixels = nullptr;
+    // Placed where it lies, between pixels, and sampled smoothly, edges too,
+    // as a map editor draws a map's whole pictures; else upright quads come
+    // on whole pixels.
+    bool between_pixels = false;
     bool empty() const { return file == 0 && image_id == 0; }
     bool operator==(const TextureKey& o) const {
         return file == o.file && nearest == o.nearest && transparent == o.transparent && image_id == o.image_id &&
-               pixels_version == o.pixels_version;
+               pixels_version == o.pixels_version && between_pixels == o.between_pixels;
     }
 };
 

@@ -40,6 +40,9 @@ Vec2 rect_uv(Vec2 q, const ScreenRect& r) {
 // edge, not below it: edge / size is rarely exact, and a rasteriser that
 // truncates the coordinate times the size would start a tile a pixel early,
 // on the next cell's (or the spacing's) pixels, or end it a pixel short.
+// Copies of a repeating picture along one axis of the view.
+constexpr float kMostCopies = 4096.0f;
+
 float pixel_edge(int edge, int size) {
     const float e = static_cast<float>(edge), s = static_cast<float>(size);
     float uv = e / s;
@@ -229,10 +232,13 @@ private:
     }
     void sprite(const Sprite& s);
     // A picture on the quad of corners top-left, top-right, bottom-right,
-    // bottom-left (pixels); false when the texture's size is unknown.
+    // bottom-left (pixels); false when the texture's size is unknown. `map_picture`: a whole picture of a map's
+    // grid, drawn between pixels.
     bool textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
-                  std::int32_t transparent = -1);
+                  std::int32_t transparent = -1, bool map_picture = false);
     void tiles(const TileGrid& grid);
+    // One cell's picture (or flat colour) with its centre at `mid`, world units.
+    void tile_picture(const TileLook& look, Vec2 mid, float clock);
     void image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest);
     void text(const Entity& e, const Text& text, const ScreenRect& r, float scale);
 
@@ -361,7 +367,7 @@ void Builder::sprite(const Sprite& s) {
 }
 
 bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8 c, const Vec2 (&px)[4], Flips flips,
-                       std::int32_t transparent) {
+                       std::int32_t transparent, bool map_picture) {
     const bool part = !rect.whole();
     const std::optional<PixelSize> size = metrics_.texture_size(texture.id, part);
     if (!size) return false;
@@ -378,8 +384,15 @@ bool Builder::textured(const TextureRef& texture, const TextureRect& rect, Rgba8
     auto uv = [&](Vec2 corner) { return flipped_uv(corner, uv0, uv1, flips.x, flips.y, flips.diagonal); };
     DrawVertex q[4] = {vertex(px[0], c, uv({0, 0})), vertex(px[1], c, uv({1, 0})), vertex(px[2], c, uv({1, 1})),
                        vertex(px[3], c, uv({0, 1}))};
+    const bool upright = q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x;
+    // A map's whole picture turned, mirrored or stretched lies between pixels, as the editor draws it; one
+    // shown pixel for pixel goes on whole pixels there too.
+    const bool pixel_for_pixel = upright && !flips.x && !flips.y && !flips.diagonal &&
+                                 std::fabs(q[1].position.x - q[0].position.x - static_cast<float>(tw)) < 1e-3f &&
+                                 std::fabs(q[3].position.y - q[0].position.y - static_cast<float>(th)) < 1e-3f;
+    tex.between_pixels = map_picture && !part && !pixel_for_pixel;
     // Upright quads sit on whole pixels, so neighbouring tiles meet without a seam.
-    if (q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x)
+    if (!tex.between_pixels && upright)
         for (DrawVertex& corner : q) {
             corner.position.x = std::round(corner.position.x);
             corner.position.y = std::round(corner.position.y);
@@ -413,33 +426,58 @@ void Builder::tiles(const TileGrid& grid) {
     // Rows count down from the top; y counts up from the bottom.
     const int row0 = clamp_to(std::floor(static_cast<float>(grid.rows) - y1 - reach), grid.rows);
     const int row1 = clamp_to(std::ceil(static_cast<float>(grid.rows) - y0 + reach), grid.rows);
-    for (int row = row0; row < row1; ++row)
-        for (int col = col0; col < col1; ++col) {
+    const bool all = grid.repeats;
+    for (int row = all ? 0 : row0; row < (all ? grid.rows : row1); ++row)
+        for (int col = all ? 0 : col0; col < (all ? grid.columns : col1); ++col) {
             const TileLook* look = grid.look_at(col, row);
             if (!look) continue;
-            const Vec2 mid = origin + Vec2{static_cast<float>(col), static_cast<float>(grid.rows - row - 1)} + look->centre;
-            const Vec2 h = look->size * 0.5f;
-            auto corner = [&](Vec2 local) {
-                return view_.to_pixels(mid + (look->rotation != 0.0f ? rotate(local, look->rotation) : local));
+            const Vec2 placed =
+                origin + Vec2{static_cast<float>(col), static_cast<float>(grid.rows - row - 1)} + look->centre;
+            // A repeating picture's copies from just left of (and below) the view to just past it.
+            auto copies = [](bool repeat, float at, float size, float lo, float hi) {
+                if (!repeat || size <= 0.0f) return std::pair{0, 0};
+                const float half = size * 0.5f;
+                const float first = std::floor((lo - at - half) / size);
+                // A speck of a picture seen from far out is not worth a frame's time.
+                const float last = std::min(std::ceil((hi - at + half) / size), first + kMostCopies);
+                return std::pair{static_cast<int>(first), static_cast<int>(last)};
             };
-            const Vec2 px[4] = {corner({-h.x, h.y}), corner({h.x, h.y}), corner({h.x, -h.y}), corner({-h.x, -h.y})};
-            const Rgba8 c = to_rgba8(look->colour);
-            const TileFrame* frame = look->frame_at(grid.clock);
-            const TextureRef& texture = frame ? frame->texture : look->texture;
-            const TextureRect& rect = frame ? frame->texture_rect : look->texture_rect;
-            if (texture &&
-                textured(texture, rect, c, px, {look->flip_x, look->flip_y, look->flip_diagonal}, look->transparent))
-                continue;
-            const Vec2 a = px[3], d = px[1];
-            if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera
-                std::vector<DrawVertex>& v = batch(DrawKind::Shapes, {}).vertices;
-                for (int i : {3, 2, 1, 3, 1, 0}) v.push_back(vertex(px[i], c));
-                continue;
-            }
-            const FlatShape flat{shapes::Kind::Box, {std::fmin(a.x, d.x), std::fmin(a.y, d.y)},
-                                 {std::fabs(d.x - a.x), std::fabs(d.y - a.y)}, 0.0f, c};
-            if (!off_screen(flat, view_.width, view_.height)) batch(DrawKind::Flat, {}).flats.push_back(flat);
+            const auto [i0, i1] = copies(look->repeat_x, placed.x - origin.x, look->size.x, x0, x1);
+            const auto [j0, j1] = copies(look->repeat_y, placed.y - origin.y, look->size.y, y0, y1);
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    tile_picture(
+                        *look,
+                        placed + Vec2{look->size.x * static_cast<float>(i), look->size.y * static_cast<float>(j)},
+                        grid.clock);
         }
+}
+
+void Builder::tile_picture(const TileLook& look, Vec2 mid, float clock) {
+    const Vec2 h = look.size * 0.5f;
+    auto corner = [&](Vec2 local) {
+        return view_.to_pixels(mid + (look.rotation != 0.0f ? rotate(local, look.rotation) : local));
+    };
+    const Vec2 px[4] = {corner({-h.x, h.y}), corner({h.x, h.y}), corner({h.x, -h.y}), corner({-h.x, -h.y})};
+    const Rgba8 c = to_rgba8(look.colour);
+    const TileFrame* frame = look.frame_at(clock);
+    const TextureRef& texture = frame ? frame->texture : look.texture;
+    const TextureRect& rect = frame ? frame->texture_rect : look.texture_rect;
+    if (texture &&
+        textured(texture, rect, c, px, {look.flip_x, look.flip_y, look.flip_diagonal}, look.transparent, true))
+        return;
+    const Vec2 a = px[3], d = px[1];
+    if (a.y != px[2].y || px[2].x != d.x) {  // turned by the camera
+        std::vector<DrawVertex>& v = batch(DrawKind::Shapes, {}).vertices;
+        for (int i : {3, 2, 1, 3, 1, 0}) v.push_back(vertex(px[i], c));
+        return;
+    }
+    const FlatShape flat{shapes::Kind::Box,
+                         {std::fmin(a.x, d.x), std::fmin(a.y, d.y)},
+                         {std::fabs(d.x - a.x), std::fabs(d.y - a.y)},
+                         0.0f,
+                         c};
+    if (!off_screen(flat, view_.width, view_.height)) batch(DrawKind::Flat, {}).flats.push_back(flat);
 }
 
 void Builder::image(const Entity& e, const Image& img, const ScreenRect& r, float scale, bool& skip_rest) {

@@ -43,6 +43,7 @@ Raster::Raster(SDL_Renderer* renderer, std::uint32_t target_format, RasterPath p
       batched_(path == RasterPath::Batched || !software_),
       picture_format_(alpha_format_for(target_format)),
       quads_(renderer, target_format),
+      smooth_(renderer, picture_format_),
       fans_(renderer, picture_format_),
       solid_(renderer, target_format),
       flats_(renderer, picture_format_, software_ ? &solid_ : nullptr),
@@ -104,6 +105,13 @@ void Raster::shapes(const DrawCommand& c) {
     const std::vector<DrawVertex>& v = c.vertices;
     PixelQuad quad;
     for (std::size_t i = 0; i + 3 <= v.size();) {
+        if (tex && c.texture.between_pixels && i + 6 <= v.size()) {
+            flush();
+            if (smooth_.draw(tex, &v[i], frame_)) {
+                i += 6;
+                continue;
+            }
+        }
         if (i + 6 <= v.size() && upright_quad(&v[i], quad)) {
             if (!tex) {
                 flush();
@@ -392,6 +400,8 @@ SDL_Texture* Raster::pixel_texture(const TextureKey& key) {
 }
 
 void Raster::evict() {
+    // Pictures between pixels change with every move of the camera: only this frame's are kept.
+    smooth_.evict(frame_);
     if (frame_ > kEvictAfterFrames) {
         quads_.evict(frame_ - kEvictAfterFrames);
         fans_.evict(frame_ - kEvictAfterFrames);

@@ -17,6 +17,7 @@
 #include "platform/sdl_common/GlyphAtlas.h"
 #include "platform/sdl_common/QuadCache.h"
 #include "platform/sdl_common/ShapeCache.h"
+#include "platform/sdl_common/SmoothQuads.h"
 #include "platform/sdl_common/SolidFill.h"
 
 struct SDL_Renderer;
@@ -114,6 +115,7 @@ private:
     bool batched_;   // every shape as triangles, no pictures made
     std::uint32_t picture_format_;  // of every translucent picture: the target's channels with alpha
     QuadCache quads_;
+    SmoothQuads smooth_;
     FanCache fans_;
     SolidFill solid_;
     ShapeCache flats_;

@@ -18,7 +18,7 @@ std::string place(Vec2 p) {
     return text;
 }
 
-// The level would draw these tiles as flat colours: a designer wants to know.
+// The level would draw these tiles as flat colours, or a layer as nothing: a designer wants to know.
 void missing_images(const TiledMap& map, const std::string& path, std::vector<std::string>& problems) {
     for (const Tileset& set : map.tilesets()) {
         auto check = [&](const std::string& image, const std::string& file) {
@@ -29,6 +29,9 @@ void missing_images(const TiledMap& map, const std::string& path, std::vector<st
         check(set.image, set.image_path);
         for (const auto& [id, tile] : set.images) check(tile.image, tile.path);
     }
+    for (const MissingPicture& m : map.missing_pictures())
+        problems.push_back(path + ": image layer '" + m.layer + "': image '" + m.image + "' is missing (looked for " +
+                           m.path + "); the layer would draw nothing");
 }
 
 }  // namespace

@@ -618,10 +618,16 @@ void TiledMap::read_image_layer(const json& layer, const TiledValues& in, const 
     p.image = (std::filesystem::path(folder) / image).lexically_normal().string();
     p.transparent = clear_colour(layer, in);
     const std::optional<gif::PictureHeader> own = check_picture(p.image, in, "image");
-    if (!own) return;  // a missing picture draws nothing, as the editor shows it
+    if (!own) {
+        // Drawn as nothing, as the editor shows it; the designer is told.
+        missing_pictures_.push_back({in.text(layer, "name", ""), image, p.image});
+        return;
+    }
     p.size = {static_cast<float>(own->width), static_cast<float>(own->height)};
     p.at = from.offset + Vec2{in.number(layer, "x", 0.0f), in.number(layer, "y", 0.0f)};
     p.pivot = p.at;
+    p.repeat_x = in.flag(layer, "repeatx", false);
+    p.repeat_y = in.flag(layer, "repeaty", false);
     PictureLayer out = picture_layer(layer, in, from);
     out.pictures.push_back(std::move(p));
     picture_layers_.push_back(std::move(out));

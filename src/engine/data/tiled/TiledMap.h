@@ -120,6 +120,8 @@ struct FreePicture {
     Vec2 size;              // as drawn
     Vec2 pivot;             // what it turns about
     float rotation = 0.0f;  // degrees, clockwise as the editor turns
+    bool repeat_x = false;  // an image layer's picture again and again, across and down
+    bool repeat_y = false;
 };
 
 // The free pictures of one object layer or image layer, drawn after the tile
@@ -131,6 +133,14 @@ struct PictureLayer {
     Colour tint;
     Vec2 parallax{1.0f, 1.0f};
     std::vector<FreePicture> pictures;
+};
+
+// An image layer's picture that is not where the layer says: the layer
+// draws nothing.
+struct MissingPicture {
+    std::string layer;
+    std::string image;  // as the map names it
+    std::string path;   // where it was looked for
 };
 
 // Where and how one tile is drawn.
@@ -161,6 +171,7 @@ public:
     const Property* property(const std::string& name) const;
     const std::vector<TileLayer>& tile_layers() const { return layers_; }
     const std::vector<PictureLayer>& picture_layers() const { return picture_layers_; }
+    const std::vector<MissingPicture>& missing_pictures() const { return missing_pictures_; }
     const std::vector<Tileset>& tilesets() const { return tilesets_; }
 
     // Cells by column and row from the top-left, as in the file (for an
@@ -257,6 +268,7 @@ private:
     std::vector<bool> floors_;
     std::vector<TileLayer> layers_;
     std::vector<PictureLayer> picture_layers_;
+    std::vector<MissingPicture> missing_pictures_;
     Vec2 parallax_origin_;           // pixels from the map's top-left
     Vec2 first_cell_px_;             // the editor's pixels of cell (0, 0): an infinite map's chunks start anywhere
     std::vector<Tileset> tilesets_;  // by first gid

@@ -97,6 +97,8 @@ void TiledMap::add_tile_grids(Scene& scene) const {
         grid.rows = rows;
         grid.sorting_order = kTileOrder;
         grid.reach = reach;
+        grid.repeats =
+            std::any_of(looks.begin(), looks.end(), [](const TileLook& l) { return l.repeat_x || l.repeat_y; });
         grid.looks = std::move(looks);
         grid.cells = std::move(cells);
         grid.parallax = parallax;
@@ -130,6 +132,8 @@ void TiledMap::add_tile_grids(Scene& scene) const {
                 look.colour = colour;
             }
             look.transparent = p.transparent;
+            look.repeat_x = p.repeat_x;
+            look.repeat_y = p.repeat_y;
             const float turn = p.rotation * 3.14159265358979f / 180.0f;
             const Vec2 from_pivot = p.at + p.size * 0.5f - p.pivot;
             const Vec2 mid = p.pivot +

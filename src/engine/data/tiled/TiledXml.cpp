@@ -222,6 +222,8 @@ json layers(const pugi::xml_node& parent, int depth, const std::string& shown) {
         } else if (kind == "imagelayer") {
             layer["type"] = "imagelayer";
             for (const char* key : {"x", "y"}) number_attr(l, key, layer);
+            for (const char* key : {"repeatx", "repeaty"})
+                if (const pugi::xml_attribute v = l.attribute(key)) layer[key] = v.as_int(0) != 0;
             if (const pugi::xml_node img = l.child("image")) {
                 text_attr(img, "source", layer, "image");
                 if (const pugi::xml_attribute trans = img.attribute("trans"))

@@ -33,6 +33,9 @@ struct TileLook {
     bool flip_x = false;
     bool flip_y = false;
     bool flip_diagonal = false;
+    // Drawn again and again, its own size apart, across the view (a repeating image layer).
+    bool repeat_x = false;
+    bool repeat_y = false;
     // An animated tile's pictures in turn, over and over; empty for a still one.
     std::vector<TileFrame> frames;
     float cycle_seconds = 0.0f;  // all frames together
@@ -50,6 +53,8 @@ public:
     int sorting_order = 0;
     // How many cells a picture may reach past its own cell (larger tiles, offsets).
     int reach = 0;
+    // Some look repeats across the view: every cell is drawn wherever the view is.
+    bool repeats = false;
     std::vector<TileLook> looks;
     // By row from the top: 0 is an empty cell, n is looks[n - 1].
     std::vector<std::uint32_t> cells;
