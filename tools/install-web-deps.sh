@@ -149,22 +149,34 @@ EMCMAKE_FLAGS=(
     -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH
     -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH
     -DBUILD_SHARED_LIBS=OFF
-    -DCMAKE_C_FLAGS=-O2
-    -DCMAKE_CXX_FLAGS="-O2 -fexceptions"
+    -DCMAKE_C_FLAGS=-Oz
+    -DCMAKE_CXX_FLAGS="-Oz -fexceptions"
 )
 
-cmake_build() {
+# The page downloads every byte of these, so they are built for size.
+cmake_configure() {
     local name="$1" srcdir="$2"
     shift 2
-    local bdir="$WORK/$name"
-    rm -rf "$bdir"
-    emcmake cmake -S "$srcdir" -B "$bdir" "${EMCMAKE_FLAGS[@]}" "$@"
-    cmake --build "$bdir" -j "$JOBS"
-    cmake --install "$bdir"
+    rm -rf "${WORK:?}/$name"
+    emcmake cmake -S "$srcdir" -B "$WORK/$name" "${EMCMAKE_FLAGS[@]}" "$@"
 }
 
-# A library's stamp holds a digest of its recipe, so a changed recipe builds it again.
-recipe() { declare -f "build_$1" | sha1sum | cut -c1-16; }
+cmake_finish() {
+    cmake --build "$WORK/$1" -j "$JOBS"
+    cmake --install "$WORK/$1"
+}
+
+cmake_build() {
+    cmake_configure "$@"
+    cmake_finish "$1"
+}
+
+# A library's stamp holds a digest of its recipe and of the shared steps and
+# flags it builds with, so a changed recipe builds it again.
+recipe() {
+    { declare -f "build_$1" cmake_configure cmake_finish cmake_build compile_archive; declare -p EMCMAKE_FLAGS; } |
+        sha1sum | cut -c1-16
+}
 is_built() { [ "$(head -n 1 "$STAMPS/$1" 2>/dev/null)" = "$(recipe "$1")" ]; }
 
 # Runs one library's build unless it is built by its current recipe; logs the seconds it took.
@@ -188,16 +200,26 @@ build_lib() {
 build_sdl2() {
     local s
     s="$(fetch_source libsdl2)"
-    cmake_build sdl2 "$s" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+    cmake_build sdl2 "$s" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+        -DSDL_FILESYSTEM=OFF -DSDL_MISC=OFF -DSDL_OPENGL=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF \
+        -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF
 }
 
 # On the zlib built here: its own copy of zlib would clash with that one at link time.
+# Only what a hinted TrueType font needs at normal hinting: the native
+# hinter, so no auto-hinter; the build's own config folder comes first.
 build_freetype() {
     local s
     s="$(fetch_source freetype)"
-    cmake_build freetype "$s" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+    cmake_configure freetype "$s" -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
         -DZLIB_INCLUDE_DIR="$PREFIX/include" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON || return 1
+    printf 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )\n%s\n%s\n' \
+        'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
+        'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' \
+        >"$WORK/freetype/include/freetype/config/ftmodule.h"
+    cmake_finish freetype
 }
 
 # Shaped by harfbuzz as on the desktop, so text has the same widths and kerning there and here.
@@ -209,13 +231,19 @@ build_sdl2_ttf() {
         -Dharfbuzz_INCLUDE_PATH="$PREFIX/include/harfbuzz" -Dharfbuzz_LIBRARY="$PREFIX/lib/libharfbuzz.a"
 }
 
-# Its single-file source, with the FreeType helpers SDL2_ttf uses.
+# Its single-file source, with the FreeType helpers SDL2_ttf uses. OpenType
+# shaping and kerning stay as on the desktop; what the page's horizontal
+# TrueType text never reaches is left out.
 build_harfbuzz() {
     local s bdir="$WORK/harfbuzz"
     s="$(fetch_source harfbuzz)"
     rm -rf "$bdir" "$PREFIX/include/harfbuzz"
     mkdir -p "$bdir" "$PREFIX/include/harfbuzz"
-    em++ -O2 -DHAVE_FREETYPE=1 -I"$PREFIX/include/freetype2" -c "$s/src/harfbuzz.cc" -o "$bdir/harfbuzz.o" || return 1
+    local unused=(NDEBUG NO_ATEXIT NO_BUFFER_MESSAGE NO_BUFFER_SERIALIZE NO_BUFFER_VERIFY NO_BITMAP NO_CFF NO_COLOR
+        NO_DRAW NO_ERRNO NO_FACE_COLLECT_UNICODES NO_GETENV NO_MATH NO_META NO_MMAP NO_NAME NO_OPEN NO_SETLOCALE
+        NO_OT_FONT_GLYPH_NAMES NO_STYLE NO_SUBSET_LAYOUT NO_VERTICAL NO_VAR NO_AAT NO_LAYOUT_COLLECT_GLYPHS
+        NO_LAYOUT_FEATURE_PARAMS NO_MT)
+    em++ -Oz "${unused[@]/#/-DHB_}" -DHAVE_FREETYPE=1 -I"$PREFIX/include/freetype2" -c "$s/src/harfbuzz.cc" -o "$bdir/harfbuzz.o" || return 1
     rm -f "$PREFIX/lib/libharfbuzz.a"
     emar rcs "$PREFIX/lib/libharfbuzz.a" "$bdir/harfbuzz.o"
     cp "$s"/src/hb.h "$s"/src/hb-*.h "$PREFIX/include/harfbuzz/"
@@ -273,7 +301,7 @@ build_pugixml() {
     s="$(fetch_source pugixml)"
     rm -rf "$bdir"
     mkdir -p "$bdir"
-    em++ -O2 -fexceptions -c "$s/src/pugixml.cpp" -o "$bdir/pugixml.o" || return 1
+    em++ -Oz -fexceptions -c "$s/src/pugixml.cpp" -o "$bdir/pugixml.o" || return 1
     rm -f "$PREFIX/lib/libpugixml.a"
     emar rcs "$PREFIX/lib/libpugixml.a" "$bdir/pugixml.o"
     cp "$s/src/pugixml.hpp" "$s/src/pugiconfig.hpp" "$PREFIX/include/"
@@ -310,22 +338,33 @@ compile_archive() {
     rm -rf "$bdir"
     mkdir -p "$bdir"
     printf '%s\n' "$@" | xargs -P "$JOBS" -I{} sh -c \
-        'b="$0" s="$1"; shift; mkdir -p "$(dirname "$b/{}")" && emcc -O2 "$@" -I"$s" -c "$s/{}.c" -o "$b/{}.o"' \
+        'b="$0" s="$1"; shift; mkdir -p "$(dirname "$b/{}")" && emcc -Oz "$@" -I"$s" -c "$s/{}.c" -o "$b/{}.o"' \
         "$bdir" "$srcdir" "${flags[@]}" || return 1
     rm -f "$PREFIX/lib/$archive"
     find "$bdir" -name '*.o' -print0 | sort -z | xargs -0 emar rcs "$PREFIX/lib/$archive"
 }
 
 # Debian ships SQLite's full tree: its single-file source is generated with the
-# host compiler and tclsh first, then compiled to wasm.
+# host compiler and tclsh first, then compiled to wasm. The page is one thread
+# and the preference store needs plain tables, transactions, PRAGMA
+# integrity_check, table_info and journal_mode, and REINDEX; the rest is left
+# out. The options go to configure too, which generates the parser without the
+# left-out syntax.
 build_sqlite() {
     local s bdir="$WORK/sqlite"
     s="$(fetch_source sqlite3)"
     rm -rf "$bdir"
     mkdir -p "$bdir"
-    (cd "$bdir" && CC=cc "$s/configure" --disable-tcl --disable-readline >/dev/null && make -j "$JOBS" sqlite3.c >/dev/null)
-    emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
-        -c "$bdir/sqlite3.c" -o "$bdir/sqlite3.o"
+    local options=(-DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_MAX_EXPR_DEPTH=0
+        -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED
+        -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_COMPLETE
+        -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_JSON -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_DECLTYPE
+        -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_WINDOWFUNC
+        -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_DESERIALIZE
+        -DSQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA -DSQLITE_OMIT_UPSERT)
+    (cd "$bdir" && CC=cc CFLAGS="${options[*]}" "$s/configure" --disable-tcl --disable-readline --disable-math \
+        >/dev/null && make -j "$JOBS" sqlite3.c >/dev/null) || return 1
+    emcc -Oz "${options[@]}" -c "$bdir/sqlite3.c" -o "$bdir/sqlite3.o"
     emar rcs "$PREFIX/lib/libsqlite3.a" "$bdir/sqlite3.o"
     cp "$bdir/sqlite3.h" "$bdir/sqlite3ext.h" "$PREFIX/include/" 2>/dev/null || cp "$bdir/sqlite3.h" "$PREFIX/include/"
 }
@@ -338,7 +377,7 @@ build_giflib() {
     local objs=()
     for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
         [ -f "$s/$f.c" ] || continue
-        emcc -O2 -c "$s/$f.c" -I"$s" -o "$bdir/$f.o"
+        emcc -Oz -c "$s/$f.c" -I"$s" -o "$bdir/$f.o"
         objs+=("$bdir/$f.o")
     done
     rm -f "$PREFIX/lib/libgif.a"
