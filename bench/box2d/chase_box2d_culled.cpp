@@ -22,24 +22,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../chase_layout.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double us_since(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
-
-struct Lcg {
-    std::int64_t s = 12345;
-    double next() {
-        s = (s * 1103515245LL + 12345LL) % 2147483648LL;
-        return static_cast<double>(s) / 2147483648.0;
-    }
-};
-
-struct Wall {
-    float cx, cy, hx, hy;
-};
 
 enum Layer : std::size_t { kWalls, kPlayer, kEnemies, kLayers };
 
@@ -157,21 +147,13 @@ int main(int argc, char** argv) {
 
     b2World world(b2Vec2(0.0f, 0.0f));
     LayerTrees trees;
-    Lcg rng;
-    std::vector<Wall> walls;
-    for (int i = 0; i < 60; ++i) {
-        Wall w{};
-        w.cx = static_cast<float>(-27.0 + 54.0 * rng.next());
-        w.cy = static_cast<float>(-27.0 + 54.0 * rng.next());
-        const bool vertical = rng.next() < 0.5;
-        w.hx = vertical ? 0.5f : 2.0f;
-        w.hy = vertical ? 2.0f : 0.5f;
-        walls.push_back(w);
+    const std::vector<qel::bench::LayoutWall> walls = qel::bench::chase_walls();
+    for (const qel::bench::LayoutWall& w : walls) {
         b2BodyDef def;
-        def.position.Set(w.cx, w.cy);
+        def.position.Set(static_cast<float>(w.cx), static_cast<float>(w.cy));
         b2Body* b = world.CreateBody(&def);
         b2PolygonShape box;
-        box.SetAsBox(w.hx, w.hy);
+        box.SetAsBox(static_cast<float>(w.hx), static_cast<float>(w.hy));
         b2FixtureDef fd;
         fd.shape = &box;
         fd.friction = 0.0f;
@@ -182,18 +164,8 @@ int main(int argc, char** argv) {
     trees.file(player_fixture, kPlayer);
 
     std::vector<b2Vec2> cells;
-    for (int g = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))); n > 0; ++g) {
-        cells.clear();
-        for (int j = 0; j < g; ++j)
-            for (int i = 0; i < g; ++i) {
-                const double x = -29.5 + (i + 0.5) * 59.0 / g, y = -29.5 + (j + 0.5) * 59.0 / g;
-                bool blocked = false;
-                for (const Wall& w : walls)
-                    if (std::fabs(x - w.cx) < w.hx + 0.35 && std::fabs(y - w.cy) < w.hy + 0.35) blocked = true;
-                if (!blocked) cells.emplace_back(static_cast<float>(x), static_cast<float>(y));
-            }
-        if (static_cast<int>(cells.size()) >= n) break;
-    }
+    for (const auto& [x, y] : qel::bench::free_cells(walls, n))
+        cells.emplace_back(static_cast<float>(x), static_cast<float>(y));
     std::vector<Enemy> enemies;
     for (int k = 0; k < n; ++k) {
         b2Body* b = circle(world, cells[static_cast<std::size_t>(k)], 4.0f);
