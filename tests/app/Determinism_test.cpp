@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,13 +14,6 @@ namespace qel::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Determinism : public ::testing::Test {
 protected:
@@ -56,9 +47,9 @@ TEST_F(Determinism, TwoRunsOfALevelGiveTheSameDumpAndScreenshots) {
     const fs::path a = play("a");
     const fs::path b = play("b");
 
-    const std::string dump = bytes_of(a / "state.json");
+    const std::string dump = test::read_bytes(a / "state.json");
     ASSERT_FALSE(dump.empty());
-    EXPECT_EQ(dump, bytes_of(b / "state.json"));
+    EXPECT_EQ(dump, test::read_bytes(b / "state.json"));
 
     // The recording really fought (a kill, its reward, shots fired), so equal dumps mean something.
     const nlohmann::json shared = nlohmann::json::parse(dump)["shared"];
@@ -69,11 +60,11 @@ TEST_F(Determinism, TwoRunsOfALevelGiveTheSameDumpAndScreenshots) {
     int frames = 0;
     for (const auto& f : fs::directory_iterator(a / "frames")) {
         ++frames;
-        EXPECT_EQ(bytes_of(f.path()), bytes_of(b / "frames" / f.path().filename())) << f.path().filename();
+        EXPECT_EQ(test::read_bytes(f.path()), test::read_bytes(b / "frames" / f.path().filename())) << f.path().filename();
     }
     EXPECT_EQ(frames, 20);
-    EXPECT_EQ(bytes_of(a / "last.png"), bytes_of(b / "last.png"));
-    EXPECT_NE(bytes_of(a / "frames" / "frame_000049.png"), bytes_of(a / "last.png")) << "the picture changes in play";
+    EXPECT_EQ(test::read_bytes(a / "last.png"), test::read_bytes(b / "last.png"));
+    EXPECT_NE(test::read_bytes(a / "frames" / "frame_000049.png"), test::read_bytes(a / "last.png")) << "the picture changes in play";
 }
 
 }  // namespace

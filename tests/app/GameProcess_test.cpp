@@ -10,12 +10,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ struct Outcome {
     int status = 0;
     std::string error_text;
 };
-
-std::string read_all(const fs::path& path) {
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
 
 // Runs the game with stdout on the given target; with a signal, sends it once
 // `ready` exists. A run that does not end is killed, so the test fails instead of hanging.
@@ -77,7 +72,7 @@ Outcome run_game(const std::vector<std::string>& args, Output output, const fs::
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
     }
-    return {status, read_all(errors)};
+    return {status, qel::test::read_bytes(errors)};
 }
 
 class GameProcess : public ::testing::Test {
@@ -137,7 +132,7 @@ TEST_F(GameProcess, SignalsAndLostOutputEndTheRunWithItsFilesWrittenAndTheFailur
             EXPECT_EQ(got.error_text.find("[error]"), std::string::npos) << got.error_text;
         }
         if (c.help) continue;
-        EXPECT_NE(read_all(file("rec.txt")).find(" quit"), std::string::npos);
+        EXPECT_NE(qel::test::read_bytes(file("rec.txt")).find(" quit"), std::string::npos);
         std::ifstream state(file("state.json"));
         EXPECT_TRUE(nlohmann::json::parse(state, nullptr, false).is_object());
         if (!c.long_run) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -18,13 +16,6 @@ namespace qel::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const std::string kRecording = std::string(QEL_TEST_DATA_DIR) + "/level3_fight.rec";
 
@@ -42,10 +33,10 @@ TEST(ReplayRun, EndsInTheDumpOfTheHeadlessGame) {
     o.input_script = kRecording;
     o.dump_state = (temp.path() / "state.json").string();
     ASSERT_EQ(run(o), 0);
-    const std::string desktop = bytes_of(o.dump_state);
+    const std::string desktop = test::read_bytes(o.dump_state);
 
     shared_state::reset_all();
-    const std::string replayed = replayed_state(bytes_of(kRecording), (temp.path() / "replay.sqlite").string());
+    const std::string replayed = replayed_state(test::read_bytes(kRecording), (temp.path() / "replay.sqlite").string());
     EXPECT_EQ(replayed, desktop);
     // The recording fought, so equal dumps mean something.
     EXPECT_GE(nlohmann::json::parse(replayed)["shared"]["Finish"]["currentKills"].get<int>(), 1);
