@@ -112,7 +112,7 @@ def play_a_level(page, checks):
     deadline = time.monotonic() + 3.0
     while (after := page.browser.run(SOUND)) != "running" and time.monotonic() < deadline:
         time.sleep(0.05)
-    checks.check(before == "no sound" and after == "running", "sound opens at the first touch",
+    checks.check(before == "no sound" and after == "running", "sound opens after the first tap",
                  f"{before} -> {after}")
     page.tap_control("1", path="/L1/Number")
     page.tap_control("START")

@@ -86,8 +86,11 @@ bool WebPlatform::save_screenshot(const DrawList&, const std::string& png_path) 
 
 PolledInput WebPlatform::poll_input(Runtime& runtime) {
     PolledInput in = SdlWindowBackend::poll_input(runtime);
+    // The browser counts a touch as the player's gesture when the finger lifts,
+    // and a key other than Escape when pressed: opened before, the sound would not start.
     for (const ScriptEvent& e : in.events)
-        if (e.action == ScriptAction::TouchDown || e.action == ScriptAction::KeyDown) sound_gate_->open();
+        if (e.action == ScriptAction::TouchUp || (e.action == ScriptAction::KeyUp && e.key != Key::Escape))
+            sound_gate_->open();
     return in;
 }
 

@@ -2,7 +2,7 @@
 // The browser backend: the page's canvas through SDL's WebGL renderer, filling
 // the page at the device's pixel ratio and following rotation and resizing;
 // fingers (each its own touch) and the mouse (touch 0) and keys; WebAudio
-// sound, opened at the first touch or key (the browser lets it start only
+// sound, opened after the first tap or key (the browser lets it start only
 // then); a hidden tab as a
 // lost focus; addresses opened in a new tab. The browser drives the frames
 // (run_frames): nothing here blocks or sleeps. Needs SDL2, SDL2_image,

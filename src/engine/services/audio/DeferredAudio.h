@@ -1,6 +1,6 @@
 #pragma once
 // Sound whose device opens late: a page may make its sound device only after
-// the player's first touch or key (before, the browser refuses to start it and
+// the player's first tap or key (before, the browser refuses to start it and
 // warns). Until then the music asked for and the pause are kept and one-shots
 // dropped, as nothing could be heard; on opening the music starts as asked.
 #include <functional>
