@@ -7,11 +7,9 @@ from browser import BrowserError, Fingers
 STATE = "return (window.Module && Module.calledRun && Module.qelState) ? Module.qelState() : null;"
 
 
-# The browser's own notices that are no fault of the game's: the sound
-# library plays through the older audio node, which Chromium notes as
-# deprecated, and opens its sound before the first touch, which the browser
-# holds until one (the page resumes it then, as the phone test checks).
-BROWSER_NOTICES = ("The ScriptProcessorNode is deprecated", "The AudioContext was not allowed to start")
+# The browser's own notice that is no fault of the game's: the sound library
+# plays through the older audio node, which Chromium notes as deprecated.
+BROWSER_NOTICES = ("The ScriptProcessorNode is deprecated",)
 
 
 class PageError(Exception):

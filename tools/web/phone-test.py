@@ -108,11 +108,11 @@ THANKS_SHOWN = "return !document.getElementById('qel-thanks').hidden;"
 def play_a_level(page, checks):
     before = page.browser.run(SOUND)
     page.tap_control("PLAY")
-    # The browser resumes sound a moment after it was asked to.
+    # The game opens its sound in the frame after the touch.
     deadline = time.monotonic() + 3.0
     while (after := page.browser.run(SOUND)) != "running" and time.monotonic() < deadline:
         time.sleep(0.05)
-    checks.check(before == "suspended" and after == "running", "sound starts at the first touch",
+    checks.check(before == "no sound" and after == "running", "sound opens after the first tap",
                  f"{before} -> {after}")
     page.tap_control("1", path="/L1/Number")
     page.tap_control("START")

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/core/log.h"
+#include "platform/sdl_common/SdlAudio.h"
 #include "platform/web/PageCanvas.h"
 #include "platform/web/PageCards.h"
 #include "platform/web/PageEvents.h"
@@ -81,6 +82,20 @@ void WebPlatform::frame_shown() {
 bool WebPlatform::save_screenshot(const DrawList&, const std::string& png_path) {
     log::warn("no screenshot in the browser (the page's own screenshot shows the canvas): " + png_path);
     return false;
+}
+
+PolledInput WebPlatform::poll_input(Runtime& runtime) {
+    PolledInput in = SdlWindowBackend::poll_input(runtime);
+    // The browser counts a touch as the player's gesture when the finger lifts,
+    // and a key other than Escape when pressed: opened before, the sound would not start.
+    for (const ScriptEvent& e : in.events)
+        if (e.action == ScriptAction::TouchUp || (e.action == ScriptAction::KeyUp && e.key != Key::Escape))
+            sound_gate_->open();
+    return in;
+}
+
+std::unique_ptr<AudioBackend> WebPlatform::open_audio() {
+    return std::make_unique<DeferredAudio>(sound_gate_, [] { return SdlAudio::open(); });
 }
 
 bool WebPlatform::open_url(const std::string& url) {
