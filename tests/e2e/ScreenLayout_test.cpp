@@ -34,12 +34,10 @@ TEST_P(ScreenLayout, KeepsTheLayoutRules) {
     Sim sim(layout_store(*c.screen));
     show_screen(sim, *c.screen, c.shape);
 
-    NullPlatform none;
-    PlatformConfig config;
-    config.width = c.shape.width;
-    config.height = c.shape.height;
-    ASSERT_TRUE(none.open(config, nullptr));
-    const DrawList frame = frame_of(sim.runtime(), none);
+    const auto sized = frame_at(sim, c.shape.width, c.shape.height);
+    ASSERT_NE(sized, nullptr);
+    const DrawList& frame = sized->frame;
+    NullPlatform& none = sized->platform;
     const LayoutExpectation expect = expectation_for(*c.screen, c.shape);
     for (const std::string& f : layout_faults(frame, none, expect)) ADD_FAILURE() << f;
     sim.set_screen(c.shape.width, c.shape.height);
@@ -62,12 +60,10 @@ TEST_P(LevelHudLayout, KeepsTheLayoutRulesOverEveryLevel) {
         Sim sim;
         ASSERT_FLOAT_EQ(MainMenuControllerShared::joystickSize, 0.5f) << "the default zone size";
         show_screen(sim, screen, shape);
-        NullPlatform none;
-        PlatformConfig config;
-        config.width = shape.width;
-        config.height = shape.height;
-        ASSERT_TRUE(none.open(config, nullptr));
-        const DrawList frame = frame_of(sim.runtime(), none);
+        const auto sized = frame_at(sim, shape.width, shape.height);
+        ASSERT_NE(sized, nullptr);
+        const DrawList& frame = sized->frame;
+        NullPlatform& none = sized->platform;
         for (const std::string& f : layout_faults(frame, none, expectation_for(screen, shape))) ADD_FAILURE() << f;
     }
 }
@@ -83,12 +79,10 @@ TEST(HudLayout, KeepsTheLayoutRulesOnPhonesHeldSidewaysAtTheirDensity) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
         Sim sim;
         show_screen(sim, screen, shape);
-        NullPlatform none;
-        PlatformConfig config;
-        config.width = shape.width;
-        config.height = shape.height;
-        ASSERT_TRUE(none.open(config, nullptr));
-        const DrawList frame = frame_of(sim.runtime(), none);
+        const auto sized = frame_at(sim, shape.width, shape.height);
+        ASSERT_NE(sized, nullptr);
+        const DrawList& frame = sized->frame;
+        NullPlatform& none = sized->platform;
         for (const std::string& f : layout_faults(frame, none, expectation_for(screen, shape))) ADD_FAILURE() << f;
     }
 }

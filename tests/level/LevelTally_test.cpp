@@ -6,7 +6,6 @@
 #include <string>
 
 #include "enemies/Enemy.h"
-#include "engine/NullPlatform.h"
 #include "engine/core/runtime.h"
 #include "engine/core/template.h"
 #include "engine/presentation/render/WorldText.h"
@@ -16,6 +15,7 @@
 #include "level/LevelTally.h"
 #include "level/UI.h"
 #include "player/Player.h"
+#include "support/LayoutScreens.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -144,12 +144,9 @@ TEST(LevelTally, TheShippedLevelShowsAPickupAKillAndAHitAndSumsThemUpAtTheFinish
     sim.step(60);
     const std::string earned = "EARNED $" + std::to_string(5 + reward);
     EXPECT_EQ(text_of(sim, "Canvas/CompletePanel/CompletePanelBG/Summary"), "KILLS 1\n" + earned);
-    NullPlatform none;
-    PlatformConfig config;
-    config.width = 1280;
-    config.height = 720;
-    ASSERT_TRUE(none.open(config, nullptr));
-    const DrawList frame = frame_of(sim.runtime(), none);
+    const auto sized = frame_at(sim, 1280, 720);
+    ASSERT_NE(sized, nullptr);
+    const DrawList& frame = sized->frame;
     const ScreenRect box = rect_of(frame, sim.get("Canvas/CompletePanel/CompletePanelBG"));
     EXPECT_TRUE(text_inside(frame, "KILLS 1", box));
     EXPECT_TRUE(text_inside(frame, earned, box));

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/NullPlatform.h"
 #include "engine/presentation/ui/Button.h"
 #include "menu/MainMenuController.h"
+#include "support/LayoutScreens.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -27,12 +27,9 @@ TEST_P(TouchZoneClearance, TheZoneAtItsCapTouchesNoHudButton) {
     sim.load_scene("Level3");
     sim.step(3);
 
-    NullPlatform none;
-    PlatformConfig config;
-    config.width = shape.width;
-    config.height = shape.height;
-    ASSERT_TRUE(none.open(config, nullptr));
-    const DrawList frame = frame_of(sim.runtime(), none);
+    const auto sized = frame_at(sim, shape.width, shape.height);
+    ASSERT_NE(sized, nullptr);
+    const DrawList& frame = sized->frame;
 
     // The zone as the figure reads touches: u < c and v < 1.5 c.
     const float c = MainMenuController::kJoystickSizeCap;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/NullPlatform.h"
+#include "support/LayoutScreens.h"
 #include "support/sim.h"
 
 namespace qel::test {
@@ -29,12 +29,9 @@ TEST_P(MenuLayout, PlaySettingsAndQuitAreInsideTheScreen) {
     sim.load_scene("MainMenu");
     sim.step(120);  // the buttons have slid in
 
-    NullPlatform none;
-    PlatformConfig config;
-    config.width = shape.width;
-    config.height = shape.height;
-    ASSERT_TRUE(none.open(config, nullptr));
-    const DrawList frame = frame_of(sim.runtime(), none);
+    const auto sized = frame_at(sim, shape.width, shape.height);
+    ASSERT_NE(sized, nullptr);
+    const DrawList& frame = sized->frame;
     EXPECT_EQ(frame.width, shape.width);
     EXPECT_EQ(frame.height, shape.height);
 

@@ -1,5 +1,7 @@
 #include "support/LayoutScreens.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "engine/presentation/ui/Button.h"
@@ -170,6 +172,19 @@ LayoutExpectation expectation_for(const LayoutScreen& screen, const LayoutShape&
         expect.touch_zone_clearance = 0.05f;
     }
     return expect;
+}
+
+std::unique_ptr<SizedFrame> frame_at(Sim& sim, int width, int height) {
+    auto sized = std::make_unique<SizedFrame>();
+    PlatformConfig config;
+    config.width = width;
+    config.height = height;
+    if (!sized->platform.open(config, nullptr)) {
+        ADD_FAILURE() << "the null platform does not open at " << width << "x" << height;
+        return nullptr;
+    }
+    sized->frame = frame_of(sim.runtime(), sized->platform);
+    return sized;
 }
 
 }  // namespace qel::test

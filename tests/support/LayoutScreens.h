@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/NullPlatform.h"
 #include "support/LayoutRules.h"
 #include "support/sim.h"
 
@@ -37,5 +38,14 @@ std::unique_ptr<PrefStore> layout_store(const LayoutScreen& screen);
 // The scene loaded at the shape with the banner up, settled, and the screen opened.
 void show_screen(Sim& sim, const LayoutScreen& screen, const LayoutShape& shape);
 LayoutExpectation expectation_for(const LayoutScreen& screen, const LayoutShape& shape);
+
+// The runtime's frame as a null platform of the given size draws it, kept with
+// that platform: the layout rules measure text and pictures through it.
+struct SizedFrame {
+    NullPlatform platform;
+    DrawList frame;
+};
+// Null (with the test failed) when the platform does not open.
+std::unique_ptr<SizedFrame> frame_at(Sim& sim, int width, int height);
 
 }  // namespace qel::test
