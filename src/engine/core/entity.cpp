@@ -45,7 +45,7 @@ std::uint64_t next_creation_id() {
 }  // namespace
 
 Entity::Entity(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), creation_id_(next_creation_id()) {
+    : scene_(&scene), creation_id_(next_creation_id()), name_(std::move(name)) {
     handle_ = handles::issue(this);
 }
 

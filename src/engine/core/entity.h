@@ -136,27 +136,29 @@ private:
     void refuse(const char* what, const std::string& value) const;
     static TagId untagged();
 
+    // What every frame's ticks, moves, write-backs and contacts read, in the object's first 64 bytes.
     Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    TagId tag_id_ = untagged();
-    int layer_ = 0;
+    Entity* parent_ = nullptr;
+    Body* body_ = nullptr;
+    std::uint64_t creation_id_;
+    Vec3 local_position_{};
+    float local_rotation_ = 0.0f;
+    EntityHandle handle_{};
     bool active_self_ = true;
     bool removal_pending_ = false;
     bool created_ = false;  // on_create has run for its behaviours
-    Entity* parent_ = nullptr;
+    bool has_own_collider_body_ = false;
+    bool follower_below_ = false;  // an entity below follows moves; never cleared, which is only slower
+
+    TagId tag_id_ = untagged();
+    int layer_ = 0;
+    Vec3 local_scale_{1.0f, 1.0f, 1.0f};
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Behaviour*> behaviours_;  // those of components_ that are behaviours, in the same order
-    Vec3 local_position_{};
-    float local_rotation_ = 0.0f;
-    Vec3 local_scale_{1.0f, 1.0f, 1.0f};
-    EntityHandle handle_{};
-    std::uint64_t creation_id_;
     std::string template_name_;
-    Body* body_ = nullptr;
-    bool has_own_collider_body_ = false;
-    bool follower_below_ = false;  // an entity below follows moves; never cleared, which is only slower
 };
 
 // Sets the entity a scene reference names active or inactive. A reference
