@@ -66,8 +66,8 @@ void Enemy::Face(qel::Vec3 v) {
 }
 
 void Enemy::frame_tick() {
-    const float dt = qel::time::delta();
     if (rifleman) {
+        const float dt = qel::time::delta();
         curCD -= dt;
         curReload -= dt;
         if (curReload <= 0.0f && curMagazine <= 0) curMagazine = Magazine;
@@ -76,14 +76,14 @@ void Enemy::frame_tick() {
     const qel::Vec3 own = entity().position();
     if (follow && qel::distance(PlayerLastPos, own.xy()) <= 0.1f) follow = false;
 
-    Target = qel::Ref<qel::Entity>(qel::find_with_tag(kPlayerTag));
-
     qel::raycast_into(hit, own.xy(), PlayerShared::Player_Pos - own.xy(), 5.0f, 1025u);
     if (!hit) return;
     qel::Entity* first = hit->entity.get();
     const bool wall = first && first->compare_tag(kWallTag);
 
     if (!wall) {
+        // Looked up only when it is used: most of a crowd's rays end on a wall.
+        Target = qel::Ref<qel::Entity>(qel::find_with_tag(kPlayerTag));
         qel::Entity* target = Target.get();
         if (!target) return;
         const qel::Vec3 v = target->position() - own;
@@ -110,12 +110,13 @@ void Enemy::Fire() {
 }
 
 void Enemy::physics_tick() {
+    // Most of a crowd stands idle: its bodies are not looked up at all.
+    const qel::Entity* first = hit ? hit->entity.get() : nullptr;
+    const bool sees = first && first->compare_tag(kPlayerTag);
+    if (!sees && !follow) return;
     qel::Body* body = Body.get();
     if (!body) return;
-    if (hit) {
-        const qel::Entity* first = hit->entity.get();
-        if (first && first->compare_tag(kPlayerTag)) body->add_relative_force({Speed, 0.0f});
-    }
+    if (sees) body->add_relative_force({Speed, 0.0f});
     if (follow) body->add_relative_force({0.5f * Speed, 0.0f});
 }
 

@@ -17,16 +17,16 @@ class ParticleSystem;
 
 class Enemy : public qel::Behaviour {
 public:
+    // What every frame reads first and together, so a crowd's frame touches few cache lines.
+    std::optional<qel::RayHit> hit;
+    bool follow = false;
+    bool rifleman = false;
+    float Speed = 0.0f;
+    qel::Vec2 PlayerLastPos{0.0f, 0.0f};
     qel::Ref<qel::Body> Body;
     qel::Ref<qel::Entity> Target;
-    qel::Vec2 PlayerLastPos{0.0f, 0.0f};
-    bool follow = false;
     float HP = 0.0f;
-    float Speed = 0.0f;
     int reward = 0;
-    bool rifleman = false;
-    // Beside the other fields every frame reads, so a crowd's frame touches few cache lines.
-    std::optional<qel::RayHit> hit;
     qel::TemplateRef bullet;
     qel::Ref<qel::Entity> ShootPoint;
     float cooldown = 0.5f;
