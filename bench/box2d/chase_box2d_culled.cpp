@@ -1,6 +1,7 @@
 // The chase on bare Box2D doing the work the game's rules do, so the game's
 // simulation can be set beside the physics it drives on equal work:
-// - every collider filed in a tree of its own layer, as the game's rays see them;
+// - every collider filed in a tree of its own layer, as the game's rays see them,
+//   its box followed after each step unless its body slept through the step;
 // - each enemy's sight ray (length 5, towards where the player stood last frame)
 //   against the walls and the player; a sighting turns the enemy's body, and
 //   each physics step pushes it along its facing (5 when it sees, 2.5 more while
@@ -48,6 +49,7 @@ struct Filed {
     Layer layer;
     int proxy;
     b2AABB box;
+    bool awake = true;  // at the last step's follow
 };
 
 b2AABB box_of(const b2Fixture& f) {
@@ -60,13 +62,17 @@ b2AABB box_of(const b2Fixture& f) {
 class LayerTrees {
 public:
     void file(b2Fixture* f, Layer layer) {
-        Filed filed{f, layer, 0, box_of(*f)};
+        Filed filed{f, layer, 0, box_of(*f), true};
         filed.proxy = trees_[layer].CreateProxy(filed.box, f);
         filed_.push_back(filed);
     }
     void follow_moving() {
         for (Filed& f : filed_) {
-            if (f.fixture->GetBody()->GetType() == b2_staticBody) continue;
+            const b2Body* body = f.fixture->GetBody();
+            if (body->GetType() == b2_staticBody) continue;
+            // As the game does: a body asleep now and after the last step has not moved.
+            if (!body->IsAwake() && !f.awake) continue;
+            f.awake = body->IsAwake();
             const b2AABB box = box_of(*f.fixture);
             if (box.lowerBound == f.box.lowerBound && box.upperBound == f.box.upperBound) continue;
             trees_[f.layer].MoveProxy(f.proxy, box, box.GetCenter() - f.box.GetCenter());

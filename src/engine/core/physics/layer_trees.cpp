@@ -41,7 +41,9 @@ int LayerTrees::file(b2Fixture* fixture, int layer) {
     }
     Filed& filed = slots_[static_cast<std::size_t>(slot)];
     filed.fixture = fixture;
+    filed.body = fixture->GetBody();
     filed.layer = layer;
+    filed.awake = true;
     insert(filed);
     return slot;
 }
@@ -75,8 +77,15 @@ void LayerTrees::update(Filed& filed, bool travelled) {
 void LayerTrees::follow(int slot) { update(slots_[static_cast<std::size_t>(slot)], false); }
 
 void LayerTrees::follow_moving() {
-    for (Filed& filed : slots_)
-        if (filed.fixture && filed.fixture->GetBody()->GetType() != b2_staticBody) update(filed, true);
+    for (Filed& filed : slots_) {
+        if (!filed.body || filed.body->GetType() == b2_staticBody) continue;
+        // Asleep now and after the last step, it has not moved (a placement is followed at once):
+        // most of a crowd is passed over without reading its shape.
+        const bool awake = filed.body->IsAwake();
+        if (!awake && !filed.awake) continue;
+        filed.awake = awake;
+        update(filed, true);
+    }
 }
 
 }  // namespace qel

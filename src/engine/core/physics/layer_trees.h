@@ -68,9 +68,11 @@ private:
 
     struct Filed {
         b2Fixture* fixture = nullptr;
+        b2Body* body = nullptr;  // the fixture's, read without a trip through the fixture
         int layer = 0;
         int proxy = 0;
-        b2AABB box{};  // the shape's box when last filed or followed
+        bool awake = true;  // at the last step's follow
+        b2AABB box{};       // the shape's box when last filed or followed
     };
     static b2AABB box_of(const b2Fixture& fixture);
     void insert(Filed& filed);
