@@ -52,6 +52,15 @@ public:
         if constexpr (std::is_base_of_v<Component, T>) component_ = object;
     }
 
+    // For a caller that has the handle at hand: a ray's hit is made without looking it up.
+    static Ref with_handle(T* object, EntityHandle handle) {
+        Ref r;
+        r.object_ = object;
+        r.handle_ = handle;
+        if constexpr (std::is_base_of_v<Component, T>) r.component_ = object;
+        return r;
+    }
+
     T* get() const { return handles::resolve(handle_) ? object_ : nullptr; }
     // The referenced object as a component (null for entities), so a holder of
     // a reference to a class it does not include can still reach it by name.

@@ -30,17 +30,20 @@ bool ticks(const Behaviour* b) { return b && b->started() && b->enabled() && b->
 
 // A crowd's behaviours and entities lie scattered on the heap, each tick reading a few of
 // their lines: those of the behaviours a few places on are fetched while this one ticks,
-// and their entities' once the behaviour's first line is in.
+// and their entities' once the behaviour's first line is in (an entity's ticked fields
+// fill one line, two where the heap does not align it).
 constexpr std::size_t kFetchAhead = 8;
-constexpr std::size_t kFetchLines = 4;
+constexpr std::size_t kBehaviourLines = 4;
+constexpr std::size_t kEntityLines = 2;
 // Inlined where it is used: out of line, the compiler takes these for calls without effect and drops them.
-[[gnu::always_inline]] inline void fetch(const void* object) {
+[[gnu::always_inline]] inline void fetch(const void* object, std::size_t lines) {
     const char* p = static_cast<const char*>(object);
-    for (std::size_t line = 0; line < kFetchLines; ++line) __builtin_prefetch(p + line * 64);
+    for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(p + line * 64);
 }
 [[gnu::always_inline]] inline void fetch_ahead(const std::vector<Behaviour*>& list, std::size_t i, std::size_t n) {
-    if (i + kFetchAhead < n && list[i + kFetchAhead]) fetch(list[i + kFetchAhead]);
-    if (i + kFetchAhead / 2 < n && list[i + kFetchAhead / 2]) fetch(&list[i + kFetchAhead / 2]->entity());
+    if (i + kFetchAhead < n && list[i + kFetchAhead]) fetch(list[i + kFetchAhead], kBehaviourLines);
+    if (i + kFetchAhead / 2 < n && list[i + kFetchAhead / 2])
+        fetch(&list[i + kFetchAhead / 2]->entity(), kEntityLines);
 }
 
 }  // namespace
@@ -278,7 +281,8 @@ void Scene::run_pending_starts() {
     }
 }
 
-void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)()) {
+template <void (Behaviour::*Hook)()>
+void Scene::tick_all(Behaviour::Tick kind, const char* hook) {
     // Index loop over the count at the start: behaviours added meanwhile wait for the next phase.
     const std::vector<Behaviour*>& list = ticked_[kind];
     const std::size_t n = list.size();
@@ -290,7 +294,7 @@ void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*t
             for (; i < n; ++i) {
                 fetch_ahead(list, i, n);
                 b = list[i];
-                if (ticks(b)) (b->*tick)();
+                if (ticks(b)) (b->*Hook)();
             }
         } catch (const std::exception& e) {
             log::error(b->type_name() + "." + hook + " on '" + b->entity().path() + "': " + e.what());
@@ -299,7 +303,7 @@ void Scene::tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*t
 }
 
 void Scene::physics_step() {
-    tick_all(Behaviour::PhysicsTick, "physics_tick", &Behaviour::physics_tick);
+    tick_all<&Behaviour::physics_tick>(Behaviour::PhysicsTick, "physics_tick");
     // Box2D only ever sees a pose that the trigger's path has already reached.
     sweep_moved_triggers();
     physics_->step(time::fixed_delta());
@@ -311,7 +315,8 @@ void Scene::sweep_moved_triggers() {
 }
 
 void Scene::deliver_contacts() {
-    for (const ContactEvent& ev : physics_->take_events()) deliver_contact(ev);
+    physics_->take_events(delivering_);
+    for (const ContactEvent& ev : delivering_) deliver_contact(ev);
 }
 
 void Scene::deliver_contact(const ContactEvent& ev) {
@@ -347,11 +352,11 @@ void Scene::deliver_contact(const ContactEvent& ev) {
     if (Body* body = b2->body_in_parent(); body && &body->entity() != b2) deliver(body->entity(), *a2);
 }
 
-void Scene::frame_ticks() { tick_all(Behaviour::FrameTick, "frame_tick", &Behaviour::frame_tick); }
+void Scene::frame_ticks() { tick_all<&Behaviour::frame_tick>(Behaviour::FrameTick, "frame_tick"); }
 
-void Scene::late_ticks() { tick_all(Behaviour::LateTick, "late_tick", &Behaviour::late_tick); }
+void Scene::late_ticks() { tick_all<&Behaviour::late_tick>(Behaviour::LateTick, "late_tick"); }
 
-void Scene::gui_pass() { tick_all(Behaviour::Gui, "on_gui", &Behaviour::on_gui); }
+void Scene::gui_pass() { tick_all<&Behaviour::on_gui>(Behaviour::Gui, "on_gui"); }
 
 void Scene::runtime_ticks(float dt, float unscaled_dt) {
     std::size_t n = runtime_ticked_.size();

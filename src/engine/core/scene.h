@@ -160,6 +160,7 @@ private:
     std::string name_;
     int build_index_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<ContactEvent> delivering_;  // the step's contacts being handed out, its room kept
     // By creation id, so the whole scene is torn down in an order that does not hang on addresses.
     std::map<std::uint64_t, std::unique_ptr<Entity>> owned_;
     std::vector<Entity*> roots_;
@@ -170,7 +171,9 @@ private:
     std::vector<Behaviour*> behaviours_;
     // Per tick kind, the behaviours whose class overrides it, in the order of behaviours_.
     std::array<std::vector<Behaviour*>, Behaviour::TickKinds> ticked_;
-    void tick_all(Behaviour::Tick kind, const char* hook, void (Behaviour::*tick)());
+    // The hook is a template argument so that each call is a plain virtual call.
+    template <void (Behaviour::*Hook)()>
+    void tick_all(Behaviour::Tick kind, const char* hook);
     std::vector<Component*> others_;
     std::vector<Component*> runtime_ticked_;  // the few others that tick (animators, particles)
     std::unordered_map<std::type_index, std::vector<TypedEntry>> by_type_;

@@ -37,8 +37,7 @@ public:
         // A sweep may have reported this pair already.
         if (sensor && !sweep->begin(contact->GetFixtureA(), contact->GetFixtureB())) return;
         events->push_back({sensor ? ContactEvent::Kind::TriggerBegin : ContactEvent::Kind::CollisionBegin,
-                           a->entity().handle(), b->entity().handle(), a->entity().creation_id(),
-                           b->entity().creation_id()});
+                           a->owner_handle(), b->owner_handle(), a->owner_creation_id(), b->owner_creation_id()});
     }
     void EndContact(b2Contact* contact) override {
         if (sensor_pair(contact)) sweep->end(contact->GetFixtureA(), contact->GetFixtureB());
@@ -59,6 +58,18 @@ public:
 
 }  // namespace
 
+struct SortKey {
+    std::uint64_t a_order;
+    std::uint64_t b_order;
+    std::uint32_t kind;
+    std::uint32_t position;
+};
+// Kept between steps so that sorting a step's events allocates nothing.
+struct SortScratch {
+    std::vector<SortKey> keys;
+    std::vector<ContactEvent> events;
+};
+
 struct PhysicsNative {
     b2World world{b2Vec2(0.0f, 0.0f)};
     ContactRecorder recorder;
@@ -68,6 +79,7 @@ struct PhysicsNative {
     TriggerSweep sweep;
     LayerTrees layers;
     std::uint64_t colliders_made = 0;
+    SortScratch sort_scratch;
 };
 
 PhysicsWorld::PhysicsWorld(const Project* project) : native_(std::make_unique<PhysicsNative>()), project_(project) {
@@ -86,17 +98,27 @@ std::uint32_t PhysicsWorld::mask_for_layer(int layer) const {
 
 namespace {
 // Box2D reports pairs in an order of its own making; handlers see them by the entities' creation order.
-void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first) {
+// Sorted as positions beside compact keys, a step's hundreds of events are not moved about whole;
+// the position breaks ties, so the order is the stable one.
+void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first, SortScratch& scratch) {
     const auto begin = events.begin() + static_cast<std::ptrdiff_t>(first);
     for (auto it = begin; it != events.end(); ++it)
         if (it->b_order < it->a_order) {
             std::swap(it->a, it->b);
             std::swap(it->a_order, it->b_order);
         }
-    std::stable_sort(begin, events.end(), [](const ContactEvent& x, const ContactEvent& y) {
-        return std::tuple{static_cast<int>(x.kind), x.a_order, x.b_order} <
-               std::tuple{static_cast<int>(y.kind), y.a_order, y.b_order};
+    const std::size_t n = events.size() - first;
+    if (n < 2) return;
+    scratch.keys.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ContactEvent& e = events[first + i];
+        scratch.keys.push_back({e.a_order, e.b_order, static_cast<std::uint32_t>(e.kind), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(scratch.keys.begin(), scratch.keys.end(), [](const SortKey& x, const SortKey& y) {
+        return std::tuple{x.kind, x.a_order, x.b_order, x.position} < std::tuple{y.kind, y.a_order, y.b_order, y.position};
     });
+    scratch.events.assign(begin, events.end());
+    for (std::size_t i = 0; i < n; ++i) events[first + i] = scratch.events[scratch.keys[i].position];
 }
 }  // namespace
 
@@ -124,16 +146,15 @@ void PhysicsWorld::step(float dt) {
         Collider* a = collider_of(c->GetFixtureA());
         Collider* b = collider_of(c->GetFixtureB());
         if (a && b)
-            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->entity().handle(), b->entity().handle(),
-                                       a->entity().creation_id(), b->entity().creation_id()});
+            native_->events.push_back({ContactEvent::Kind::CollisionStay, a->owner_handle(), b->owner_handle(),
+                                       a->owner_creation_id(), b->owner_creation_id()});
     }
-    sort_by_creation(native_->events, first);
+    sort_by_creation(native_->events, first, native_->sort_scratch);
 }
 
-std::vector<ContactEvent> PhysicsWorld::take_events() {
-    std::vector<ContactEvent> out;
-    out.swap(native_->events);
-    return out;
+void PhysicsWorld::take_events(std::vector<ContactEvent>& into) {
+    into.clear();
+    into.swap(native_->events);
 }
 
 namespace {
@@ -237,8 +258,8 @@ void PhysicsWorld::raycast_into(std::optional<RayHit>& hit, Vec2 origin, Vec2 di
     Collider* c = collider_of(cb.best);
     if (!c) return;
     RayHit& found = hit.emplace();
-    found.entity = Ref<Entity>(&c->entity());
-    found.collider = Ref<Collider>(c);
+    found.entity = Ref<Entity>::with_handle(&c->entity(), c->owner_handle());
+    found.collider = Ref<Collider>::with_handle(c, c->owner_handle());
     found.point = {cb.point.x, cb.point.y};
     found.normal = {cb.normal.x, cb.normal.y};
     found.distance = cb.fraction * length;
@@ -406,6 +427,8 @@ void Body::write_back() {
 void Collider::on_attach() {
     PhysicsNative& pn = entity().scene().physics().native();
     creation_order_ = ++pn.colliders_made;
+    owner_handle_ = entity().handle();
+    owner_creation_id_ = entity().creation_id();
     Body* body = entity().get_component_in_parent<Body>();
     b2Body* target = nullptr;
     Vec2 local_offset = offset;

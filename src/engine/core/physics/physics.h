@@ -46,7 +46,8 @@ public:
 
     void step(float dt);
     // Contacts gathered by the last step, delivered by the scene afterwards.
-    std::vector<ContactEvent> take_events();
+    // Hands over the events recorded so far; `into`'s room is kept for the next ones.
+    void take_events(std::vector<ContactEvent>& into);
     // Triggers moved by their transform since the last sweep are swept along the path they travelled: each
     // collider they may touch and newly meet is handed to deliver in path order, with the trigger standing
     // where it met it. A trigger that a handler removes or deactivates stays where it struck.
@@ -74,6 +75,12 @@ std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float length, std::ui
 void raycast_into(std::optional<RayHit>& hit, Vec2 origin, Vec2 direction, float length, std::uint32_t mask);
 
 class Body : public Component {
+    // First, on the line the fields below share: a crowd's write-back reads these alone.
+    void* native_ = nullptr;
+    bool writing_back_ = false;
+    // Awake at the last write-back (or not written back since a change): asleep then and now, it has not moved.
+    bool awake_at_write_ = true;
+
 public:
     enum class Type { Dynamic, Kinematic, Static };
     Type body_type = Type::Dynamic;
@@ -102,11 +109,6 @@ public:
     void write_back();
     void refresh_mass();
 
-private:
-    void* native_ = nullptr;
-    bool writing_back_ = false;
-    // Awake at the last write-back (or not written back since a change): asleep then and now, it has not moved.
-    bool awake_at_write_ = true;
 };
 
 class Collider : public Component {
@@ -122,6 +124,9 @@ public:
     // Runtime-internal.
     void* native_fixture() const { return fixture_; }
     std::uint64_t creation_order() const { return creation_order_; }
+    // Its entity's handle and creation id, which every step's contacts read without a trip to the entity.
+    EntityHandle owner_handle() const { return owner_handle_; }
+    std::uint64_t owner_creation_id() const { return owner_creation_id_; }
     // A collider without a body above it has a static body of its own that follows the entity.
     void entity_moved();
     // Its entity's layer changed: rays file it under the new one.
@@ -143,6 +148,8 @@ private:
     void* own_body_ = nullptr;  // a static body of its own when no Body is above it
     Body* attached_to_ = nullptr;
     std::uint64_t creation_order_ = 0;
+    EntityHandle owner_handle_{};
+    std::uint64_t owner_creation_id_ = 0;
     int ray_slot_ = -1;  // -1: not filed
 };
 
