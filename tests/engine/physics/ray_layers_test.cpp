@@ -50,7 +50,20 @@ TEST(RayLayers, FindCollidersWhereTheyAreNow) {
         {"still where it was loaded", [](Sim&, Entity&) {}, {0, -4}, kEnemies, "Runner"},
         {"pushed by the solver: found at the new place", push, {6, -4}, kEnemies, "Runner"},
         {"pushed by the solver: its arm rides along", push, {7, -4}, kEnemies, "Arm"},
+        {"pushed, then at rest long enough to fall asleep: found where it stopped",
+         [push](Sim& sim, Entity& r) {
+             push(sim, r);
+             sim.step(60);
+         },
+         {6, -4}, kEnemies, "Runner"},
         {"placed by code", [](Sim&, Entity& r) { r.set_position({-9, 2, 0}); }, {-9, -4}, kEnemies, "Runner"},
+        {"asleep, then placed by code",
+         [](Sim& sim, Entity& r) {
+             sim.step(60);
+             r.set_position({-9, 2, 0});
+             sim.step();
+         },
+         {-9, -4}, kEnemies, "Runner"},
         {"turned by code: its arm swings round",
          [](Sim&, Entity& r) { r.set_rotation(90); }, {0, 0.6f}, kEnemies, "Arm"},
         {"moved to the wall layer: found by the wall mask",
