@@ -112,10 +112,12 @@ void sort_by_creation(std::vector<ContactEvent>& events, std::size_t first, Sort
     scratch.keys.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const ContactEvent& e = events[first + i];
-        scratch.keys.push_back({e.a_order, e.b_order, static_cast<std::uint32_t>(e.kind), static_cast<std::uint32_t>(i)});
+        scratch.keys.push_back(
+            {e.a_order, e.b_order, static_cast<std::uint32_t>(e.kind), static_cast<std::uint32_t>(i)});
     }
     std::sort(scratch.keys.begin(), scratch.keys.end(), [](const SortKey& x, const SortKey& y) {
-        return std::tuple{x.kind, x.a_order, x.b_order, x.position} < std::tuple{y.kind, y.a_order, y.b_order, y.position};
+        return std::tuple{x.kind, x.a_order, x.b_order, x.position} <
+               std::tuple{y.kind, y.a_order, y.b_order, y.position};
     });
     scratch.events.assign(begin, events.end());
     for (std::size_t i = 0; i < n; ++i) events[first + i] = scratch.events[scratch.keys[i].position];

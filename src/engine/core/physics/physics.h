@@ -108,7 +108,6 @@ public:
     void entity_moved();
     void write_back();
     void refresh_mass();
-
 };
 
 class Collider : public Component {
