@@ -11,6 +11,7 @@
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/DimFold.h"
 #include "platform/sdl_common/Raster.h"
+#include "support/CanvasPixels.h"
 
 namespace qel::platform {
 namespace {
@@ -115,13 +116,7 @@ TEST(DimFold, TheFoldedFrameLooksLikeTheDimBlendedOverIt) {
     // The same canvas for both, so text and pictures come from one cache as in a game.
     OffscreenCanvas canvas(kW, kH);
     ASSERT_TRUE(canvas.valid());
-    auto pixels = [&](const DrawList& list) {
-        canvas.raster()->draw(list);
-        std::vector<std::uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(canvas.raster()->read_opaque_pixels(rgba, w, h));
-        return rgba;
-    };
+    auto pixels = [&](const DrawList& list) { return test::drawn_pixels(canvas, list); };
     const std::vector<std::uint8_t> plain = pixels(under);
     // The dim blended by hand over the ground, then the panel drawn over that.
     std::vector<std::uint8_t> expected = plain;

@@ -13,6 +13,7 @@
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/ShapeCache.h"
+#include "support/CanvasPixels.h"
 
 namespace qel::platform {
 namespace {
@@ -95,11 +96,7 @@ std::vector<std::uint8_t> drawn(const DrawList& list) {
     if (!canvas.valid()) return {};
     // Twice: the second frame draws from the pictures the first one made.
     canvas.raster()->draw(list);
-    canvas.raster()->draw(list);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(canvas.raster()->read_opaque_pixels(rgba, w, h));
-    return rgba;
+    return test::drawn_pixels(canvas, list);
 }
 
 TEST(FlatShapes, ShowWhatTheirTrianglesShow) {

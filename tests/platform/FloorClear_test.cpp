@@ -10,6 +10,7 @@
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
 #include "platform/sdl_common/Uncovered.h"
+#include "support/CanvasPixels.h"
 
 namespace qel::platform {
 namespace {
@@ -81,14 +82,6 @@ DrawList floor_frame() {
     return list;
 }
 
-std::vector<std::uint8_t> pixels(OffscreenCanvas& canvas, const DrawList& list) {
-    canvas.raster()->draw(list);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(canvas.raster()->read_opaque_pixels(rgba, w, h));
-    return rgba;
-}
-
 TEST(FloorClear, AFloorOfOpaqueTilesShowsWhatAWholeClearShows) {
     const DrawList floor = floor_frame();
     // Something between the clear and the floor keeps the whole clear: the picture to match.
@@ -106,9 +99,9 @@ TEST(FloorClear, AFloorOfOpaqueTilesShowsWhatAWholeClearShows) {
 
     OffscreenCanvas canvas(floor.width, floor.height);
     ASSERT_TRUE(canvas.valid());
-    const std::vector<std::uint8_t> expected = pixels(canvas, whole);
-    pixels(canvas, white);
-    const std::vector<std::uint8_t> shown = pixels(canvas, floor);
+    const std::vector<std::uint8_t> expected = test::drawn_pixels(canvas, whole);
+    test::drawn_pixels(canvas, white);
+    const std::vector<std::uint8_t> shown = test::drawn_pixels(canvas, floor);
     ASSERT_EQ(shown.size(), expected.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i] ? 1 : 0;

@@ -14,6 +14,7 @@
 #include "engine/core/paths.h"
 #include "platform/headless/OffscreenCanvas.h"
 #include "platform/sdl_common/Raster.h"
+#include "support/CanvasPixels.h"
 
 namespace qel::platform {
 namespace {
@@ -138,13 +139,7 @@ TEST(TextRaster, ALinesColourAndAlphaScaleItsInk) {
     const Case cases[] = {{{255, 255, 255, 153}, 0}, {{255, 128, 0, 255}, 0}, {{40, 255, 255, 90}, 0}, {{255, 255, 255, 120}, 2}};
     OffscreenCanvas canvas(200, 60);
     ASSERT_TRUE(canvas.valid());
-    auto pixels = [&](const DrawList& list) {
-        canvas.raster()->draw(list);
-        std::vector<std::uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(canvas.raster()->read_opaque_pixels(rgba, w, h));
-        return rgba;
-    };
+    auto pixels = [&](const DrawList& list) { return test::drawn_pixels(canvas, list); };
     for (const Case& c : cases) {
         const Rgba8 ring{0, 0, 0, c.outline_px ? static_cast<std::uint8_t>(255) : static_cast<std::uint8_t>(0)};
         const std::vector<std::uint8_t> white = pixels(one_line(200, 60, "AMMO", 30.0f, {255, 255, 255, 255}, ring, c.outline_px));
